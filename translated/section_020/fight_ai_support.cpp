@@ -93,15 +93,16 @@ ZEPHR_FUNC void func_80226980_5D77E0(uint8_t* rdram, zephr_context* ctx) {
     return_s32(ctx, load_u8(rdram, section20_data(g::fight_side_flags) + side) != 0 ? 1 : 0);
 }
 
-// store_combatant_side_byte(task, value): model kinds 0 and 2 keep their side
-// byte at game_state+0x230, the others at +0x231.
+// store_combatant_side_byte(task, value) -> kind & 0xFD: model kinds 0 and 2
+// keep their side byte at game_state+0x230, the others at +0x231.
 ZEPHR_FUNC void func_802237B0_5D4610(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t task = arg_u32(ctx, 0);
     const uint8_t value = static_cast<uint8_t>(arg_reg(ctx, 1));
     const uint32_t model = missing(task) ? 0 : load_u32(rdram, task + task_model);
-    if (missing(model)) return;  // the game does not check: no model, no side
+    if (missing(model)) return return_u32(ctx, 0);  // the game does not check: no model, no side
     const uint8_t kind = load_u8(rdram, model + model_kind);
     store_u8(rdram, g::game_state + ((kind == 0 || kind == 2) ? side_byte_a : side_byte_b), value);
+    return_u32(ctx, kind & 0xFDu);
 }
 
 // ai_hold_counter_94(task, record, pad, limit): while the record is in the

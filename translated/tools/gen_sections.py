@@ -16,6 +16,7 @@ two steps writes:
   include/velquora/native_addresses.h
                                    the guest addresses of the console-library natives
   include/velquora/game_globals.h  the fixed guest addresses of the game's data
+  include/velquora/named_stops.h   the named stops' declarations
 
 --tables (after the translated code has compiled: a function is written when
 its symbol is defined in one of the compiled objects, as nm lists them)
@@ -24,7 +25,9 @@ its symbol is defined in one of the compiled objects, as nm lists them)
   tables/sections.cpp              the CodeSection tables, the native patch symbol
                                    list and the patch data
   tables/trap_count.cpp            the number of traps
-  trap_report.txt                  written and trap counts per section
+  tables/named_stops.cpp           the named stops' bodies
+  trap_report.txt                  written and trap counts per section, and
+                                   every stop with its reason
 
 manifests/trap_reasons.tsv (section, address, reason, and optionally written),
 when present, gives the reason why a listed function stays a trap; that trap
@@ -36,6 +39,15 @@ when a row names a function that is not listed in that section, a plain row one
 that has no trap (written, or a native), or a "partly" row one that is not
 written. The trap report lists every trap and every partly written function
 with its reason.
+
+manifests/named_stops.tsv (symbol, reason), when present, lists the game
+routines that translated code calls by name because they have no guest
+address, and that have no rule to follow: the headers step declares each
+(include/velquora/named_stops.h, the symbol's namespace and name as given) and
+the tables step defines it (tables/named_stops.cpp): it runs the stand-in a
+test mapped under its name, else ends the program with its reason. The trap
+report lists every stop: each listed function that is a trap, and each named
+stop, with its reason.
 
 Natives (names ending in _zephr, the native patch symbols) get no trap: they
 are written in the OS services and the port glue, so a missing one is a link
@@ -238,6 +250,44 @@ def display_name(fn):
     return fn.symbol if fn.name.startswith('func_') else '%s (%s)' % (fn.symbol, fn.name)
 
 
+QUALIFIED_RE = re.compile(r'^(?:[A-Za-z_][A-Za-z0-9_]*::)*[A-Za-z_][A-Za-z0-9_]*$')
+
+
+def read_named_stops(manifests):
+    """The named stops: (namespace, name, reason) in the manifest's order."""
+    path = os.path.join(manifests, 'named_stops.tsv')
+    if not os.path.exists(path):
+        return []
+    stops, seen = [], set()
+    for row in read_tsv(path):
+        symbol, reason = row['symbol'], row['reason']
+        where = 'named_stops.tsv: %s' % symbol
+        if not QUALIFIED_RE.match(symbol) or symbol.split('::')[-1] in CPP_RESERVED:
+            sys.exit('%s: not a C++ name' % where)
+        if symbol in seen:
+            sys.exit('%s: given twice' % where)
+        if not reason or any(ord(c) < 0x20 for c in reason):
+            sys.exit('%s: the reason is empty or holds a control character' % where)
+        seen.add(symbol)
+        namespace, _, name = symbol.rpartition('::')
+        stops.append((namespace, name, reason))
+    return stops
+
+
+def named_stop_lines(stops, body):
+    """The stops grouped by namespace, each as `body(name, reason)`."""
+    lines = []
+    for namespace in dict.fromkeys(ns for ns, _, _ in stops):
+        if namespace:
+            lines.append('namespace %s {' % namespace)
+        for ns, name, reason in stops:
+            if ns == namespace:
+                lines.append(body(name, reason))
+        if namespace:
+            lines.append('}  // namespace %s' % namespace)
+    return lines
+
+
 def write_headers(args, sections, skipped, natives, unlisted, reasons):
     inc_dir = os.path.join(args.out, 'include', 'velquora')
     os.makedirs(inc_dir, exist_ok=True)
@@ -317,8 +367,18 @@ def write_headers(args, sections, skipped, natives, unlisted, reasons):
     gl += ['}  // namespace velquora::globals', '']
     write_if_changed(os.path.join(inc_dir, 'game_globals.h'), '\n'.join(gl))
 
+    sl = ['// Generated from manifests/named_stops.tsv; do not edit.',
+          '// Game routines that translated code calls by name: they have no guest',
+          '// address and no rule to follow, and end the program unless a test maps a',
+          '// stand-in under their name.', '#pragma once', '', '#include <cstdint>', '',
+          '#include "zephr/context.h"', '']
+    sl += named_stop_lines(read_named_stops(args.manifests),
+                           lambda name, reason: 'void %s(uint8_t* rdram, zephr_context* ctx);' % name)
+    sl.append('')
+    write_if_changed(os.path.join(inc_dir, 'named_stops.h'), '\n'.join(sl))
 
-def write_tables(args, sections, skipped, natives, unlisted, reasons):
+
+def write_tables(args, sections, skipped, natives, unlisted, reasons, stops):
     with open(args.objects, encoding='utf-8') as f:
         object_paths = [p for l in f for p in l.strip().split(';') if p]
     defined = compiled_definitions(object_paths)
@@ -358,7 +418,7 @@ def write_tables(args, sections, skipped, natives, unlisted, reasons):
     total = 0
     seen_symbols = set()
     report = []
-    trap_rows = []
+    stop_rows = []
     for s in sections:
         out = ['// Generated from the section manifest and the compiled translated code; do not edit.',
                '#include <cstdint>', '', '#include "zephr/section_table.h"', '#include "zephr/traps.h"',
@@ -386,12 +446,12 @@ def write_tables(args, sections, skipped, natives, unlisted, reasons):
                 continue
             section_traps += 1
             reason = reasons.get((s.name, fn.address))
+            stop_rows.append('%s\t0x%08X\t%s\t%s' % (s.name, fn.address, display_name(fn),
+                                                     'not written yet' if reason is None else reason.text))
             out.append('ZEPHR_FUNC void %s(uint8_t* rdram, zephr_context* ctx) '
                        '{ zephr::run_stand_in_or_trap(rdram, ctx, 0x%08X, %s, %s%s); }'
                        % (fn.symbol, fn.address, fn.symbol, cpp_string(display_name(fn)),
                           '' if reason is None else ', ' + cpp_string(reason.text)))
-            trap_rows.append('%s\t0x%08X\t%s\t%s' % (s.name, fn.address, fn.name,
-                                                     'no reason given' if reason is None else reason.text))
         traps += section_traps
         report.append((s.name, written, section_traps))
         out.append('')
@@ -462,22 +522,34 @@ def write_tables(args, sections, skipped, natives, unlisted, reasons):
                                 'extern const std::size_t velquora_trap_count;',
                                 'const std::size_t velquora_trap_count = %d;' % traps, '']))
 
+    sl = ['// Generated from manifests/named_stops.tsv; do not edit.', '#include <cstdint>', '',
+          '#include "velquora/named_stops.h"', '#include "zephr/traps.h"', '']
+    sl += named_stop_lines(stops, lambda name, reason: (
+        'void %s(uint8_t* rdram, zephr_context* ctx) { zephr::run_named_stand_in_or_stop(rdram, ctx, %s, %s); }'
+        % (name, cpp_string(name), cpp_string(reason))))
+    sl.append('')
+    write_if_changed(os.path.join(out_dir, 'named_stops.cpp'), '\n'.join(sl))
+
     native_count = len(natives) + len(unlisted)
-    summary = ('translated functions: %d of %d written, %d traps remain; natives: %d of %d written%s'
-               % (total - traps, total, traps, native_count, native_count,
-                  '' if have_patch_data else '; patch data not built yet (zero bytes)'))
+    summary = ('translated functions: %d of %d written, %d traps remain; %d named %s without a guest address; '
+               'natives: %d of %d written%s'
+               % (total - traps, total, traps, len(stops), 'stop' if len(stops) == 1 else 'stops', native_count,
+                  native_count, '' if have_patch_data else '; patch data not built yet (zero bytes)'))
     lines = [summary, '', 'section\twritten\ttraps']
     lines += ['%s\t%d\t%d' % row for row in report]
     if skipped:
         lines.append('sections left out of the table for want of a ROM offset: %s'
                      % ', '.join(s.name for s in skipped))
-    lines += ['', 'the traps and why they remain:', 'section\taddress\tname\treason'] + trap_rows
-    partly_rows = ['%s\t0x%08X\t%s\t%s' % (s.name, fn.address, fn.name, reasons[(s.name, fn.address)].text)
+    # Every place where the game ends the program: the traps of listed
+    # functions, the written routines that end in their trap where their
+    # description stops, then the routines without a guest address.
+    partly_rows = ['%s\t0x%08X\t%s\t%s (written up to there)' % (s.name, fn.address, display_name(fn),
+                                                                 reasons[(s.name, fn.address)].text)
                    for s in sections for fn in s.functions
                    if (s.name, fn.address) in reasons and reasons[(s.name, fn.address)].partly]
-    if partly_rows:
-        lines += ['', 'written up to where their description stops, then ending in their trap:',
-                  'section\taddress\tname\treason'] + partly_rows
+    lines += ['', 'stops: %d' % (traps + len(partly_rows) + len(stops)), 'section\taddress\tfunction\treason']
+    lines += stop_rows + partly_rows
+    lines += ['-\t-\t%s\t%s' % ('%s::%s' % (ns, name) if ns else name, reason) for ns, name, reason in stops]
     write_if_changed(os.path.join(args.out, 'trap_report.txt'), '\n'.join(lines) + '\n')
     print(summary)
     # The stamp tells the build the tables are current, whether or not a table changed.
@@ -508,8 +580,8 @@ def main():
         with open(os.path.join(args.out, 'headers.stamp'), 'w', encoding='utf-8') as f:
             f.write('current\n')
     else:
-        write_tables(args, sections, skipped, natives, unlisted,
-                     read_trap_reasons(args.manifests, sections))
+        reasons = read_trap_reasons(args.manifests, sections)
+        write_tables(args, sections, skipped, natives, unlisted, reasons, read_named_stops(args.manifests))
 
 
 if __name__ == '__main__':

@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include "section6_manifests.h"
 #include "testbench/child_process.h"
 #include "testbench/temp_folder.h"
 #include "velquora/section_006.h"
@@ -83,27 +84,41 @@ TEST(TrapReasons, EveryTrapOfTheCombatOverlaySaysWhatIsMissing) {
     std::istringstream report(testbench::read_text_file(VQ_TRAP_REPORT));
     std::string line;
     int counted = -1, listed = 0;
-    enum class Part { counts, traps, after } part = Part::counts;
+    bool in_stops = false;
     while (std::getline(report, line)) {
-        if (line == "the traps and why they remain:") {
-            part = Part::traps;
-        } else if (part == Part::traps && line.empty()) {
-            part = Part::after;
-        } else if (line.rfind("20\t", 0) == 0 && part == Part::counts) {
+        if (line.rfind("stops: ", 0) == 0) {
+            in_stops = true;
+        } else if (line.rfind("20\t", 0) == 0 && !in_stops) {
             counted = std::stoi(line.substr(line.rfind('\t') + 1));
-        } else if (line.rfind("20\t", 0) == 0 && part == Part::traps) {
+        } else if (line.rfind("20\t", 0) == 0 && line.find("(written up to there)") == std::string::npos) {
             ++listed;
-            EXPECT_EQ(line.find("no reason given"), std::string::npos) << line;
+            EXPECT_EQ(line.find("not written yet"), std::string::npos) << line;
         }
     }
     EXPECT_GT(counted, 0);
     EXPECT_EQ(listed, counted);
 }
 
-TEST(TrapReasons, ATrapWithoutAReasonPrintsAsBefore) {
-    // The console library's inode-chain routine: no reason row names it.
+// Every stop of the game's tables says why it stops: the report lists no
+// trap whose reason is missing.
+TEST(TrapReasons, EveryStopOfTheGameSaysWhy) {
+    std::istringstream report(testbench::read_text_file(VQ_TRAP_REPORT));
+    std::string line;
+    bool in_stops = false;
+    int stops = 0;
+    while (std::getline(report, line)) {
+        if (line.rfind("stops: ", 0) == 0) in_stops = true;
+        if (!in_stops || line.rfind("section\t", 0) == 0 || line.rfind("stops: ", 0) == 0 || line.empty()) continue;
+        ++stops;
+        EXPECT_EQ(line.find("not written yet"), std::string::npos) << line;
+    }
+    EXPECT_GT(stops, 0);
+}
+
+TEST(TrapReasons, TheControllerPaksInodeRoutineNamesItsReason) {
     expect_trap_line({func_8002A684_02B284, "func_8002A684_02B284 (__osPfsDeclearPage)", 0x8002A684},
-                     "Translated function func_8002A684_02B284 (__osPfsDeclearPage) at 0x8002A684 is not implemented yet\n");
+                     "Translated function func_8002A684_02B284 (__osPfsDeclearPage) at 0x8002A684 is not translated: "
+                     "its arguments and how many pages it reserves are not described; no translated code calls it\n");
 }
 
 // The generator on a one-section game: section 6 at its real place, with one
@@ -243,6 +258,47 @@ TEST_F(TrapReasonGenerator, AReplacedFunctionThatIsWrittenAsWellStopsTheGenerato
     EXPECT_FALSE(std::filesystem::exists(folder / "out" / "tables" / "section_006.cpp"));
 }
 
+// The report lists every stop: each trap of a listed function with its
+// reason (or that it is not written yet), then each named stop; the named
+// stops are declared by the headers step and given their bodies by the
+// tables step.
+TEST_F(TrapReasonGenerator, TheReportListsEveryStopAndTheNamedStopsGetTheirBodies) {
+    write_reasons("6\t" + hex(plain) + "\tthe plain body is not described\n");
+    testbench::write_text_file(folder / "manifests" / "named_stops.tsv",
+                               "# two routines without an address\nsymbol\treason\n"
+                               "velquora::probe::refresh_values\tits rule is not described\n"
+                               "settle_all\tthe \"settle\" rule is not described\n");
+    testbench::write_text_file(folder / "manifests" / "globals.tsv", "address\tname\tnote\n");
+    ASSERT_EQ(generate(), 0) << errors;
+    const std::string report = testbench::read_text_file(folder / "out" / "trap_report.txt");
+    EXPECT_NE(report.find("2 traps remain; 2 named stops without a guest address;"), std::string::npos) << report;
+    EXPECT_NE(report.find("\nstops: 4\nsection\taddress\tfunction\treason\n"
+                          "6\t" + hex(plain) + "\t" + symbol(plain) + "\tthe plain body is not described\n"
+                          "6\t" + hex(named) + "\t" + symbol(named) + " (probe_named)\tnot written yet\n"
+                          "-\t-\tvelquora::probe::refresh_values\tits rule is not described\n"
+                          "-\t-\tsettle_all\tthe \"settle\" rule is not described\n"),
+              std::string::npos)
+        << report;
+    const std::string bodies = testbench::read_text_file(folder / "out" / "tables" / "named_stops.cpp");
+    EXPECT_NE(bodies.find("namespace velquora::probe {\n"
+                          "void refresh_values(uint8_t* rdram, zephr_context* ctx) { zephr::run_named_stand_in_or_stop(rdram, ctx, "
+                          "\"refresh_values\", \"its rule is not described\"); }\n}  // namespace velquora::probe\n"),
+              std::string::npos)
+        << bodies;
+    EXPECT_NE(bodies.find("void settle_all(uint8_t* rdram, zephr_context* ctx) { zephr::run_named_stand_in_or_stop(rdram, ctx, "
+                          "\"settle_all\", \"the \\\"settle\\\" rule is not described\"); }\n"),
+              std::string::npos)
+        << bodies;
+    const std::string headers_command = std::string("'") + VQ_PYTHON + "' '" + VQ_SECTION_GENERATOR + "' --headers --manifests '" +
+                                        (folder / "manifests").string() + "' --out '" + (folder / "out").string() + "'";
+    ASSERT_EQ(std::system(headers_command.c_str()), 0);
+    const std::string header = testbench::read_text_file(folder / "out" / "include" / "velquora" / "named_stops.h");
+    EXPECT_NE(header.find("namespace velquora::probe {\nvoid refresh_values(uint8_t* rdram, zephr_context* ctx);\n}"),
+              std::string::npos)
+        << header;
+    EXPECT_NE(header.find("\nvoid settle_all(uint8_t* rdram, zephr_context* ctx);\n"), std::string::npos) << header;
+}
+
 struct BadRow {
     const char* what;
     std::string rows;
@@ -283,14 +339,11 @@ TEST_F(TrapReasonGenerator, TheReportListsEveryTrapWithItsReasonAndThePartlyWrit
                   "\tits last step is not described\tpartly\n");
     ASSERT_EQ(generate(), 0) << errors;
     const std::string text = report();
-    EXPECT_NE(text.find("\nthe traps and why they remain:\nsection\taddress\tname\treason\n"
-                        "6\t" + hex(plain) + "\tfunc_plain\tthe plain body is not described\n"
-                        "6\t" + hex(named) + "\tprobe_named\tno reason given\n"),
-              std::string::npos)
-        << text;
-    EXPECT_NE(text.find("\nwritten up to where their description stops, then ending in their trap:\n"
-                        "section\taddress\tname\treason\n"
-                        "6\t" + written + "\tscheduler_init\tits last step is not described\n"),
+    EXPECT_NE(text.find("\nstops: 3\nsection\taddress\tfunction\treason\n"
+                        "6\t" + hex(plain) + "\t" + symbol(plain) + "\tthe plain body is not described\n"
+                        "6\t" + hex(named) + "\t" + symbol(named) + " (probe_named)\tnot written yet\n"
+                        "6\t" + written + "\t" + symbol(velquora::section_6::scheduler_init_address) +
+                        " (scheduler_init)\tits last step is not described (written up to there)\n"),
               std::string::npos)
         << text;
     // The written function keeps its own translation: the table holds no trap for it.

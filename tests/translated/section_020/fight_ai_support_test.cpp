@@ -133,12 +133,13 @@ INSTANTIATE_TEST_SUITE_P(Axes, NegativeAxisMask, testing::Values(
     AxisCase{{0, 0, 0, 0}, 0x3, 0x0, 0},      // changed to zero
     AxisCase{{1, 0, 32767, 0}, 0, 0x0, 0}));
 
+// {kind, v0 = kind & 0xFD}
 TEST_F(FightAiSupport, StoreCombatantSideByteByModelKind) {
-    for (uint8_t kind : {0, 1, 2, 3}) {
+    for (const auto& [kind, result] : {std::pair<uint8_t, uint32_t>{0, 0}, {1, 1}, {2, 0}, {3, 1}, {7, 5}, {0xFF, 0xFD}}) {
         mem.write_u8(gs + 0x230, 0);
         mem.write_u8(gs + 0x231, 0);
         mem.write_u8(model_a + 0x74, kind);
-        call(0x802237B0, {task_a, uint32_t{0x1C7}});
+        EXPECT_EQ(call(0x802237B0, {task_a, uint32_t{0x1C7}}).v0_u32(), result) << int{kind};
         const bool first = kind == 0 || kind == 2;
         EXPECT_EQ(mem.u8(gs + 0x230), first ? 0xC7 : 0) << int{kind};
         EXPECT_EQ(mem.u8(gs + 0x231), first ? 0 : 0xC7) << int{kind};
@@ -148,7 +149,7 @@ TEST_F(FightAiSupport, StoreCombatantSideByteByModelKind) {
 TEST_F(FightAiSupport, StoreCombatantSideByteWithoutAModelWritesNothing) {
     mem.write_u32(task_a + 0x5C, 0);
     testbench::MemorySnapshot before(rdram());
-    call(0x802237B0, {task_a, uint32_t{3}});
+    EXPECT_EQ(call(0x802237B0, {task_a, uint32_t{3}}).v0_u32(), 0u);
     EXPECT_EQ(before.describe_unexpected({}, static_cast<uint32_t>(ctx.r29)), "");
 }
 

@@ -65,4 +65,11 @@ void run_named_stand_in_or_trap(uint8_t* rdram, zephr_context* ctx, const char* 
     std::fflush(stdout);
     std::_Exit(1);
 }
+
+void run_named_stand_in_or_stop(uint8_t* rdram, zephr_context* ctx, const char* name, const char* reason) {
+    if (run_named_stand_in(rdram, ctx, name)) return;
+    std::printf("Routine %s has no guest address and is not translated: %s\n", name, reason);
+    std::fflush(stdout);
+    std::_Exit(1);
+}
 }  // namespace zephr

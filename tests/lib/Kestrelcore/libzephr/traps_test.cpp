@@ -91,6 +91,22 @@ TEST(TrapsDeathTest, ANativeReachedByNameRunsItsStandInOrEndsNamingItself) {
     EXPECT_EQ(zephr::find_named_stand_in("osPfsChecker_zephr"), nullptr);
 }
 
+TEST(TrapsDeathTest, ARoutineWithoutAGuestAddressRunsItsStandInOrStopsWithItsReason) {
+    zephr::reset_section_registry_for_tests();
+    zephr_context ctx{};
+    EXPECT_EXIT(
+        {
+            dup2(STDERR_FILENO, STDOUT_FILENO);
+            zephr::run_named_stand_in_or_stop(nullptr, &ctx, "refresh_record_values", "its rule is not described");
+        },
+        ::testing::ExitedWithCode(1),
+        "^Routine refresh_record_values has no guest address and is not translated: its rule is not described\n$");
+    zephr::map_named_stand_in("refresh_record_values", named_stand_in);
+    zephr::run_named_stand_in_or_stop(nullptr, &ctx, "refresh_record_values", "its rule is not described");
+    EXPECT_EQ(ctx.r2, 31u);
+    zephr::reset_section_registry_for_tests();
+}
+
 TEST(ErrorReportDeathTest, ExitWithErrorNamesThePlace) {
     EXPECT_EXIT(zephr::exit_with_error("src/game/ultra_missing", 81, "__osSiGetAccess", 1),
                 ::testing::ExitedWithCode(1),

@@ -50,4 +50,9 @@ bool run_named_stand_in(uint8_t* rdram, zephr_context* ctx, const char* name);
 // entry): runs the stand-in mapped under that name, else ends the program
 // naming it.
 void run_named_stand_in_or_trap(uint8_t* rdram, zephr_context* ctx, const char* name);
+
+// The body of a game routine that translated code calls by name, one that has
+// no guest address and no rule to follow: runs the stand-in mapped under its
+// name, else ends the program naming the routine and the reason.
+void run_named_stand_in_or_stop(uint8_t* rdram, zephr_context* ctx, const char* name, const char* reason);
 }
