@@ -1,6 +1,6 @@
 #include "velquora/event_overlay/camera_shot_steps.h"
 
-#include "velquora/event_overlay/clock_gated_post_steps.h"
+#include "velquora/event_overlay/gated_actions.h"
 #include "velquora/guest.h"
 #include "velquora/section_285.h"
 

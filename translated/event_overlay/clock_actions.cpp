@@ -13,11 +13,4 @@ void clock_shot_setup(uint8_t* rdram, zephr_context* ctx, const ClockShotSetupRo
     return_s32(ctx, row.n + 1);
 }
 
-void clock_placement(uint8_t* rdram, zephr_context* ctx, const ClockPlacementRow& row) {
-    HandlerFrame frame(rdram, ctx, motion_frame_size, motion_frame_ra);
-    if (!event_clock_reached_us(rdram, ctx, row.microseconds)) return return_s32(ctx, row.n);
-    place_actor(rdram, ctx, row.placement);
-    return_s32(ctx, row.n + 1);
-}
-
 }  // namespace velquora::event_overlay

@@ -314,15 +314,18 @@ void shot_setup_step(uint8_t* rdram, zephr_context* ctx, const ShotSetupRow& row
     return_s32(ctx, row.n);
 }
 
+bool interpolate_shot(uint8_t* rdram, zephr_context* ctx, const ShotInterpolationRow& shot) {
+    const auto at = [&](const FloatSource& source) { return float_of(rdram, shot.section, source); };
+    return call_guest(rdram, ctx, service(Service::interpolate_camera_shot), at(shot.start_time), at(shot.end_time),
+                      at(shot.eye_start[0]), at(shot.eye_start[1]), at(shot.eye_start[2]), at(shot.eye_end[0]),
+                      at(shot.eye_end[1]), at(shot.eye_end[2]), at(shot.target_start[0]), at(shot.target_start[1]),
+                      at(shot.target_start[2]), at(shot.target_end[0]), at(shot.target_end[1]),
+                      at(shot.target_end[2])) != 0;
+}
+
 void shot_interpolation_gate(uint8_t* rdram, zephr_context* ctx, const ShotInterpolationRow& row) {
     HandlerFrame frame(rdram, ctx, shot_interpolation_frame_size, shot_interpolation_frame_ra);
-    const auto at = [&](const FloatSource& source) { return float_of(rdram, row.section, source); };
-    const int32_t done = call_guest(
-        rdram, ctx, service(Service::interpolate_camera_shot), at(row.start_time), at(row.end_time), at(row.eye_start[0]),
-        at(row.eye_start[1]), at(row.eye_start[2]), at(row.eye_end[0]), at(row.eye_end[1]), at(row.eye_end[2]),
-        at(row.target_start[0]), at(row.target_start[1]), at(row.target_start[2]), at(row.target_end[0]),
-        at(row.target_end[1]), at(row.target_end[2]));
-    return_s32(ctx, done != 0 ? row.n + 1 : row.n);
+    return_s32(ctx, interpolate_shot(rdram, ctx, row) ? row.n + 1 : row.n);
 }
 
 void light_set_step(uint8_t* rdram, zephr_context* ctx, const LightSetRow& row) {

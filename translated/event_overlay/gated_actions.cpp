@@ -128,6 +128,10 @@ void gated_actions(uint8_t* rdram, zephr_context* ctx, const GatedActionsRow& ro
     return_s32(ctx, row.next);
 }
 
+void run_steps(uint8_t* rdram, zephr_context* ctx, uint16_t section, const EventAction* steps, uint32_t count) {
+    for (uint32_t i = 0; i < count; ++i) run_event_action(rdram, ctx, section, steps[i], 0);
+}
+
 bool run_event_actions(uint8_t* rdram, zephr_context* ctx, uint16_t section, const EventAction* actions,
                        uint32_t count) {
     uint32_t records[max_gated_actions] = {};

@@ -3,7 +3,6 @@
 // shot step word. The machine's other states are rows of the family tables
 // in handlers/.
 #include "module.h"
-#include "velquora/event_overlay/shot_interpolation_then_actions.h"
 #include "velquora/guest.h"
 #include "velquora/section_060.h"
 #include "velquora/section_285.h"

@@ -2,7 +2,6 @@
 // that clears the word and restarts the shot timer, and the two shots that
 // the word orders. The camera's other states are rows of handlers/.
 #include "module.h"
-#include "velquora/event_overlay/shot_interpolation_then_actions.h"
 #include "velquora/guest.h"
 #include "velquora/section_285.h"
 

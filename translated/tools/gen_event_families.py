@@ -27,7 +27,9 @@ event_overlay/<family>.cpp; it defines
   literal(row, section, in_module, cells)
             the row's initializer; cells is this module (hex_address, integer,
             single, state, yes_no, action, float_sources, actor_call, RowError...;
-            call_target for a cell that names a routine the member calls)
+            call_target for a cell that names a routine the member calls;
+            family_module(name) for another family module whose cell readers
+            a family shares, such as the gated action list's step_list)
 
 so a section that needs a new shape adds files and edits none.
 
@@ -92,6 +94,9 @@ FAMILIES = {
                              'motion_sequence_gate'),
     'placement': (['address', 'task', 'kind', 'position', 'yaw', 'motion', 'n'], 'PlacementRow', 'placement'),
 }
+
+# The family modules of the folder being read, by family name (family_module).
+_FAMILY_MODULES = {}
 
 FAMILY_DIR = os.path.join(os.path.dirname(os.path.abspath(__file__)), 'event_families')
 PLUGIN_NAMES = ('COLUMNS', 'ROW', 'ROUTINE', 'HEADER', 'literal')
@@ -340,6 +345,15 @@ def row_literal(family, row, section, in_module):
     raise RowError('unknown family %s' % family)
 
 
+def family_module(name):
+    """The family module `name` of the folder being read: a family that reads
+    some of its cells as another family does calls that family's readers."""
+    module = _FAMILY_MODULES.get(name)
+    if module is None:
+        raise RowError('no family module %s beside this one' % name)
+    return module
+
+
 def load_families(folder):
     """The family modules of FOLDER, by family name."""
     found = {}
@@ -356,6 +370,8 @@ def load_families(folder):
         if not module.COLUMNS or module.COLUMNS[0] != 'address':
             raise RowError("%s: COLUMNS must start with 'address'" % path)
         found[family] = module
+    _FAMILY_MODULES.clear()
+    _FAMILY_MODULES.update(found)
     return found
 
 

@@ -185,8 +185,10 @@ TEST_F(FamilyGenerator, ReadsTheCellsOfTheFamilyModules) {
         {"clock_shot_setup", "address\ttime_us\teye\ttarget\tshot_timer\tn\n0x801E9E98\t500\t1 2 3\t[0x801F5948] 0 0\tyes\t39\n",
          "{0x801E9E98u, 500u, {0x801E9E98u, 66, {{0x1.0000000000000p+0f, 0u}, {0x1.0000000000000p+1f, 0u}, "
          "{0x1.8000000000000p+1f, 0u}}, {{0.0f, 0x801F5948u}, {0.0f, 0u}, {0.0f, 0u}}, true, 0}, 39}"},
-        {"clock_placement", "address\ttime_us\ttask\tposition\tyaw\tmotion\tn\n0x801E9E98\t4000000\t5\t1.0 - -\t-\t-\t5\n",
-         "{0x801E9E98u, 4000000u, {0x801E9E98u, 5u, false, {0x1.0000000000000p+0f, 0.0f, 0.0f}, 0, 0x1u, {}, 0}, 5}"},
+        {"gated_actions",
+         "address\tbefore\tgate\twaiting\tactions\town\tnext\n0x801E9E98\t-\tclock 4000000\t-\tplace_untested 4 1.0 - - -\t5\t6\n",
+         "{eo::EventAction::Kind::place, 0x00000000u, 0u, {0x4u, 0x0u, 0x0u, 0x0u, 0x0u}, {{0x1.0000000000000p+0f, 0u}, "
+         "{0.0f, 0u}, {0.0f, 0u}}, 0.0f, 0x21u}"},
     };
     for (const auto& c : cases) expect_literal(c.family, c.table, c.literal, modules);
     const struct {

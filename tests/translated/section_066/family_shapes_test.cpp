@@ -7,6 +7,7 @@
 #include "section66_fixture.h"
 #include "velquora/event_overlay/clock_actions.h"
 #include "velquora/event_overlay/families.h"
+#include "velquora/event_overlay/gated_actions.h"
 #include "velquora/event_overlay/quadratic_timer.h"
 #include "velquora/section_060.h"
 #include "velquora/section_285.h"
@@ -344,13 +345,26 @@ TEST_F(FamilyShapes, ClockGatesWithAShotSetUpOrAPlacementAsTheirAction) {
     mem.write_u32(t0 + 8, t1);
     mem.write_u32(t1 + 0x24, object);
     mem.write_u32(object + 0x2C, record);
-    eo::ClockPlacementRow placed{0x801E7E80, 4'000'000, {0x801E7E80, 1, false, {7.0f, 8.0f, 9.0f}, 0, 0x7, {}, 0}, 5};
-    placed.placement.motion = {Kind::motion, 4, 0x03200004, 0, 1, 2.0f, 0, 0};
+    // The clock gate with a placement as its action is a gated action list:
+    // the clock, the placement of chain task 1 (slot 0) found at its store,
+    // the motion.
+    eo::GatedActionsRow placed{};
+    placed.address = 0x801E7E80;
+    placed.section = 66;
+    placed.gate[0] = {eo::GateCondition::Kind::clock, 0, 4'000'000};
+    placed.gate_count = 1;
+    placed.actions[0].kind = eo::EventAction::Kind::place;
+    for (int i = 0; i < 3; ++i) placed.actions[0].floats[i] = {7.0f + static_cast<float>(i), 0};
+    placed.actions[0].fields = 0x7 | eo::untested_record;
+    placed.actions[1] = {eo::EventAction::Kind::post, s60::post_actor_motion_address, 4, {4, 0x03200004, 0, 1}, {}, 2.0f, 0};
+    placed.action_count = 2;
+    placed.own = 5;
+    placed.next = 6;
     world->set_clock_us(3'999'999);
-    EXPECT_EQ(run(eo::clock_placement, placed, 32), 5);
+    EXPECT_EQ(run(eo::gated_actions, placed, 32), 5);
     EXPECT_EQ(mem.f32(record + 4), 0.0f);
     world->set_clock_us(4'000'000);
-    EXPECT_EQ(run(eo::clock_placement, placed, 32), 6);
+    EXPECT_EQ(run(eo::gated_actions, placed, 32), 6);
     EXPECT_EQ(mem.f32(record + 4), 7.0f);
     EXPECT_EQ(mem.f32(record + 0xC), 9.0f);
     ASSERT_EQ(world->call_addresses(),

@@ -299,7 +299,7 @@ TEST_F(FamilyHarness69, TheScreenShareHandlersAreRowsOfTheirFamiliesTables) {
         {"track_gated_message_start", count(rows::track_gated_message_start), 1},
         {"timed_message_gate", count(rows::timed_message_gate), 1},
         {"clock_gate", count(rows::clock_gate), 9},
-        {"shot_interpolation_then_actions", count(rows::shot_interpolation_then_actions), 5},
+        {"camera_shot_steps", count(rows::camera_shot_steps), 5},
         {"shot_interpolation", count(rows::shot_interpolation), 1},
         {"light_set_prelude", count(rows::light_set_prelude), 1},
         {"light_set", count(rows::light_set), 1},
@@ -330,7 +330,7 @@ TEST_F(FamilyHarness69, TheTransitionShareHandlersAreRowsOfTheirFamiliesTables) 
         {"shot_setup", count(rows::shot_setup), 4},
         {"track_waits_gate", count(rows::track_waits_gate), 8},
         {"shot_timer_step", count(rows::shot_timer_step), 2},
-        {"shot_interpolation_then_actions", count(rows::shot_interpolation_then_actions), 2},
+        {"camera_shot_steps", count(rows::camera_shot_steps), 2},
         {"shot_interpolation", count(rows::shot_interpolation), 3},
         {"clock_gate", count(rows::clock_gate), 1},
         {"light_set_prelude", count(rows::light_set_prelude), 1},
@@ -354,7 +354,7 @@ TEST_F(FamilyHarness69, TheSweepShareHandlersAreRowsOfTheirFamiliesTables) {
         {"gated_actions", count(rows::gated_actions), 5},
         {"track_waits_gate", count(rows::track_waits_gate), 1},
         {"shot_interpolation", count(rows::shot_interpolation), 2},
-        {"shot_interpolation_then_actions", count(rows::shot_interpolation_then_actions), 8},
+        {"camera_shot_steps", count(rows::camera_shot_steps), 8},
         {"light_set_prelude", count(rows::light_set_prelude), 1},
         {"light_set", count(rows::light_set), 1},
         {"bank_load", count(rows::bank_load), 1},
@@ -591,7 +591,7 @@ TEST_F(FamilyHarness69, CameraSetUpsPassEyeThenTargetAsTheyStandNow) {
 
 TEST_F(FamilyHarness69, ShotGatesPassTheirWindowAndBothVectorsAndEndWithTheShot) {
     for (const auto& row : rows::shot_interpolation) check_shot_interpolation(row);
-    for (const auto& row : rows::shot_interpolation_then_actions) check_shot_interpolation_then_actions(row);
+    for (const auto& row : rows::camera_shot_steps) check_camera_shot_steps(row);
 }
 
 TEST_F(FamilyHarness69, ShotTimerGatesStartTheShotTimerOnlyOnceTheClockHasReachedTheirTime) {

@@ -75,7 +75,7 @@ TEST_F(FamilyHarness72, EveryFunctionOfTheModuleIsARowOfOneTableOrWrittenByHand)
     } tables[] = {
         {"constant", add(rows::constant), 121},
         {"shot_interpolation", add(rows::shot_interpolation), 4},
-        {"shot_interpolation_then_actions", add(rows::shot_interpolation_then_actions), 12},
+        {"camera_shot_steps", add(rows::camera_shot_steps), 12},
         {"track_waits_gate", add(rows::track_waits_gate), 9},
         {"shot_setup", add(rows::shot_setup), 1},
         {"clock_gate", add(rows::clock_gate), 9},
@@ -120,7 +120,7 @@ TEST_F(FamilyHarness72, ClockGatesWithTheirShotTimerAndSounds) {
 
 TEST_F(FamilyHarness72, CameraShotsAndView) {
     for (const auto& row : rows::shot_interpolation) check_shot_interpolation(row);
-    for (const auto& row : rows::shot_interpolation_then_actions) check_shot_interpolation_then_actions(row);
+    for (const auto& row : rows::camera_shot_steps) check_camera_shot_steps(row);
     for (const auto& row : rows::shot_setup) check_shot_setup(row);
 }
 

@@ -14,7 +14,7 @@
 #include "velquora/event_overlay/clock_keyed_timer_turn.h"
 #include "velquora/event_overlay/seconds_timer_object_ramp.h"
 #include "velquora/event_overlay/section_075_rows.h"
-#include "velquora/event_overlay/shot_interpolation_then_actions.h"
+#include "velquora/event_overlay/camera_shot_steps.h"
 #include "velquora/event_overlay/shot_timer_step.h"
 #include "velquora/section_285.h"
 
@@ -56,7 +56,7 @@ TEST_F(FamilyHarness75, EveryHandlerOfTheRangeIsARowOfOneTableOrWrittenByHand) {
         {"clock_gate", add(rows::clock_gate), 1},
         {"shot_setup", add(rows::shot_setup), 6},
         {"shot_interpolation", add(rows::shot_interpolation), 5},
-        {"shot_interpolation_then_actions", add(rows::shot_interpolation_then_actions), 7},
+        {"camera_shot_steps", add(rows::camera_shot_steps), 7},
         {"light_set_prelude", add(rows::light_set_prelude), 1},
         {"gated_actions", add(rows::gated_actions), 9},
         {"bank_load", add(rows::bank_load), 2},
@@ -109,7 +109,7 @@ TEST_F(FamilyHarness75, TheClockAtZeroStartsTheShotTimerOnItsFirstCall) {
 // The shot with completion actions: its 0 keeps the own state and calls
 // nothing more; its 1 runs the actions in order and gives the next state.
 TEST_F(FamilyHarness75, ShotsWithCompletionActions) {
-    for (const auto& row : rows::shot_interpolation_then_actions) check_shot_interpolation_then_actions(row);
+    for (const auto& row : rows::camera_shot_steps) check_camera_shot_steps(row);
 }
 
 TEST_F(FamilyHarness75, LightPreludeBanksAndTheOneObjectSpawn) {

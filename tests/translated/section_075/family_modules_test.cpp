@@ -24,7 +24,7 @@ const char ramp_header[] = "address\telement\ttimer\tseconds\tdivisor\tvalue\tfi
 const char gate_header[] = "address\telement\tstep\ttime_us\tactions\town\tnext\n";
 const char script_header[] = "address\tword\tsteps\town\tnext\n";
 const char timer_header[] = "address\ttimer\tseconds\tactions\town\tnext\n";
-const char shot_header[] = "address\ttimes\teye_start\teye_end\ttarget_start\ttarget_end\tactions\town\tnext\n";
+const char shot_header[] = "address\troutine\ttimes\teye_from\teye_to\ttarget_from\ttarget_to\tscalar\tsteps\town\tnext\n";
 
 TEST_F(Section75FamilyModules, ReadTheCellsOfEachModule) {
     const struct {
@@ -47,16 +47,16 @@ TEST_F(Section75FamilyModules, ReadTheCellsOfEachModule) {
         {"angle_step_clock_gate", std::string(gate_header) + "0x801E4274\t1\t546\t2500000\ttimer 3 1\t8\t9\n",
          "{0x801E4274u, 75, 1u, 546u, 2500000u, {{eo::EventAction::Kind::call, 0x801C0D04u, 2u, {0x3u, 0x1u, 0x0u, 0x0u, "
          "0x0u}, {{0.0f, 0u}, {0.0f, 0u}, {0.0f, 0u}}, 0.0f, 0x0u}}, 1u, 8, 9}"},
-        {"shot_interpolation_then_actions",
-         std::string(shot_header) + "0x801E4274\t0.0 1.5\t1.0 2.0 [0x801EC470]\t0.0 0.0 0.0\t0.0 0.0 0.0\t0.0 0.0 0.0\t"
-                                    "call 0x8038BED4\t1\t2\n",
+        {"camera_shot_steps",
+         std::string(shot_header) + "0x801E4274\tshot\t0.0 1.5\t1.0 2.0 [0x801EC470]\t0.0 0.0 0.0\t0.0 0.0 0.0\t0.0 0.0 0.0\t"
+                                    "-\tcall 0x8038BED4\t1\t2\n",
          "{{eo::EventAction::Kind::call, 0x8038BED4u, 0u, {0x0u, 0x0u, 0x0u, 0x0u, 0x0u}, {{0.0f, 0u}, {0.0f, 0u}, "
          "{0.0f, 0u}}, 0.0f, 0x0u}}, 1u, 1, 2}"},
-        {"shot_interpolation_then_actions",
-         std::string(shot_header) + "0x801E4274\t0.0 1.5\t1.0 2.0 [0x801EC470]\t0.0 0.0 0.0\t0.0 0.0 0.0\t0.0 0.0 0.0\t"
-                                    "call 0x8038BED4\t1\t2\n",
-         "{0x801E4274u, {0x801E4274u, 75, {0.0f, 0u}, {0x1.8000000000000p+0f, 0u}, {{0x1.0000000000000p+0f, 0u}, "
-         "{0x1.0000000000000p+1f, 0u}, {0.0f, 0x801EC470u}}"},
+        {"camera_shot_steps",
+         std::string(shot_header) + "0x801E4274\tshot\t0.0 1.5\t1.0 2.0 [0x801EC470]\t0.0 0.0 0.0\t0.0 0.0 0.0\t0.0 0.0 0.0\t"
+                                    "-\tcall 0x8038BED4\t1\t2\n",
+         "{0x801E4274u, 75, false, {{0.0f, 0u}, {0x1.8000000000000p+0f, 0u}, {0x1.0000000000000p+0f, 0u}, "
+         "{0x1.0000000000000p+1f, 0u}, {0.0f, 0x801EC470u}"},
         // A step's positional sound: id, actor slot, loudness, after the step's end.
         {"step_word_script",
          std::string(script_header) + "0x801E4274\t0x801EB924\tbusy_clear 0x801CE274 / positional 0 1658 [0x801EC71C], "
@@ -102,11 +102,13 @@ TEST_F(Section75FamilyModules, RefuseCellsOutsideTheirShapes) {
          "actions: one to 3 actions"},
         {"angle_step_clock_gate", std::string(gate_header) + "0x801E4274\t1\t65536\t2500000\ttimer 3 1\t8\t9\n",
          "outside 0..65535"},
-        {"shot_interpolation_then_actions",
-         std::string(shot_header) + "0x801E4274\t0.0 1.5\t1.0 2.0 3.0\t0.0 0.0 0.0\t0.0 0.0 0.0\t0.0 0.0 0.0\t-\t1\t2\n",
-         "actions: one to 4 actions"},
-        {"shot_interpolation_then_actions",
-         std::string(shot_header) + "0x801E4274\t0.0 1.5\t1.0 2.0\t0.0 0.0 0.0\t0.0 0.0 0.0\t0.0 0.0 0.0\tcall 0x8038BED4\t1\t2\n",
+        {"camera_shot_steps",
+         std::string(shot_header) + "0x801E4274\tshot\t0.0 1.5\t1.0 2.0 3.0\t0.0 0.0 0.0\t0.0 0.0 0.0\t0.0 0.0 0.0\t-\t"
+                                    "sound 1; sound 2; sound 3; sound 4; sound 5; sound 6; sound 7; sound 8; sound 9\t1\t2\n",
+         "at most 8 steps"},
+        {"camera_shot_steps",
+         std::string(shot_header) + "0x801E4274\tshot\t0.0 1.5\t1.0 2.0\t0.0 0.0 0.0\t0.0 0.0 0.0\t0.0 0.0 0.0\t-\t"
+                                    "call 0x8038BED4\t1\t2\n",
          "3 floats expected"},
         {"step_word_script", std::string(script_header) + "0x801E4274\t0x801EB924\t- / positional 0 1658 / next\t7\t8\n",
          "positional SLOT SOUND LOUDNESS"},

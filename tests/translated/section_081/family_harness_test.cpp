@@ -12,7 +12,7 @@
 #include "testbench/event_row_census.h"
 #include "section81_handlers.h"
 #include "velquora/event_overlay/section_081_rows.h"
-#include "velquora/event_overlay/shot_interpolation_then_actions.h"
+#include "velquora/event_overlay/camera_shot_steps.h"
 #include "velquora/event_overlay/shot_timer_step.h"
 #include "velquora/section_285.h"
 
@@ -38,7 +38,7 @@ TEST_F(FamilyHarness81, EveryHandlerOfTheCoveredRangesIsARowOfOneTableOrWrittenB
         {"constant", census.add(rows::constant), 10 + 32 + 16 + 21 + 6 + 1 + 4 + 2},
         {"clock_gate", census.add(rows::clock_gate), 4 + 1},
         {"shot_interpolation", census.add(rows::shot_interpolation), 6},
-        {"shot_interpolation_then_actions", census.add(rows::shot_interpolation_then_actions), 1},
+        {"camera_shot_steps", census.add(rows::camera_shot_steps), 1},
         {"shot_setup", census.add(rows::shot_setup), 13},
         {"shot_timer_step", census.add(rows::shot_timer_step), 2},
         {"track_waits_gate", census.add(rows::track_waits_gate), 35 + 22 + 20 + 1},
@@ -127,7 +127,7 @@ TEST_F(FamilyHarness81, TheClockAtZeroMovesOnInItsFirstFrame) {
 TEST_F(FamilyHarness81, CameraViewsShotsAndShotTimerSteps) {
     for (const auto& row : rows::shot_setup) check_shot_setup(row);
     for (const auto& row : rows::shot_interpolation) check_shot_interpolation(row);
-    for (const auto& row : rows::shot_interpolation_then_actions) check_shot_interpolation_then_actions(row);
+    for (const auto& row : rows::camera_shot_steps) check_camera_shot_steps(row);
     for (const auto& row : rows::shot_timer_step) {
         const HandlerOutcome out = run_handler(row.address, 24);
         EXPECT_EQ(out.v0, row.n) << std::hex << row.address;

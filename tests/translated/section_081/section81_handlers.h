@@ -10,7 +10,7 @@
 #include "velquora/event_overlay/clock_fade_color_transition.h"
 #include "velquora/event_overlay/scene_flag_query_gate.h"
 #include "velquora/event_overlay/section_081_rows.h"
-#include "velquora/event_overlay/shot_interpolation_then_actions.h"
+#include "velquora/event_overlay/camera_shot_steps.h"
 #include "velquora/event_overlay/shot_timer_step.h"
 #include "velquora/event_overlay/spawn_bank_object.h"
 #include "velquora/event_overlay/step_word_script.h"
@@ -28,7 +28,7 @@ inline std::vector<uint32_t> handlers_between(uint32_t first, uint32_t last) {
         for (const auto& row : table) out.push_back(row.address);
     };
     add(rows::empty_function), add(rows::constant), add(rows::clock_gate), add(rows::shot_interpolation);
-    add(rows::shot_interpolation_then_actions), add(rows::shot_setup), add(rows::shot_timer_step);
+    add(rows::camera_shot_steps), add(rows::shot_setup), add(rows::shot_timer_step);
     add(rows::track_waits_gate), add(rows::light_set_prelude), add(rows::light_set), add(rows::gated_actions);
     add(rows::bank_load), add(rows::spawn_bank_object), add(rows::track_gate), add(rows::track_copy_gate);
     add(rows::clock_motion_gate), add(rows::actor_step), add(rows::actor_gate), add(rows::placement);

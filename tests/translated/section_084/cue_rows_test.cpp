@@ -14,7 +14,7 @@
 #include "testbench/event_cast.h"
 #include "velquora/event_overlay/actor_placement_post.h"
 #include "velquora/event_overlay/actor_target.h"
-#include "velquora/event_overlay/clock_gated_post_steps.h"
+#include "velquora/event_overlay/gated_actions.h"
 #include "velquora/event_overlay/section_084_rows.h"
 #include "velquora/event_overlay/step_word_script.h"
 
@@ -172,43 +172,62 @@ TEST_F(CueRows84, TargetRowsPostCallAndClearTheirWordOnTheirSide) {
     }
 }
 
-// The clock-gated cues: one microsecond short, the own state and the clock
-// alone; at the time and past 32 bits, the sound on its side of the post, the
-// store after it, the next state.
+// The clock-gated cues, rows of the gated action list with one clock
+// condition and a post among their actions: one microsecond short, the own
+// state and the clock alone; at the time and past 32 bits, the sound on its
+// side of the post, the store after it, the next state.
 TEST_F(CueRows84, ClockCuesPostWithTheirSoundsOnlyAtTheirTime) {
-    for (const eo::ClockGatedPostStepsRow& row : rows::clock_gated_post_steps) {
-        if (row.microseconds != 0) {
-            world->set_clock_us(row.microseconds - 1);
+    using Action = eo::EventAction;
+    size_t cues = 0;
+    for (const eo::GatedActionsRow& row : rows::gated_actions) {
+        // The cues: a post with sounds and stores around it.
+        size_t post_at = row.action_count;
+        bool cue_steps = true;
+        for (uint32_t i = 0; i < row.action_count; ++i) {
+            const Action& a = row.actions[i];
+            if (a.kind == Action::Kind::post) post_at = i;
+            cue_steps = cue_steps && (a.kind == Action::Kind::post || a.kind == Action::Kind::set_word ||
+                                      (a.kind == Action::Kind::call && a.address == s285::play_event_sound_address));
+        }
+        if (row.gate_count != 1 || row.gate[0].kind != eo::GateCondition::Kind::clock || row.before_count != 0 ||
+            post_at == row.action_count || !cue_steps)
+            continue;
+        ++cues;
+        const Action& p = row.actions[post_at];
+        const eo::ActorCall post{p.address == s60::post_actor_motion_address ? eo::ActorCall::Kind::motion
+                                                                             : eo::ActorCall::Kind::timed_motion,
+                                 p.words[0], p.words[1], p.words[2], p.words[3], p.rate, 0, 0};
+        const uint32_t microseconds = row.gate[0].value;
+        if (microseconds != 0) {
+            world->set_clock_us(microseconds - 1);
             const HandlerOutcome out = run_motion_frame(row.address);
             EXPECT_EQ(out.v0, row.own) << std::hex << row.address;
             EXPECT_EQ(call_addresses(out.calls), std::vector<uint32_t>{s60::event_clock_reached_us_address});
         }
-        for (const uint64_t t : {uint64_t{row.microseconds}, uint64_t{0x100000000ull}}) {
+        for (const uint64_t t : {uint64_t{microseconds}, uint64_t{0x100000000ull}}) {
             world->set_clock_us(t);
             std::vector<GuestRange> extra;
             std::vector<uint32_t> expected = {s60::event_clock_reached_us_address};
-            const auto steps = [&](const eo::EventAction* list, uint32_t count) {
-                for (uint32_t i = 0; i < count; ++i) {
-                    if (list[i].kind == eo::EventAction::Kind::set_word) {
-                        extra.push_back({eo::module_address(section, list[i].address), 4});
-                        mem.write_u32(eo::module_address(section, list[i].address), 7);
-                    } else {
-                        expected.push_back(list[i].address);
-                    }
+            size_t post_call = 0;
+            for (uint32_t i = 0; i < row.action_count; ++i) {
+                const Action& a = row.actions[i];
+                if (a.kind == Action::Kind::set_word) {
+                    extra.push_back({eo::module_address(section, a.address), 4});
+                    mem.write_u32(eo::module_address(section, a.address), 7);
+                    continue;
                 }
-            };
-            steps(row.steps.before, row.steps.before_count);
-            const size_t post = expected.size();
-            expected.push_back(call_address(row.post));
-            steps(row.steps.after, row.steps.after_count);
+                if (i == post_at) post_call = expected.size();
+                expected.push_back(a.address);
+            }
             const HandlerOutcome out = run_motion_frame(row.address, extra);
             EXPECT_EQ(out.v0, row.next) << std::hex << row.address;
             ASSERT_EQ(call_addresses(out.calls), expected) << std::hex << row.address;
-            EXPECT_EQ(out.calls[0].a1, row.microseconds) << std::hex << row.address;
-            expect_call(out, post, row.post, "cue");
+            EXPECT_EQ(out.calls[0].a1, microseconds) << std::hex << row.address;
+            expect_call(out, post_call, post, "cue");
             for (const GuestRange& r : extra) EXPECT_EQ(mem.u32(r.address), 0u) << std::hex << row.address;
         }
     }
+    EXPECT_EQ(cues, 8u + 1u);  // the eight cues and the actor-18 cue that clears its phase word
 }
 
 }  // namespace

@@ -14,7 +14,7 @@
 #include "velquora/event_overlay/scalar_shot_move.h"
 #include "velquora/event_overlay/seconds_timer_gated_actions.h"
 #include "velquora/event_overlay/section_084_rows.h"
-#include "velquora/event_overlay/shot_interpolation_then_actions.h"
+#include "velquora/event_overlay/camera_shot_steps.h"
 #include "velquora/event_overlay/step_word_script.h"
 #include "velquora/event_overlay/track_gated_actions.h"
 
@@ -63,16 +63,15 @@ TEST_F(FamilyHarness84, EveryFunctionOfTheCoveredRangesIsARowOfOneTableOrWritten
         {"shot_setup", add(rows::shot_setup), 3 + 3 + 5 + 6},
         {"clock_shot_setup", add(rows::clock_shot_setup), 4},
         {"clock_timer_start", add(rows::clock_timer_start), 2 + 1},
-        {"camera_shot_steps", add(rows::camera_shot_steps), 12 + 9},
+        {"camera_shot_steps", add(rows::camera_shot_steps), 12 + 9 + 3},  // with the three shots that restart the timer
         {"scene_flag_gate", add(rows::scene_flag_gate), 2 + 2},
-        {"shot_interpolation_then_actions", add(rows::shot_interpolation_then_actions), 3},
         {"clock_gate", add(rows::clock_gate), 1 + 1 + 2},
         {"light_set_prelude", add(rows::light_set_prelude), 1 + 1},
         {"light_set", add(rows::light_set), 2},
         {"bank_load", add(rows::bank_load), 1 + 1},
         {"clock_effect_b", add(rows::clock_effect_b), 4 + 13},
         {"placement", add(rows::placement), 1 + 1},
-        {"gated_actions", add(rows::gated_actions), 4 + 3 + 1 + 2 + 3 + 1 + 2},  // the last two: the actor-task set-ups
+        {"gated_actions", add(rows::gated_actions), 4 + 3 + 1 + 2 + 3 + 1 + 2 + 8},  // then the actor-task set-ups, the clock cues
         {"seconds_timer_gated_actions", add(rows::seconds_timer_gated_actions), 1},
         {"module_flag", add(rows::module_flag), 1 + 1 + 10},
         {"step_word_script", add(rows::step_word_script), 3 + 28},
@@ -89,7 +88,6 @@ TEST_F(FamilyHarness84, EveryFunctionOfTheCoveredRangesIsARowOfOneTableOrWritten
         {"actor_step", add(rows::actor_step), 1 + 1},
         {"spawn_bank_object", add(rows::spawn_bank_object), 1 + 1},
         {"fade_cue", add(rows::fade_cue), 2 + 2},
-        {"clock_gated_post_steps", add(rows::clock_gated_post_steps), 8},
         {"actor_target", add(rows::actor_target), 25},
         {"actor_placement_post", add(rows::actor_placement_post), 4},
     };
@@ -147,7 +145,7 @@ TEST_F(FamilyHarness84, TheClockAtZeroMovesOnInItsFirstCall) {
 
 TEST_F(FamilyHarness84, CameraViewsAndShots) {
     for (const auto& row : rows::shot_setup) check_shot_setup(row);
-    for (const auto& row : rows::shot_interpolation_then_actions) check_shot_interpolation_then_actions(row);
+    // The camera shots with their steps run in the shape rows' test.
 }
 
 // 0x801E35F8 ends with set_camera_scalar (+0x12B98), not a timer restart;

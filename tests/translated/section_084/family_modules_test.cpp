@@ -108,9 +108,8 @@ TEST_F(Section84FamilyModules, RefuseHandlerShapeCellsOutsideTheirShapes) {
          "own is a state exactly where there is a gate"},
         {"actor_placement_post", std::string(place) + "guard\t1\t1.0 - -\t-\ttimed_motion 0 0x0348007A 0 0 10.0\t-\t-\t2\t3\n",
          "posts with post_actor_motion"},
-        {"clock_gated_post_steps",
-         "address\ttime_us\tpost\tbefore\tafter\town\tnext\n0x801E4C2C\t0\tmotion 0 1 0 0 1.0\t-\tsound 1; sound 2; sound 3; "
-         "sound 4; sound 5\t1\t2\n",
+        {"actor_placement_post",
+         std::string(place) + "guard\t1\t1.0 - -\t-\tmotion 0 1 0 0 1.0\t-\tsound 1; sound 2; sound 3; sound 4; sound 5\t2\t3\n",
          "at most 4 steps"},
     };
     for (const auto& c : cases) {

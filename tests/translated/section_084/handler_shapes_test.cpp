@@ -12,9 +12,9 @@
 #include "velquora/event_overlay/actor_placement_post.h"
 #include "velquora/event_overlay/actor_target.h"
 #include "velquora/event_overlay/camera_shot_steps.h"
-#include "velquora/event_overlay/clock_gated_post_steps.h"
 #include "velquora/event_overlay/clock_object_placement.h"
 #include "velquora/event_overlay/clock_timer_start.h"
+#include "velquora/event_overlay/gated_actions.h"
 #include "velquora/game_globals.h"
 
 namespace section84 {
@@ -109,31 +109,38 @@ TEST_F(HandlerShapes84, ClockTimerStartsItsTimerWithTheSoundOnTheRowsSideOnlyOnc
                                                               s285::play_event_sound_address, s285::start_shot_timer_address}));
 }
 
-// The clock-gated cue: before T, B and nothing else (the phase word keeps its
-// value); at T the steps before the post, the post (its value at sp+0x10), the
-// store of 0 and the frame-counter start after it, and A.
+// The clock-gated cue, a gated action list with one clock condition: before
+// T, B and nothing else (the phase word keeps its value); at T the steps
+// before the post, the post (its value at sp+0x10), the store of 0 and the
+// frame-counter start after it, and A.
 TEST_F(HandlerShapes84, ClockGatedCuePostsAndMakesItsStepsInOrderOnlyOnceTheClockHolds) {
-    eo::ClockGatedPostStepsRow row{};
+    eo::GatedActionsRow row{};
     row.address = 0x801F6000;
     row.section = section;
-    row.microseconds = 5'000'000;
-    row.post = motion(eo::ActorCall::Kind::timed_motion, 0, 0x0348002F, 0, 0, 15.0f);
-    row.steps.before[0] = call_step(s285::play_event_sound_address, {0x282});
-    row.steps.before_count = 1;
-    row.steps.after[0] = store_step(0x110F8, 0);
-    row.steps.after[1] = call_step(s60::start_event_frame_counter_address, {4, 2});
-    row.steps.after_count = 2;
+    row.gate[0] = {eo::GateCondition::Kind::clock, 0, 5'000'000};
+    row.gate_count = 1;
+    eo::EventAction timed_post{};
+    timed_post.kind = eo::EventAction::Kind::post;
+    timed_post.address = s60::post_actor_timed_motion_address;
+    timed_post.count = 4;
+    timed_post.words[1] = 0x0348002F;
+    timed_post.rate = 15.0f;
+    row.actions[0] = call_step(s285::play_event_sound_address, {0x282});
+    row.actions[1] = timed_post;
+    row.actions[2] = store_step(0x110F8, 0);
+    row.actions[3] = call_step(s60::start_event_frame_counter_address, {4, 2});
+    row.action_count = 4;
     row.own = 28;
     row.next = 29;
     mem.write_u32(at(0x110F8), 3);
     world->set_clock_us(4'999'999);
-    EXPECT_EQ(run_family(eo::clock_gated_post_steps, row, 32, 0x1C), 28);
+    EXPECT_EQ(run_family(eo::gated_actions, row, 32, 0x1C), 28);
     EXPECT_EQ(world->call_addresses(), std::vector<uint32_t>{s60::event_clock_reached_us_address});
     EXPECT_EQ(mem.u32(at(0x110F8)), 3u);
 
     world->set_clock_us(5'000'000);
     world->set_answer(s60::post_actor_timed_motion_address, 0);  // a failed post still takes A
-    EXPECT_EQ(run_family(eo::clock_gated_post_steps, row, 32, 0x1C), 29);
+    EXPECT_EQ(run_family(eo::gated_actions, row, 32, 0x1C), 29);
     ASSERT_EQ(world->call_addresses(),
               (std::vector<uint32_t>{s60::event_clock_reached_us_address, s285::play_event_sound_address,
                                      s60::post_actor_timed_motion_address, s60::start_event_frame_counter_address}));

@@ -22,10 +22,11 @@ using testbench::event_family::bits;
 class ShapeRows84 : public Section84Test {};
 
 // Three shot starts (two opening, one of the camera machine) and twenty-one
-// shots (twelve opening, nine of the camera machine).
+// shots (twelve opening, nine of the camera machine), with the three shots
+// that restart the shot timer as they end.
 TEST_F(ShapeRows84, EveryShotStartAndShotRowRunsAsItsShape) {
     EXPECT_EQ(std::size(rows::clock_timer_start), 3u);
-    EXPECT_EQ(std::size(rows::camera_shot_steps), 21u);
+    EXPECT_EQ(std::size(rows::camera_shot_steps), 21u + 3u);
     for (const auto& row : rows::clock_timer_start) check_clock_timer_start(row);
     for (const auto& row : rows::camera_shot_steps) check_camera_shot_steps(row);
 }

@@ -51,7 +51,7 @@ TEST_F(FamilyHarness90, EveryHandlerOfBothSharesIsARowOfOneTableOrWrittenByHand)
         {"bank_load", add(rows::bank_load), 1},
         {"clock_timer_start", add(rows::clock_timer_start), 2 + 2},
         {"camera_shot_steps", add(rows::camera_shot_steps), 6 + 5 + 12},
-        {"gated_actions", add(rows::gated_actions), 6 + 3 + 4 + 1},
+        {"gated_actions", add(rows::gated_actions), 6 + 3 + 4 + 1 + (4 + 2 + 2 + 2)},  // then the clock cues
         {"track_gated_actions", add(rows::track_gated_actions), 4 + 1 + 4},
         {"light_set_prelude", add(rows::light_set_prelude), 1},
         {"bank_buffer_loads", add(rows::bank_buffer_loads), 1},
@@ -59,7 +59,6 @@ TEST_F(FamilyHarness90, EveryHandlerOfBothSharesIsARowOfOneTableOrWrittenByHand)
         {"actor_gate", add(rows::actor_gate), 2 + 7 + 4 + 5 + 3},
         {"module_flag", add(rows::module_flag), 1},
         {"actor_target", add(rows::actor_target), 1},
-        {"clock_gated_post_steps", add(rows::clock_gated_post_steps), 4 + 2 + 2 + 2},
         {"actor_placement_post", add(rows::actor_placement_post), 6 + 1},
         {"step_word_script", add(rows::step_word_script), 1 + 1 + 1},
         {"fade_cue", add(rows::fade_cue), 1 + 1},
@@ -90,7 +89,6 @@ TEST_F(FamilyHarness90, ShotsTimerStartsCuesTargetsAndPlacements) {
     for (const auto& row : rows::camera_shot_steps) check_camera_shot_steps(row);
     for (const auto& row : rows::actor_gate) check_actor_gate(row);
     for (const auto& row : rows::actor_target) check_actor_target(row);
-    for (const auto& row : rows::clock_gated_post_steps) check_clock_gated_post_steps(row);
     for (const auto& row : rows::actor_placement_post) check_actor_placement_post(row);
 }
 

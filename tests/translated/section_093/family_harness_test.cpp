@@ -54,12 +54,11 @@ TEST_F(FamilyHarness93, EveryRoutineOfTheShareIsARowOfOneTableOrWrittenByHand) {
         {"constant", add(rows::constant), 33 + 4 + 6 + 7},
         {"camera_shot_effect_record", add(rows::camera_shot_effect_record), 6 + 5},
         {"camera_shot_steps", add(rows::camera_shot_steps), 1 + 4},
-        {"gated_actions", add(rows::gated_actions), 2 + 2 + 3},
+        {"gated_actions", add(rows::gated_actions), 2 + 2 + 3 + (2 + 7)},  // then the clock cues
         {"light_set", add(rows::light_set), 1},
         {"light_set_prelude", add(rows::light_set_prelude), 1},
         {"track_copy_gate", add(rows::track_copy_gate), 1 + 1},
         {"actor_gate", add(rows::actor_gate), 3 + 4 + 6},
-        {"clock_gated_post_steps", add(rows::clock_gated_post_steps), 2 + 7},
         {"clock_gate", add(rows::clock_gate), 1 + 2},
         {"actor_placement_post", add(rows::actor_placement_post), 3},
         {"bank_load", add(rows::bank_load), 1},
@@ -82,7 +81,6 @@ TEST_F(FamilyHarness93, ConstantsGatesLightsCuesAndPlacements) {
     for (const auto& row : rows::bank_load) check_bank_load(row);
     for (const auto& row : rows::scene_flag_gate) check_scene_flag_gate(row);
     for (const auto& row : rows::actor_gate) check_actor_gate(row);
-    for (const auto& row : rows::clock_gated_post_steps) check_clock_gated_post_steps(row);
     for (const auto& row : rows::actor_placement_post) check_actor_placement_post(row);
     for (const auto& row : rows::camera_shot_steps) check_camera_shot_steps(row);
 }

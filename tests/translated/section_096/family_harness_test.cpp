@@ -53,7 +53,7 @@ TEST_F(FamilyHarness96, FadeFlagTestsUnblockInputOnlyWhereTheyShould) {
 class ActionHarness96 : public Section96Actions {};
 
 TEST_F(ActionHarness96, GatedRowsTestTheirGatesInOrderAndActOnlyOnceAllHold) {
-    ASSERT_EQ(std::size(rows::gated_actions), 17u);
+    ASSERT_EQ(std::size(rows::gated_actions), 17u + 2u);  // with the two clock cues
     record_services(rows::gated_actions);
     for (const eo::GatedActionsRow& row : rows::gated_actions) check_gated_actions(row);
 }
@@ -83,11 +83,6 @@ TEST_F(ShapeHarness96, ScalarShotsInterpolateAndMakeTheirEndStepsInOrder) {
 TEST_F(ShapeHarness96, TheClockTimerStartsTimer31AtTheFirstStep) {
     ASSERT_EQ(std::size(rows::clock_timer_start), 1u);
     for (const auto& row : rows::clock_timer_start) check_clock_timer_start(row);
-}
-
-TEST_F(ShapeHarness96, ClockGatedCuesPostThenClearTheirWord) {
-    ASSERT_EQ(std::size(rows::clock_gated_post_steps), 2u);
-    for (const auto& row : rows::clock_gated_post_steps) check_clock_gated_post_steps(row);
 }
 
 TEST_F(ShapeHarness96, ActorPlacementsWriteTheChainRecordAndPost) {

@@ -87,7 +87,7 @@ protected:
 };
 
 TEST_F(ActionHarness99, GatedRowsTestTheirGatesInOrderAndActOnlyOnceAllHold) {
-    ASSERT_EQ(std::size(rows::gated_actions), 31u);
+    ASSERT_EQ(std::size(rows::gated_actions), 31u + 6u);  // with the six clock cues
     record_services(rows::gated_actions);
     for (const eo::GatedActionsRow& row : rows::gated_actions) check_gated_actions(row);
 }
@@ -129,11 +129,6 @@ TEST_F(ShapeHarness99, ClockTimersStartTheShotTimerOrTheRampTimers) {
 TEST_F(ShapeHarness99, ObjectPlacementsWriteTheirObjectAtTheirTime) {
     ASSERT_EQ(std::size(rows::clock_object_placement), 6u);
     for (const auto& row : rows::clock_object_placement) check_clock_object_placement(row);
-}
-
-TEST_F(ShapeHarness99, ClockGatedCuesPostAtTheirTime) {
-    ASSERT_EQ(std::size(rows::clock_gated_post_steps), 6u);
-    for (const auto& row : rows::clock_gated_post_steps) check_clock_gated_post_steps(row);
 }
 
 TEST_F(ShapeHarness99, ActorPlacementsWriteTheChainRecordAndPost) {

@@ -6,25 +6,15 @@
   yaw       - | the u16 yaw (decimal or 0x...)
   post      motion SLOT MOTION P1 P2 VALUE
   before, after
-            the steps before and after the post, as the clock_gated_post_steps
-            family's (target calls, timer starts, stores of 0, option calls)
+            the steps before and after the post, read by the gated_actions
+            family's step_list (target calls, timer starts, stores of 0,
+            option calls)
   own, next
 """
-import importlib.util
-import os
-
 COLUMNS = ['address', 'gate', 'chain', 'position', 'yaw', 'post', 'before', 'after', 'own', 'next']
 ROW = 'ActorPlacementPostRow'
 ROUTINE = 'actor_placement_post'
 HEADER = 'velquora/event_overlay/actor_placement_post.h'
-
-
-def _steps_module():
-    path = os.path.join(os.path.dirname(os.path.abspath(__file__)), 'clock_gated_post_steps.py')
-    spec = importlib.util.spec_from_file_location('event_family_clock_gated_post_steps_placement', path)
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
-    return module
 
 
 def literal(row, section, in_module, cells):
@@ -50,7 +40,7 @@ def literal(row, section, in_module, cells):
             raise cells.RowError('a yaw has 16 bits')
     if row['post'].split()[0] != 'motion':
         raise cells.RowError('the placement posts with post_actor_motion (motion SLOT ID P1 P2 VALUE)')
-    steps = _steps_module().steps_literal(row['before'], row['after'], cells, in_module)
+    steps = cells.family_module('gated_actions').steps_literal(row['before'], row['after'], cells, in_module)
     return '{0x%08Xu, %d, eo::ActorPlacementPostRow::Gate::%s, %du, %du, {%s}, %du, 0x%Xu, %s, %s, %d, %d}' % (
         cells.hex_address(row['address']), section, kind, time, cells.integer(row['chain'], 1, 10),
         ', '.join(floats), yaw, fields, cells.actor_call(row['post']), steps,

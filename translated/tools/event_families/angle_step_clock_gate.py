@@ -7,9 +7,6 @@ actions   one to three actions in order once the time is reached, ';'-separated,
           read as those of the gated_actions family (sound ID, timer K1 K2, ...)
 own, next
 """
-import importlib.util
-import os
-
 COLUMNS = ['address', 'element', 'step', 'time_us', 'actions', 'own', 'next']
 ROW = 'AngleStepClockGateRow'
 ROUTINE = 'angle_step_clock_gate'
@@ -18,19 +15,11 @@ HEADER = 'velquora/event_overlay/angle_step_clock_gate.h'
 MAX_ACTIONS = 3
 
 
-def _gated_actions():
-    path = os.path.join(os.path.dirname(os.path.abspath(__file__)), 'gated_actions.py')
-    spec = importlib.util.spec_from_file_location('event_family_gated_actions_angle_gate', path)
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
-    return module
-
-
 def action_list(text, most, cells, in_module):
     """One to `most` ';'-separated actions of the gated_actions family, as initializers."""
-    actions_of = _gated_actions()
+    actions_of = cells.family_module('gated_actions')
     text = text.strip()
-    actions = [] if text == '-' else [actions_of._action(i.split(), cells, in_module) for i in text.split(';')]
+    actions = [] if text == '-' else [actions_of.action(i.split(), cells, in_module) for i in text.split(';')]
     if not 1 <= len(actions) <= most:
         raise cells.RowError('actions: one to %d actions' % most)
     return actions

@@ -12,9 +12,6 @@
   after     the steps made after the record, as before
   own, next
 """
-import importlib.util
-import os
-
 COLUMNS = ['address', 'routine', 'times', 'eye_from', 'eye_to', 'target_from', 'target_to', 'scalar', 'before',
            'record', 'after', 'own', 'next']
 ROW = 'CameraShotEffectRecordRow'
@@ -24,17 +21,9 @@ HEADER = 'velquora/event_overlay/camera_shot_effect_record.h'
 MAX_STEPS = 4
 
 
-def _module(name):
-    path = os.path.join(os.path.dirname(os.path.abspath(__file__)), name + '.py')
-    spec = importlib.util.spec_from_file_location('event_family_%s_effect_record' % name, path)
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
-    return module
-
-
 def literal(row, section, in_module, cells):
-    scalar, values = _module('camera_shot_steps').shot_values(row, cells, in_module)
-    steps = _module('clock_gated_post_steps')
+    scalar, values = cells.family_module('camera_shot_steps').shot_values(row, cells, in_module)
+    steps = cells.family_module('gated_actions')
     before = steps.step_list(row['before'], MAX_STEPS, cells, in_module)
     after = steps.step_list(row['after'], MAX_STEPS, cells, in_module)
     record = row['record'].split()

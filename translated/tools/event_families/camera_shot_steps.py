@@ -12,9 +12,6 @@
   own, next
 Every float is a constant or [ADDRESS], a module float read at every call.
 """
-import importlib.util
-import os
-
 COLUMNS = ['address', 'routine', 'times', 'eye_from', 'eye_to', 'target_from', 'target_to', 'scalar', 'steps', 'own',
            'next']
 ROW = 'CameraShotStepsRow'
@@ -22,14 +19,6 @@ ROUTINE = 'camera_shot_steps'
 HEADER = 'velquora/event_overlay/camera_shot_steps.h'
 
 MAX_STEPS = 8
-
-
-def _steps_module():
-    path = os.path.join(os.path.dirname(os.path.abspath(__file__)), 'clock_gated_post_steps.py')
-    spec = importlib.util.spec_from_file_location('event_family_clock_gated_post_steps_shot', path)
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
-    return module
 
 
 def shot_values(row, cells, in_module):
@@ -48,7 +37,7 @@ def shot_values(row, cells, in_module):
 
 def literal(row, section, in_module, cells):
     scalar, values = shot_values(row, cells, in_module)
-    steps = _steps_module().step_list(row['steps'], MAX_STEPS, cells, in_module)
+    steps = cells.family_module('gated_actions').step_list(row['steps'], MAX_STEPS, cells, in_module)
     return '{0x%08Xu, %d, %s, {%s}, {%s}, %du, %d, %d}' % (
         cells.hex_address(row['address']), section, 'true' if scalar else 'false', ', '.join(values),
         ', '.join(steps), len(steps), cells.state(row['own']), cells.state(row['next']))

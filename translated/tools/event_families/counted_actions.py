@@ -7,9 +7,6 @@
              (call, routine, set, motion/timed_motion, scalar, eye, target, place, sound, unblock, fade, ...)
   own, next
 """
-import importlib.util
-import os
-
 COLUMNS = ['address', 'word', 'limit', 'gate', 'actions', 'own', 'next']
 ROW = 'CountedActionsRow'
 ROUTINE = 'counted_actions'
@@ -18,21 +15,13 @@ HEADER = 'velquora/event_overlay/counted_actions.h'
 MAX_ACTIONS = 6
 
 
-def _gated_actions():
-    path = os.path.join(os.path.dirname(os.path.abspath(__file__)), 'gated_actions.py')
-    spec = importlib.util.spec_from_file_location('event_family_gated_actions_counted', path)
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
-    return module
-
-
 def literal(row, section, in_module, cells):
-    actions_of = _gated_actions()
+    actions_of = cells.family_module('gated_actions')
     gate = row['gate'].strip()
     if gate not in ('-', 'scene_clear'):
         raise cells.RowError('gate: - or scene_clear')
     text = row['actions'].strip()
-    parsed = [] if text == '-' else [actions_of._action(i.split(), cells, in_module) for i in text.split(';')]
+    parsed = [] if text == '-' else [actions_of.action(i.split(), cells, in_module) for i in text.split(';')]
     if len(parsed) > MAX_ACTIONS:
         raise cells.RowError('actions: at most %d' % MAX_ACTIONS)
     word = in_module(cells.hex_address(row['word']))

@@ -13,21 +13,10 @@
            actions of the gated_actions family: motion/timed_motion, sound, ...)
   n        the state while moving; N + 1 once M frames are counted
 """
-import importlib.util
-import os
-
 COLUMNS = ['address', 'path', 'slot', 'key', 'x', 'y', 'z', 'effects', 'finish', 'n']
 ROW = 'CounterPathStepRow'
 ROUTINE = 'counter_path_step'
 HEADER = 'velquora/event_overlay/counter_path_step.h'
-
-
-def _gated_actions():
-    path = os.path.join(os.path.dirname(os.path.abspath(__file__)), 'gated_actions.py')
-    spec = importlib.util.spec_from_file_location('event_family_gated_actions_for_paths', path)
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
-    return module
 
 
 def _addresses(text, count, what, in_module, cells):
@@ -61,8 +50,8 @@ def literal(row, section, in_module, cells):
             raise cells.RowError('a walk spawns no effects: -')
         effects = [0, 0]
     text = row['finish'].strip()
-    actions = _gated_actions()
-    finish = [] if text == '-' else [actions._action(i.split(), cells, in_module) for i in text.split(';')]
+    actions = cells.family_module('gated_actions')
+    finish = [] if text == '-' else [actions.action(i.split(), cells, in_module) for i in text.split(';')]
     if len(finish) > 2:
         raise cells.RowError('finish: at most 2 actions')
     return '{0x%08Xu, %d, %s, %du, %du, %s, %du, %du, %du, 0x%08Xu, 0x%08Xu, 0x%08Xu, 0x%08Xu, 0x%08Xu, 0x%08Xu, ' \

@@ -19,6 +19,11 @@ Actions:
   place_untested SLOT X Y Z YAW | object_untested K X Y Z YAW VISIBLE
                                   (the record not tested: a missing one skips the stores)
   task DESCRIPTOR LINKS | unblock | fade R G B DURATION MODE
+
+action() reads one action; step_list() and steps_literal() read the step
+columns of the families that run such actions as steps (a step places only
+an untested record), with restart (start_shot_timer) and scalar_restart
+(start_scalar_shot_timer) for the shot timers.
 """
 
 COLUMNS = ['address', 'before', 'gate', 'waiting', 'actions', 'own', 'next']
@@ -51,6 +56,9 @@ POSTS = {'motion': 0x801CC470, 'timed_motion': 0x801CC4D8}
 
 MAX = {'before': 1, 'gate': 2, 'waiting': 1, 'actions': 24}
 
+MAX_STEPS = 4  # steps on either side of a cue's main call
+SHOT_TIMERS = {'restart': 'call 0x8038BED4', 'scalar_restart': 'call 0x8038C158'}
+
 
 def _word(cells, text):
     if text.startswith('0x'):
@@ -58,11 +66,11 @@ def _word(cells, text):
     return cells.integer(text, -0x80000000, 0xFFFFFFFF) & 0xFFFFFFFF
 
 
-def _action(words, cells, in_module):
+def action(words, cells, in_module):
     """One action as an eo::EventAction initializer."""
     name, args = words[0], words[1:]
 
-    def action(kind, address=0, count=0, ints=(), floats=(), rate='0.0f', fields=0):
+    def initializer(kind, address=0, count=0, ints=(), floats=(), rate='0.0f', fields=0):
         ints = list(ints) + [0] * (5 - len(ints))  # a sixth word only where a call passes one
         floats = list(floats) + ['{0.0f, 0u}'] * (3 - len(floats))
         return '{eo::EventAction::Kind::%s, 0x%08Xu, %du, {%s}, {%s}, %s, 0x%Xu}' % (
@@ -75,30 +83,30 @@ def _action(words, cells, in_module):
     if name in CALLS:
         address, count = CALLS[name]
         need(count)
-        return action('call', cells.call_target('0x%08X' % address), count, [_word(cells, a) for a in args])
+        return initializer('call', cells.call_target('0x%08X' % address), count, [_word(cells, a) for a in args])
     if name == 'call':
         if not 1 <= len(args) <= 7:
             raise cells.RowError('call ADDRESS [up to six words]')
-        return action('call', cells.call_target(args[0]), len(args) - 1, [_word(cells, a) for a in args[1:]])
+        return initializer('call', cells.call_target(args[0]), len(args) - 1, [_word(cells, a) for a in args[1:]])
     if name == 'call_floats':
         if len(args) not in (2, 4):
             raise cells.RowError('call_floats ADDRESS and one float or three')
-        return action('call_floats', cells.call_target(args[0]), len(args) - 1,
+        return initializer('call_floats', cells.call_target(args[0]), len(args) - 1,
                       floats=[cells.float_source(a, in_module) for a in args[1:]])
     if name in FLOAT_CALLS:
         address, count = FLOAT_CALLS[name]
         need(count)
-        return action('call_floats', cells.call_target('0x%08X' % address), count,
+        return initializer('call_floats', cells.call_target('0x%08X' % address), count,
                       floats=[cells.float_source(a, in_module) for a in args])
     if name == 'routine':
         need(1)
-        return action('routine', in_module(cells.call_target(args[0])))
+        return initializer('routine', in_module(cells.call_target(args[0])))
     if name == 'set':
         need(2)
-        return action('set_word', in_module(cells.hex_address(args[0])), 0, [_word(cells, args[1])])
+        return initializer('set_word', in_module(cells.hex_address(args[0])), 0, [_word(cells, args[1])])
     if name in POSTS:
         need(5)
-        return action('post', cells.call_target('0x%08X' % POSTS[name]), 4, [cells.integer(args[0], 0, 9), cells.unsigned_word(args[1]),
+        return initializer('post', cells.call_target('0x%08X' % POSTS[name]), 4, [cells.integer(args[0], 0, 9), cells.unsigned_word(args[1]),
                                                 cells.integer(args[2], 0, 0xFFFF), cells.integer(args[3], 0, 0xFFFF)],
                       rate=cells.single(args[4]))
     if name in ('place', 'place_untested', 'object', 'object_untested'):
@@ -116,20 +124,44 @@ def _action(words, cells, in_module):
         if is_object and args[5] != '-':
             fields |= 16
             visible = cells.integer(args[5], 0, 255)
-        return action('object' if is_object else 'place', 0, 0, [cells.integer(args[0], 0, 99), yaw, visible],
+        return initializer('object' if is_object else 'place', 0, 0, [cells.integer(args[0], 0, 99), yaw, visible],
                       floats, fields=fields)
     if name == 'task':
         need(2)
-        return action('create_task', 0, 0, [cells.hex_address(args[0]), cells.integer(args[1], 0, 9)])
+        return initializer('create_task', 0, 0, [cells.hex_address(args[0]), cells.integer(args[1], 0, 9)])
     if name == 'unblock':
         need(0)
-        return action('unblock_input')
+        return initializer('unblock_input')
     if name == 'fade':
         need(5)
-        return action('fade', 0, 0, [cells.integer(args[0], 0, 255), cells.integer(args[1], 0, 255),
+        return initializer('fade', 0, 0, [cells.integer(args[0], 0, 255), cells.integer(args[1], 0, 255),
                                      cells.integer(args[2], 0, 255), cells.integer(args[3], 0, 0xFFFF),
                                      cells.integer(args[4], 0, 255)])
     raise cells.RowError('%r is no action' % ' '.join(words))
+
+
+def step_list(text, most, cells, in_module):
+    """'-' or up to `most` ';'-separated steps, as EventAction initializers."""
+    text = text.strip()
+    if text == '-':
+        return []
+    steps = []
+    for item in text.split(';'):
+        words = SHOT_TIMERS.get(item.strip(), item).split()
+        if words and words[0] in ('place', 'object'):
+            # a tested record would have to be resolved before the steps act
+            raise cells.RowError('a step places only untested records (place_untested, object_untested)')
+        steps.append(action(words, cells, in_module))
+    if len(steps) > most:
+        raise cells.RowError('at most %d steps' % most)
+    return steps
+
+
+def steps_literal(before, after, cells, in_module):
+    """The CueSteps initializer of two step columns."""
+    b = step_list(before, MAX_STEPS, cells, in_module)
+    a = step_list(after, MAX_STEPS, cells, in_module)
+    return '{{%s}, %du, {%s}, %du}' % (', '.join(b), len(b), ', '.join(a), len(a))
 
 
 def _condition(words, cells):
@@ -155,10 +187,10 @@ def _list(text, column, parse, cells):
 
 
 def literal(row, section, in_module, cells):
-    before = _list(row['before'], 'before', lambda w: _action(w, cells, in_module), cells)
+    before = _list(row['before'], 'before', lambda w: action(w, cells, in_module), cells)
     gate = _list(row['gate'], 'gate', lambda w: _condition(w, cells), cells)
-    waiting = _list(row['waiting'], 'waiting', lambda w: _action(w, cells, in_module), cells)
-    actions = _list(row['actions'], 'actions', lambda w: _action(w, cells, in_module), cells)
+    waiting = _list(row['waiting'], 'waiting', lambda w: action(w, cells, in_module), cells)
+    actions = _list(row['actions'], 'actions', lambda w: action(w, cells, in_module), cells)
 
     def group(items):
         return '{%s}' % ', '.join(items) if items else '{}'

@@ -8,14 +8,6 @@
   count      the u16 in the stack word after seven floats, or - after four
   n          the state while the condition fails (N + 1 once released)
 """
-import importlib.util
-import os
-
-_spec = importlib.util.spec_from_file_location(
-    'event_family_object_appearance_condition', os.path.join(os.path.dirname(__file__), 'object_appearance.py'))
-_appearance = importlib.util.module_from_spec(_spec)
-_spec.loader.exec_module(_appearance)
-
 COLUMNS = ['address', 'condition', 'reseed', 'burst', 'floats', 'count', 'n']
 ROW = 'GatedParticleBurstRow'
 ROUTINE = 'gated_particle_burst'
@@ -31,7 +23,8 @@ def literal(row, section, in_module, cells):
     floats += ['{}'] * (7 - len(floats))
     reseed = 0 if row['reseed'] == '-' else cells.call_target(row['reseed'])
     count = cells.integer(row['count'], 0, 0xFFFF) if counted else 0
+    condition = cells.family_module('object_appearance').condition(row['condition'], cells)
     return '{0x%08Xu, %d, %s, 0x%08Xu, 0x%08Xu, {%s}, %du, %s, %du, %d}' % (
-        cells.hex_address(row['address']), section, _appearance.condition(row['condition'], cells), reseed,
+        cells.hex_address(row['address']), section, condition, reseed,
         cells.call_target(row['burst']), ', '.join(floats), len(words), 'true' if counted else 'false', count,
         cells.state(row['n']))

@@ -12,9 +12,6 @@ steps   ';'-separated in step order (step 0 first, at most twelve), each
                      counter kept)
 own     the state while the step's condition fails or the counter names no step
 """
-import importlib.util
-import os
-
 COLUMNS = ['address', 'word', 'steps', 'own']
 ROW = 'MotionSequenceExitStatesRow'
 ROUTINE = 'motion_sequence_exit_states'
@@ -22,14 +19,6 @@ HEADER = 'velquora/event_overlay/motion_sequence_exit_states.h'
 
 MAX_STEPS = 12
 MAX_ACTIONS = 3
-
-
-def _gated_actions():
-    path = os.path.join(os.path.dirname(os.path.abspath(__file__)), 'gated_actions.py')
-    spec = importlib.util.spec_from_file_location('event_family_gated_actions_sequence', path)
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
-    return module
 
 
 def _condition(text, cells):
@@ -54,7 +43,7 @@ def _then(text, cells):
 
 
 def literal(row, section, in_module, cells):
-    actions_of = _gated_actions()
+    actions_of = cells.family_module('gated_actions')
     texts = [s.strip() for s in row['steps'].split(';')]
     if not 1 <= len(texts) <= MAX_STEPS:
         raise cells.RowError('a motion sequence has one to %d steps' % MAX_STEPS)
@@ -63,7 +52,7 @@ def literal(row, section, in_module, cells):
         parts = [p.strip() for p in text.split('/')]
         if len(parts) != 3:
             raise cells.RowError('a step is CONDITION / ACTIONS / THEN, not %r' % text)
-        actions = [] if parts[1] == '-' else [actions_of._action(a.split(), cells, in_module)
+        actions = [] if parts[1] == '-' else [actions_of.action(a.split(), cells, in_module)
                                               for a in parts[1].split(',')]
         if len(actions) > MAX_ACTIONS:
             raise cells.RowError('a step runs at most %d actions' % MAX_ACTIONS)

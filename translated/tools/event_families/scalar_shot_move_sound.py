@@ -4,23 +4,12 @@ The columns of the scalar_shot_move family (times, eye_from, eye_to,
 target_from, target_to, scalar, own, next; each value a float or [ADDRESS]),
 then sound: the id played on the call that returns next.
 """
-import importlib.util
-import os
-
 COLUMNS = ['address', 'times', 'eye_from', 'eye_to', 'target_from', 'target_to', 'scalar', 'own', 'next', 'sound']
 ROW = 'ScalarShotMoveSoundRow'
 ROUTINE = 'scalar_shot_move_sound'
 HEADER = 'velquora/event_overlay/scalar_shot_move_sound.h'
 
 
-def _scalar_shot_move():
-    path = os.path.join(os.path.dirname(os.path.abspath(__file__)), 'scalar_shot_move.py')
-    spec = importlib.util.spec_from_file_location('event_family_scalar_shot_move_move', path)
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
-    return module
-
-
 def literal(row, section, in_module, cells):
-    move = _scalar_shot_move().literal(row, section, in_module, cells)
+    move = cells.family_module('scalar_shot_move').literal(row, section, in_module, cells)
     return '{%s, %du}' % (move, cells.integer(row['sound'], 0, 0xFFFF))

@@ -8,9 +8,6 @@ then
   keeps    - or EYE TARGET: the module addresses where the camera's eye and
            target (three floats each) are kept on the call that returns next
 """
-import importlib.util
-import os
-
 COLUMNS = ['address', 'times', 'eye_from', 'eye_to', 'target_from', 'target_to', 'scalar', 'own', 'next',
            'routine', 'keeps']
 ROW = 'ScalarShotMoveStepRoutineRow'
@@ -18,16 +15,8 @@ ROUTINE = 'scalar_shot_move_step_routine'
 HEADER = 'velquora/event_overlay/scalar_shot_move_step_routine.h'
 
 
-def _scalar_shot_move():
-    path = os.path.join(os.path.dirname(os.path.abspath(__file__)), 'scalar_shot_move.py')
-    spec = importlib.util.spec_from_file_location('event_family_scalar_shot_move_step_routine', path)
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
-    return module
-
-
 def literal(row, section, in_module, cells):
-    move = _scalar_shot_move().literal(row, section, in_module, cells)
+    move = cells.family_module('scalar_shot_move').literal(row, section, in_module, cells)
     keeps = row['keeps'].split()
     if keeps == ['-']:
         eye, target = 0, 0

@@ -9,9 +9,6 @@ The actions read as those of the gated_actions family (its module's list):
 call ADDRESS [WORD...], unblock, fade R G B DURATION MODE, sound ID,
 motion/timed_motion SLOT ID P1 P2 RATE, set WORD VALUE, ...
 """
-import importlib.util
-import os
-
 COLUMNS = ['address', 'timer', 'seconds', 'actions', 'own', 'next']
 ROW = 'SecondsTimerGatedActionsRow'
 ROUTINE = 'seconds_timer_gated_actions'
@@ -20,21 +17,13 @@ HEADER = 'velquora/event_overlay/seconds_timer_gated_actions.h'
 MAX_ACTIONS = 6
 
 
-def _gated_actions():
-    path = os.path.join(os.path.dirname(os.path.abspath(__file__)), 'gated_actions.py')
-    spec = importlib.util.spec_from_file_location('event_family_gated_actions_for_timer', path)
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
-    return module
-
-
 def literal(row, section, in_module, cells):
-    actions_of = _gated_actions()
+    actions_of = cells.family_module('gated_actions')
     keys = row['timer'].split()
     if len(keys) != 2:
         raise cells.RowError('timer is KEY_A KEY_B, not %r' % row['timer'])
     text = row['actions'].strip()
-    actions = [] if text == '-' else [actions_of._action(i.split(), cells, in_module) for i in text.split(';')]
+    actions = [] if text == '-' else [actions_of.action(i.split(), cells, in_module) for i in text.split(';')]
     if len(actions) > MAX_ACTIONS:
         raise cells.RowError('actions: at most %d' % MAX_ACTIONS)
     return '{0x%08Xu, %d, %du, %du, %s, %s, %du, %d, %d}' % (

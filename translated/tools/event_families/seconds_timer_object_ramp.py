@@ -9,26 +9,14 @@ value     SPAN SCALE: (float)((t / SPAN) * SCALE) in double precision
 field     the float's offset in the record (0x4, 0x8 or 0xC)
 own, next
 """
-import importlib.util
-import os
-
 COLUMNS = ['address', 'element', 'timer', 'seconds', 'divisor', 'value', 'field', 'own', 'next']
 ROW = 'SecondsTimerObjectRampRow'
 ROUTINE = 'seconds_timer_object_ramp'
 HEADER = 'velquora/event_overlay/seconds_timer_object_ramp.h'
 
 
-def _clock_keyed_timer_turn():
-    """The module whose timer_and_divisor reads the timer and divisor cells."""
-    path = os.path.join(os.path.dirname(os.path.abspath(__file__)), 'clock_keyed_timer_turn.py')
-    spec = importlib.util.spec_from_file_location('event_family_clock_keyed_timer_turn_cells', path)
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
-    return module
-
-
 def literal(row, section, in_module, cells):
-    timer, divisor = _clock_keyed_timer_turn().timer_and_divisor(row, in_module, cells)
+    timer, divisor = cells.family_module('clock_keyed_timer_turn').timer_and_divisor(row, in_module, cells)
     value = row['value'].split()
     if len(value) != 2:
         raise cells.RowError('value: SPAN SCALE')

@@ -11,9 +11,6 @@ call ADDRESS [WORD...], routine ADDRESS, set WORD VALUE, motion/timed_motion
 SLOT ID P1 P2 RATE, scalar F, eye X Y Z, target X Y Z, place SLOT X Y Z YAW,
 sound ID, ...
 """
-import importlib.util
-import os
-
 COLUMNS = ['address', 'track', 'machine', 'threshold', 'waiting', 'actions', 'own', 'next']
 ROW = 'TrackGatedActionsRow'
 ROUTINE = 'track_gated_actions'
@@ -22,20 +19,12 @@ HEADER = 'velquora/event_overlay/track_gated_actions.h'
 MAX = {'waiting': 2, 'actions': 6}
 
 
-def _gated_actions():
-    path = os.path.join(os.path.dirname(os.path.abspath(__file__)), 'gated_actions.py')
-    spec = importlib.util.spec_from_file_location('event_family_gated_actions_actions', path)
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
-    return module
-
-
 def literal(row, section, in_module, cells):
-    actions_of = _gated_actions()
+    actions_of = cells.family_module('gated_actions')
 
     def items(column):
         text = row[column].strip()
-        parsed = [] if text == '-' else [actions_of._action(i.split(), cells, in_module) for i in text.split(';')]
+        parsed = [] if text == '-' else [actions_of.action(i.split(), cells, in_module) for i in text.split(';')]
         if len(parsed) > MAX[column]:
             raise cells.RowError('%s: at most %d actions' % (column, MAX[column]))
         return '{%s}' % ', '.join(parsed) if parsed else '{}', len(parsed)

@@ -1,6 +1,7 @@
 // The family harness of the handler forms that section 69 brought to the
-// event overlays' library, and of the built-in forms with an action or a
-// camera: one check per family, on top of EventFamilyHarness, that runs a
+// event overlays' library, of the built-in forms with an action or a camera,
+// and of the camera shot with its steps (with the checks of the steps that
+// other families make around their main call): one check per family, on top of EventFamilyHarness, that runs a
 // member row through get_function in the cases that tell its results apart,
 // with the calls in order and their arguments and stack words, the frame,
 // the home words, the callee-saved registers and the memory it may change.
@@ -19,13 +20,13 @@
 
 #include "testbench/event_family_harness.h"
 #include "velquora/event_overlay/arm_waits_long.h"
+#include "velquora/event_overlay/camera_shot_steps.h"
 #include "velquora/event_overlay/clock_effects.h"
 #include "velquora/event_overlay/fade_start_sound.h"
 #include "velquora/event_overlay/families.h"
 #include "velquora/event_overlay/light_fade_gate.h"
 #include "velquora/event_overlay/ordered_gate_place_post.h"
 #include "velquora/event_overlay/ordered_light_calls.h"
-#include "velquora/event_overlay/shot_interpolation_then_actions.h"
 #include "velquora/event_overlay/spawn_bank_object.h"
 #include "velquora/event_overlay/track_gated_message_start.h"
 #include "velquora/event_overlay/track_waits_level_start.h"
@@ -249,50 +250,105 @@ protected:
         }
     }
 
-    // The shot with completion actions: its 0 keeps the own state and calls
-    // nothing more; its 1 runs the actions in order and gives the next state.
-    void check_shot_interpolation_then_actions(const velquora::event_overlay::ShotInterpolationThenActionsRow& row) {
+    // A step that calls a routine (not a store or a placement).
+    static bool makes_call(const velquora::event_overlay::EventAction& step) {
+        using K = velquora::event_overlay::EventAction::Kind;
+        return step.kind == K::call || step.kind == K::call_floats || step.kind == K::post;
+    }
+    // The calls a step list makes, in order.
+    static void append_step_calls(std::vector<uint32_t>& calls, const velquora::event_overlay::EventAction* steps,
+                                  uint32_t count) {
+        for (uint32_t s = 0; s < count; ++s)
+            if (makes_call(steps[s])) calls.push_back(steps[s].address);
+    }
+    // The store steps' words: allowed to change, set to the complement of
+    // their value so that the store shows; the keyed timers and frame
+    // counters allowed to change where a step starts one.
+    void prepare_stores(std::vector<GuestRange>& allowed, uint16_t section,
+                        const velquora::event_overlay::EventAction* steps, uint32_t count) {
+        namespace s60 = velquora::section_60;
+        for (uint32_t s = 0; s < count; ++s) {
+            if (steps[s].kind == velquora::event_overlay::EventAction::Kind::set_word) {
+                const uint32_t word = velquora::event_overlay::module_address(section, steps[s].address);
+                allowed.push_back({word, 4});
+                mem.write_u32(word, ~steps[s].words[0]);
+            }
+            if (steps[s].address == s60::start_event_timer_address) {
+                allowed.push_back({event_world::timer_slots, event_world::timer_slot_count * event_world::timer_slot_size});
+                allowed.push_back({event_world::timer_count, 4});
+            }
+            if (steps[s].address == s60::start_event_frame_counter_address) {
+                allowed.push_back({frame_counter_slots, 32 * 12});
+                allowed.push_back({frame_counter_count, 4});
+            }
+        }
+    }
+    static constexpr uint32_t frame_counter_slots = 0x801DEA40, frame_counter_count = 0x801DEA38;
+    // The steps of a call that made them (`made`) or not: each store's word,
+    // and each call from `call` on with its words or floats (a post with its
+    // value at sp+0x10); `call` ends past the steps' calls. A placement
+    // step's stores are its rows' own tests'.
+    void expect_steps(uint16_t section, const velquora::event_overlay::EventAction* steps, uint32_t count,
+                      const std::vector<ServiceCall>& calls, size_t& call, bool made, uint32_t handler) {
+        namespace eo = velquora::event_overlay;
+        using K = eo::EventAction::Kind;
+        for (uint32_t s = 0; s < count; ++s) {
+            const eo::EventAction& step = steps[s];
+            if (step.kind == K::set_word) {
+                EXPECT_EQ(mem.u32(eo::module_address(section, step.address)), made ? step.words[0] : ~step.words[0])
+                    << std::hex << handler;
+                continue;
+            }
+            if (!made || !makes_call(step)) continue;
+            const size_t index = call++;
+            ASSERT_LT(index, calls.size()) << std::hex << handler;
+            const ServiceCall& c = calls[index];
+            if (step.kind == K::call_floats) {
+                EXPECT_EQ(c.f12, value_of(step.floats[0])) << std::hex << handler;
+                if (step.count > 1) {
+                    EXPECT_EQ(c.f14, value_of(step.floats[1])) << std::hex << handler;
+                }
+                if (step.count > 2) {
+                    EXPECT_EQ(c.a2, float_bits(value_of(step.floats[2]))) << std::hex << handler;
+                }
+                continue;
+            }
+            const uint32_t words[4] = {c.a0, c.a1, c.a2, c.a3};
+            for (uint32_t i = 0; i < step.count && i < 4; ++i) EXPECT_EQ(words[i], step.words[i]) << std::hex << handler;
+            if (step.kind == K::post) {
+                EXPECT_EQ(stack_word(index, 0), float_bits(step.rate)) << std::hex << handler;
+            }
+        }
+    }
+
+    // The routine's 0: the own state and no other call; its 1: the steps in
+    // order, the next state. The floats in f12, f14, a2, a3 and the stack
+    // words, every module float read at the call.
+    void check_camera_shot_steps(const velquora::event_overlay::CameraShotStepsRow& row) {
         namespace eo = velquora::event_overlay;
         namespace s285 = velquora::section_285;
-        const eo::ShotInterpolationRow& shot = row.shot;
-        for (int i = 0; i < 3; ++i) move(shot.eye_start[i]), move(shot.eye_end[i]), move(shot.target_start[i]), move(shot.target_end[i]);
+        for (const FloatSource& v : row.values) move(v);
+        const uint32_t routine = row.scalar ? s285::interpolate_camera_shot_scalar_address
+                                            : s285::interpolate_camera_shot_address;
+        std::vector<GuestRange> allowed = below(eo::camera_shot_frame_size(row));
+        prepare_stores(allowed, row.section, row.steps, row.step_count);
         for (int done = 0; done < 2; ++done) {
-            world->set_answer(s285::interpolate_camera_shot_address, done);
-            const HandlerOutcome out = run_handler(row.address, eo::shot_interpolation_frame_size, below(64),
-                                                   eo::shot_interpolation_frame_ra);
+            world->set_answer(routine, done);
+            const HandlerOutcome out =
+                run_handler(row.address, eo::camera_shot_frame_size(row), allowed, eo::camera_shot_frame_ra(row));
             EXPECT_EQ(out.v0, done ? row.next : row.own) << std::hex << row.address;
-            std::vector<uint32_t> expected = {s285::interpolate_camera_shot_address};
-            if (done)
-                for (uint32_t a = 0; a < row.action_count; ++a) expected.push_back(row.actions[a].address);
+            std::vector<uint32_t> expected = {routine};
+            if (done) append_step_calls(expected, row.steps, row.step_count);
             ASSERT_EQ(call_addresses(out.calls), expected) << std::hex << row.address;
-            EXPECT_EQ(out.calls[0].f12, value_of(shot.start_time));
-            EXPECT_EQ(out.calls[0].f14, value_of(shot.end_time)) << std::hex << row.address;
-            EXPECT_EQ(out.calls[0].a2, float_bits(value_of(shot.eye_start[0]))) << std::hex << row.address;
-            EXPECT_EQ(out.calls[0].a3, float_bits(value_of(shot.eye_start[1]))) << std::hex << row.address;
-            const FloatSource* stack[10] = {&shot.eye_start[2],    &shot.eye_end[0],      &shot.eye_end[1],
-                                            &shot.eye_end[2],      &shot.target_start[0], &shot.target_start[1],
-                                            &shot.target_start[2], &shot.target_end[0],   &shot.target_end[1],
-                                            &shot.target_end[2]};
-            for (int w = 0; w < 10; ++w)
-                EXPECT_EQ(stack_word(0, w), float_bits(value_of(*stack[w]))) << std::hex << row.address << " word " << w;
-            if (!done) continue;
-            for (uint32_t a = 0; a < row.action_count; ++a) {
-                const eo::EventAction& action = row.actions[a];
-                const ServiceCall& c = out.calls[1 + a];
-                if (action.kind == eo::EventAction::Kind::call_floats) {
-                    // Only the floats the call passes: a one-float call (the camera scalar) leaves f14 and a2.
-                    EXPECT_EQ(c.f12, value_of(action.floats[0])) << std::hex << row.address;
-                    if (action.count > 1) {
-                        EXPECT_EQ(c.f14, value_of(action.floats[1])) << std::hex << row.address;
-                    }
-                    if (action.count > 2) {
-                        EXPECT_EQ(c.a2, float_bits(value_of(action.floats[2]))) << std::hex << row.address;
-                    }
-                } else {
-                    EXPECT_EQ(action.kind, eo::EventAction::Kind::call) << std::hex << row.address;
-                    EXPECT_EQ(action.count, 0u) << std::hex << row.address;
-                }
-            }
+            EXPECT_EQ(out.calls[0].f12, value_of(row.values[0])) << std::hex << row.address;
+            EXPECT_EQ(out.calls[0].f14, value_of(row.values[1])) << std::hex << row.address;
+            EXPECT_EQ(out.calls[0].a2, float_bits(value_of(row.values[2]))) << std::hex << row.address;
+            EXPECT_EQ(out.calls[0].a3, float_bits(value_of(row.values[3]))) << std::hex << row.address;
+            const int stacked = row.scalar ? 12 : 10;
+            for (int w = 0; w < stacked; ++w)
+                EXPECT_EQ(stack_word(0, w), float_bits(value_of(row.values[4 + w]))) << std::hex << row.address << " word " << w;
+            size_t call = 1;
+            expect_steps(row.section, row.steps, row.step_count, out.calls, call, done != 0, row.address);
         }
     }
 

@@ -7,11 +7,18 @@
 // as the row gives them, the chain followed again for every store; the steps
 // before the post, post_actor_motion (its value at sp+0x10), the steps after
 // it; the next state (N without a gate). A 32-byte frame, ra at +0x1C.
+//
+// Kept apart from the gated action list and from the placement family: the
+// guard tests the task and its first object but not the kind record, a step
+// that neither has (the list resolves the record and keeps its own state
+// when it is missing, the placement's gate tests the record). A member
+// without the guard makes what a gated action list with place_untested, its
+// steps and the motion makes.
 #pragma once
 
 #include <cstdint>
 
-#include "velquora/event_overlay/clock_gated_post_steps.h"
+#include "velquora/event_overlay/gated_actions.h"
 #include "velquora/event_overlay/families.h"
 
 namespace velquora::event_overlay {

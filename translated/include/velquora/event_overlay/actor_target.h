@@ -4,6 +4,11 @@
 // the actor's ready query 0 gives the own state with no other effect,
 // non-zero calls the target routine with x and gives the next state.
 // A 32-byte frame (ra at +0x1C) with a post, else 24 (ra at +0x14).
+//
+// Kept apart from the gated action list: a plain member with a post makes
+// what a gated action list of the post, the call and the store makes, but
+// the members without a post run in the 24-byte frame, which the list never
+// has.
 #pragma once
 
 #include <cstdint>

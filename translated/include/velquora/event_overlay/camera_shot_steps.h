@@ -7,6 +7,9 @@
 // start_shot_timer or start_scalar_shot_timer, a camera scalar, a fixed eye
 // and target, a sound, a post, a store...) and gives the next state.
 // A 64-byte frame with ra at +0x3C; 72 with ra at +0x44 for the scalar shot.
+//
+// The plain shot with its completion actions is this family's shot routine:
+// the same interpolation call, the actions as steps, the same frame.
 #pragma once
 
 #include <cstdint>

@@ -1,7 +1,9 @@
-// Clock gates whose passing call runs a shot set-up or an actor placement
-// before it returns N + 1 (the actions that do not fit the clock gate's
-// single-word actions): the clock test of the clock gate, then the shot's
-// camera calls, or the placement's stores and motion.
+// The clock gate whose passing call runs a shot set-up before it returns
+// N + 1 (an action that does not fit the clock gate's single-word actions):
+// the clock test of the clock gate, then the shot's camera calls. (A clock
+// gate whose action is an actor placement with its motion is a row of the
+// gated action list: its clock condition, a place_untested and a motion
+// action make the same calls in the same 32-byte frame.)
 #pragma once
 
 #include <cstdint>
@@ -19,15 +21,5 @@ struct ClockShotSetupRow {
     int32_t n;
 };
 void clock_shot_setup(uint8_t* rdram, zephr_context* ctx, const ClockShotSetupRow& row);
-
-// The motion's speed goes on the stack: a 32-byte frame with ra at +0x1C.
-// The placement makes the step's stores (no test of the chain first).
-struct ClockPlacementRow {
-    uint32_t address;
-    uint32_t microseconds;
-    PlacementRow placement;  // a step; its n is unused
-    int32_t n;
-};
-void clock_placement(uint8_t* rdram, zephr_context* ctx, const ClockPlacementRow& row);
 
 }  // namespace velquora::event_overlay

@@ -2,6 +2,11 @@
 // module words in the order listed (counters and stage words that other
 // machines read) before it returns N + 1; before that it only waits (N).
 // The frame is the clock gate's: 24 bytes, ra at +0x14.
+//
+// Kept apart from the gated action list: its clock condition with set WORD 0
+// actions makes the same stores, but in its 32-byte frame with ra at +0x1C.
+// A member that clears one word makes what the clock gate's clear action
+// makes.
 #pragma once
 
 #include <cstdint>

@@ -7,6 +7,13 @@
 // of the array that the track-3 objects word names). The record is looked up
 // again for every field; a store whose task, object or record is missing is
 // skipped. The clock gate's frame: 24 bytes, ra at +0x14.
+//
+// Kept apart from the placements of the gated action list, which differ in
+// four steps: that list runs in a 32-byte frame (ra at +0x1C); it resolves a
+// placement's record before it acts and keeps its own state, writing
+// nothing, when the record is missing, where this gate still passes and only
+// skips the stores; its waiting call writes no placement; and it writes no
+// colour bytes (chain actor k here is its slot k - 1 there).
 #pragma once
 
 #include <cstdint>

@@ -4,6 +4,10 @@
 // u16 yaw (+0x12) in its kind record (object word +0x30), the array, object
 // and record read again for every store, then, where the row shows it, its
 // visible byte (+0x22) := 1; the next state. A 24-byte frame, ra at +0x14.
+//
+// Kept apart from the clock gate with a placement (clock_gated_placement),
+// whose object placement makes the same stores in the same frame but has no
+// visible byte and returns N and N + 1 only.
 #pragma once
 
 #include <cstdint>

@@ -3,6 +3,11 @@
 // (start_shot_timer, or start_scalar_shot_timer, which starts the same timer
 // (0, 8000)) is started, with an optional play_event_sound before it or
 // after it, and the next state. A 24-byte frame, ra at +0x14.
+//
+// Kept apart from the clock gate, whose single action has no keyed timer
+// start, no scalar shot timer and no sound beside a timer (a member that
+// starts the shot timer alone makes what the clock gate's shot_timer action
+// makes), and from the gated action list, whose frame is 32 bytes.
 #pragma once
 
 #include <cstdint>

@@ -344,6 +344,10 @@ void shot_setup_step(uint8_t* rdram, zephr_context* ctx, const ShotSetupRow& row
 // interpolate_camera_shot(f12 start, f14 end, a2/a3 eye start x/y, ten stack
 // words from +0x10) != 0 gives N + 1; a 64-byte frame with ra at +0x3C.
 void shot_interpolation_gate(uint8_t* rdram, zephr_context* ctx, const ShotInterpolationRow& row);
+// interpolate_camera_shot with the shot's floats (f12 start, f14 end, a2/a3
+// the eye's start x/y, ten stack words from +0x10 of the caller's frame,
+// which must hold them); true once the shot has ended.
+bool interpolate_shot(uint8_t* rdram, zephr_context* ctx, const ShotInterpolationRow& shot);
 // set_event_light_count, per light its colour and direction, the ambient; N.
 void light_set_step(uint8_t* rdram, zephr_context* ctx, const LightSetRow& row);
 // clear_scene_tint_bytes(), setup_event_light_object(track-1 task, its object array); N.

@@ -4,7 +4,10 @@
 // waiting actions). A row with no condition always acts, so the same shape
 // covers the clock gates with actions, the busy and ready gates with posts,
 // the placement steps, the screen-fade starts, the actor set-ups and the
-// explicit light and shot set-ups.
+// explicit light and shot set-ups; a clock condition with a motion among the
+// actions is the clock-gated cue (the steps around the post are actions
+// before and after it), and with place_untested and a motion the clock gate
+// that places an actor.
 // Optional before-actions run on every call ahead of the test.
 //
 // The event records that the actions write (an actor's kind record through
@@ -99,5 +102,20 @@ void run_event_action(uint8_t* rdram, zephr_context* ctx, uint16_t section, cons
 // missing), then every action in order.
 bool run_event_actions(uint8_t* rdram, zephr_context* ctx, uint16_t section, const EventAction* actions,
                        uint32_t count);
+
+// Steps: actions made in order inside the caller's frame by the families
+// that run them around a main call of their own. A step is never a tested
+// place or object action (the generator refuses them), so no record is
+// resolved ahead.
+void run_steps(uint8_t* rdram, zephr_context* ctx, uint16_t section, const EventAction* steps, uint32_t count);
+
+inline constexpr uint32_t max_cue_steps = 4;
+// Steps on either side of a handler's main call.
+struct CueSteps {
+    EventAction before[max_cue_steps];
+    uint32_t before_count;
+    EventAction after[max_cue_steps];
+    uint32_t after_count;
+};
 
 }  // namespace velquora::event_overlay
