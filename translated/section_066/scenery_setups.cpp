@@ -1,9 +1,9 @@
-// Section 66's scenery: the bank and buffer loads, the object set-ups under
-// the track-2 and track-3 tasks (one, eight, ten and eighteen objects with
-// their bank entries and placements, the four coloured effects on the first
-// object) and the column of twelve objects that scrolls along y. The light
-// sets, plain bank loads, track-copy gates and idle states of these machines
-// are rows of the family tables in handlers/.
+// Section 66's scenery: the object set-ups under the track-2 and track-3
+// tasks (one, eight, ten and eighteen objects with their bank entries and
+// placements, the four coloured effects on the first object) and the column
+// of twelve objects that scrolls along y. The light
+// sets, bank and buffer loads, track-copy gates and idle states of these
+// machines are rows of the family tables in handlers/.
 //
 // Every set-up reads the task word again before each call and walks the
 // object array again before each store. An object that does not exist takes
@@ -18,7 +18,6 @@
 #include "velquora/section_006.h"
 #include "velquora/section_011.h"
 #include "velquora/section_060.h"
-#include "velquora/section_285.h"
 #include "zephr/convert.h"
 
 using namespace velquora::guest;
@@ -27,7 +26,6 @@ namespace g = velquora::globals;
 namespace s6 = velquora::section_6;
 namespace s11 = velquora::section_11;
 namespace s60 = velquora::section_60;
-namespace s285 = velquora::section_285;
 
 namespace {
 
@@ -63,23 +61,6 @@ void give_bank_entries(uint8_t* rdram, zephr_context* ctx, uint32_t task_word, u
         if (e.index < count)
             call_guest(rdram, ctx, LOOKUP_FUNC(s11::set_indexed_object_bank_entry_address), load_u32(rdram, task_word),
                        e.index, e.bank, e.entry);
-}
-
-struct BankLoad {
-    uint32_t bank, record;
-};
-// Each bank made resident and counted, then bank 732's first resource into
-// buffer record 0 with a 6144-byte block; a load made now takes an effect slot.
-void load_banks_and_buffer(uint8_t* rdram, zephr_context* ctx, std::initializer_list<BankLoad> loads) {
-    eo::HandlerFrame frame(rdram, ctx, eo::small_frame_size, eo::small_frame_ra);
-    for (const BankLoad& load : loads) {
-        call_guest(rdram, ctx, LOOKUP_FUNC(s60::load_bank_resources_address), load.bank, load.record);
-        call_guest(rdram, ctx, LOOKUP_FUNC(s285::count_bank_record_address));
-    }
-    store_u32(rdram, g::event_buffer_records + 4, 6144);
-    if (call_guest(rdram, ctx, LOOKUP_FUNC(s60::load_bank_resource_into_buffer_address), 732u, g::event_buffer_records) != 0)
-        call_guest(rdram, ctx, LOOKUP_FUNC(s285::next_effect_slot_ok_address));
-    return_s32(ctx, 1);
 }
 
 // ---- placement records ---------------------------------------------------------------
@@ -188,12 +169,6 @@ ZEPHR_FUNC void func_801E3070_6ED8B0(uint8_t* rdram, zephr_context* ctx) {
     single_object_setup(rdram, ctx, 0x801F5800);
 }
 
-// Track-3 resources: six counted banks, then the buffer of bank 732.
-ZEPHR_FUNC void func_801E31F8_6EDA38(uint8_t* rdram, zephr_context* ctx) {
-    load_banks_and_buffer(rdram, ctx, {{722, 0x8038DD90}, {723, 0x8038DDA8}, {724, 0x8038DDC0},
-                                       {609, 0x8038DDD8}, {1081, 0x8038DDF0}, {167, 0x8038DE08}});
-}
-
 // Track-3 object set-up: ten objects (the eighth and ninth from the second
 // descriptor) with their bank entries and places; objects 7 and 8 glow cyan.
 ZEPHR_FUNC void func_801E32D4_6EDB14(uint8_t* rdram, zephr_context* ctx) {
@@ -222,11 +197,6 @@ ZEPHR_FUNC void func_801E32D4_6EDB14(uint8_t* rdram, zephr_context* ctx) {
     objects.colour(8, cyan_glow);
     objects.place(9, 0.0f, 0.0f, 43.0f, 0);
     return_s32(ctx, 2);
-}
-
-// The scenery's loads: three counted banks, then the buffer of bank 732.
-ZEPHR_FUNC void func_801EACFC_6F553C(uint8_t* rdram, zephr_context* ctx) {
-    load_banks_and_buffer(rdram, ctx, {{722, 0x8038DD90}, {724, 0x8038DDA8}, {167, 0x8038DDC0}});
 }
 
 // The eighteen-object scenery: five objects, one from the second descriptor,

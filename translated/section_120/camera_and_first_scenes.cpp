@@ -1,9 +1,9 @@
 // Section 120's handlers of the opening: the held shot and the 120-frame
 // camera move with its bob and sounds, the clock-gated placement shot, the
-// first object set-up, the tasks of event actors 1 and 2, the scenes on actor
-// 1's frames and the later shots that also place and move the anchor chain's
-// third and fourth descendants. The other handlers of this stretch are rows
-// of the family tables in handlers/.
+// first object set-up, the scenes on actor 1's frames and the later shots
+// that also place and move the anchor chain's third and fourth descendants.
+// The other handlers of this stretch, the tasks of event actors 1 and 2
+// among them, are rows of the family tables in handlers/.
 //
 // Where a link of the anchor chain is empty, a handler that waits returns its
 // waiting state and writes nothing; the others skip the stores through it.
@@ -125,17 +125,6 @@ ZEPHR_FUNC void func_801E2818_7A17F8(uint8_t* rdram, zephr_context* ctx) {
     run_object_setup(rdram, ctx, setup);
 }
 
-// The tasks of event actors 1 and 2 under the anchor task, actor 2's options
-// cleared between them, then the actors released; 2.
-ZEPHR_FUNC void func_801E3314_7A22F4(uint8_t* rdram, zephr_context* ctx) {
-    eo::HandlerFrame frame(rdram, ctx, eo::small_frame_size, eo::small_frame_ra);
-    call_guest(rdram, ctx, velquora::section_6::create_task, load_u32(rdram, globals::actor_layer_task), 0x801DAC5Cu);
-    call_guest(rdram, ctx, LOOKUP_FUNC(s60::event_actor02_set_option1_address), 0u);
-    call_guest(rdram, ctx, LOOKUP_FUNC(s60::event_actor02_set_option2_address), 0u);
-    call_guest(rdram, ctx, velquora::section_6::create_task, load_u32(rdram, globals::actor_layer_task), 0x801DAD14u);
-    call_guest(rdram, ctx, LOOKUP_FUNC(s60::release_event_actors_address));
-    return_s32(ctx, 2);
-}
 
 // 7 once actor 1 is ready; until then the move sound at K1 on frames 45 and
 // 66 of actor 1's motion 0x01B8003A, and 6.

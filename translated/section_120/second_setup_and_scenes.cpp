@@ -1,7 +1,7 @@
 // Section 120's handlers of the second half: the second object set-up, the
-// byte of object 2, the actor binding, actor 1's four-phase motion and the
-// screen fade with its sound. The other handlers of this stretch are rows of
-// the family tables in handlers/.
+// byte of object 2, actor 1's four-phase motion and the screen fade with its
+// sound. The other handlers of this stretch, the actor binding among them,
+// are rows of the family tables in handlers/.
 #include "object_setup.h"
 #include "scene_calls.h"
 
@@ -35,27 +35,6 @@ ZEPHR_FUNC void func_801E4FC4_7A3FA4(uint8_t* rdram, zephr_context* ctx) {
     return_s32(ctx, 4);
 }
 
-// Actor slots 0 to 3 bound to actors 1, 2, 12 and 13; the first three after
-// their bank loads and a counted slot, the fourth without either; 1.
-ZEPHR_FUNC void func_801E5190_7A4170(uint8_t* rdram, zephr_context* ctx) {
-    eo::HandlerFrame frame(rdram, ctx, eo::small_frame_size, eo::small_frame_ra);
-    struct Slot {
-        uint32_t bank, record, motion_mailbox, timed_mailbox;
-    };
-    constexpr Slot slots[4] = {{41, 0x801E0A48, 0x801DAC70, 0x801DAC74},
-                               {45, 0x801E0A60, 0x801DAD28, 0x801DAD2C},
-                               {47, 0x801E0A78, 0x801DB314, 0x801DB318},
-                               {0, 0, 0x801DB334, 0x801DB338}};
-    for (uint32_t i = 0; i < 4; ++i) {
-        if (slots[i].bank != 0) {
-            call_guest(rdram, ctx, LOOKUP_FUNC(s60::load_bank_resources_address), slots[i].bank, slots[i].record);
-            call_guest(rdram, ctx, LOOKUP_FUNC(s60::next_actor_slot_ok_address));
-        }
-        call_guest(rdram, ctx, LOOKUP_FUNC(s60::bind_actor_motion_mailbox_address), i, slots[i].motion_mailbox);
-        call_guest(rdram, ctx, LOOKUP_FUNC(s60::bind_actor_timed_motion_mailbox_address), i, slots[i].timed_mailbox);
-    }
-    return_s32(ctx, 1);
-}
 
 // Actor 1 through four phases on the phase word +0x68A0 (read once): the
 // timed motion and the motion of 0x01B8003C, then those of 0x0348007A; 11,

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "section63_fixture.h"
+#include "testbench/event_setup_family_harness.h"
 #include "velquora/event_overlay/section_063_rows.h"
 #include "velquora/section_060.h"
 
@@ -224,6 +225,18 @@ TEST_F(FamilyHarness, SoundFadeAndObjectMoveTablesCountAsTheFamilyTable) {
     EXPECT_EQ(std::size(rows::clock_gate) + std::size(rows::clock_gate_clears) + std::size(rows::camera_drift_gate) + 3 + 2 +
                   std::size(rows::clock_gated_placement) + 12,
               60u);
+}
+
+// The casts' slot bindings and chain starts, and the bank sets with their
+// buffers: every row in its steps' order, with a broken chain and with the
+// buffers already resident.
+using SetupHarness = testbench::WithSetupFamilyChecks<Section63Test>;
+
+TEST_F(SetupHarness, CastSetUpsAndBankSetsMakeTheirStepsInTheirOrder) {
+    ASSERT_EQ(std::size(rows::cast_setup), 3u + 3u);
+    for (const eo::CastSetupRow& row : rows::cast_setup) check_cast_setup(row);
+    ASSERT_EQ(std::size(rows::bank_buffer_loads), 2u);
+    for (const eo::BankBufferLoadsRow& row : rows::bank_buffer_loads) check_bank_buffer_loads(row);
 }
 
 }  // namespace

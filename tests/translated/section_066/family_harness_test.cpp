@@ -8,6 +8,7 @@
 #include <bit>
 
 #include "section66_fixture.h"
+#include "testbench/event_setup_family_harness.h"
 #include "velquora/event_overlay/clock_actions.h"
 #include "velquora/event_overlay/section_066_rows.h"
 #include "velquora/event_overlay/shot_timer_step.h"
@@ -432,6 +433,17 @@ TEST_F(FamilyHarness, ShotTimerStepsOnlyStartTheShotTimer) {
         EXPECT_EQ(out.v0, row.n) << std::hex << row.address;
         EXPECT_EQ(call_addresses(out.calls), std::vector<uint32_t>{s285::start_shot_timer_address});
     }
+}
+
+// The casts' slot bindings and chain starts, and the bank sets with their buffers: every row in its steps'
+// order, and again with the chain broken below its root.
+using SetupHarness = testbench::WithSetupFamilyChecks<Section66Test>;
+
+TEST_F(SetupHarness, CastSetUpsMakeTheirStepsInTheirOrder) {
+    ASSERT_EQ(std::size(rows::cast_setup), 8u);
+    for (const eo::CastSetupRow& row : rows::cast_setup) check_cast_setup(row);
+    ASSERT_EQ(std::size(rows::bank_buffer_loads), 2u);
+    for (const eo::BankBufferLoadsRow& row : rows::bank_buffer_loads) check_bank_buffer_loads(row);
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "opening_handlers.h"
 #include "screen_and_light_handlers.h"
 #include "section69_fixture.h"
+#include "testbench/event_setup_family_harness.h"
 #include "testbench/event_row_census.h"
 #include "velquora/event_overlay/section_069_rows.h"
 
@@ -26,6 +27,7 @@ namespace section69 {
 namespace {
 
 namespace rows = velquora::event_overlay::section_69;
+namespace eo = velquora::event_overlay;
 
 // The shared fixture, with stand-ins for the actor tests and fade-end tests
 // that only the gate rows of the actor choreography call.
@@ -64,12 +66,12 @@ size_t rows_in(const Table& table, const std::set<uint32_t>& share, std::set<uin
 using testbench::expect_family_table_counts;
 
 // Each handler of the opening share is a row of the table of its family (or
-// one of the three written by hand), in the numbers its handler tables give;
+// the one written by hand), in the numbers its handler tables give;
 // rows that later shares add to the same tables do not count here.
 TEST_F(FamilyHarness69, TheOpeningHandlersAreRowsOfTheirFamiliesTables) {
     const std::set<uint32_t> opening(std::begin(opening_handlers), std::end(opening_handlers));
     ASSERT_EQ(opening.size(), 211u);
-    std::set<uint32_t> seen = {0x801E3068, 0x801E3814};  // written by hand
+    std::set<uint32_t> seen = {0x801E3068};  // written by hand
     const auto count = [&](const auto& table) { return rows_in(table, opening, seen); };
     expect_family_table_counts({
         {"constant", count(rows::constant), 32},
@@ -93,12 +95,13 @@ TEST_F(FamilyHarness69, TheOpeningHandlersAreRowsOfTheirFamiliesTables) {
         {"shot_interpolation", count(rows::shot_interpolation), 4},
         {"spawn_bank_object", count(rows::spawn_bank_object), 1},
         {"object_group_spawn", count(rows::object_group_spawn), 1},
+        {"cast_setup", count(rows::cast_setup), 1},
     });
     EXPECT_EQ(seen, opening);
 }
 
 // Each handler of the first machines is a row of one family table or one
-// of the ten written by hand, with each family holding the members its
+// of the nine written by hand, with each family holding the members its
 // machines list.
 TEST_F(FamilyHarness69, TheFirstMachinesHandlersAreRowsOfTheirFamiliesTables) {
     const std::set<uint32_t> first(std::begin(first_machines_handlers), std::end(first_machines_handlers));
@@ -132,16 +135,17 @@ TEST_F(FamilyHarness69, TheFirstMachinesHandlersAreRowsOfTheirFamiliesTables) {
         {"waits_gate", count(rows::waits_gate), 16},
         {"clear_waits", count(rows::clear_waits), 20},
         {"arm_waits", count(rows::arm_waits), 21},
+        {"cast_setup", count(rows::cast_setup), 1},
     });
     EXPECT_EQ(seen, first);
 }
 
 // Each handler of the actor choreography is a row of its family's table or
-// one of the seven written by hand.
+// one of the six written by hand.
 TEST_F(FamilyHarness69, TheChoreographyHandlersAreRowsOfTheirFamiliesTables) {
     const std::set<uint32_t> share(std::begin(choreography_handlers), std::end(choreography_handlers));
     ASSERT_EQ(share.size(), 153u);
-    std::set<uint32_t> seen = {0x801E4014, 0x801E5E74, 0x801E64E0, 0x801EBA30,
+    std::set<uint32_t> seen = {0x801E4014, 0x801E5E74, 0x801E64E0,
                                0x801ED9E4, 0x801EECA4, 0x801EEE98};  // written by hand
     const auto count = [&](const auto& table) { return rows_in(table, share, seen); };
     expect_family_table_counts({
@@ -157,6 +161,7 @@ TEST_F(FamilyHarness69, TheChoreographyHandlersAreRowsOfTheirFamiliesTables) {
         {"placement", count(rows::placement), 5},
         {"scene_flag_gate", count(rows::scene_flag_gate), 1},
         {"gated_actions", count(rows::gated_actions), 4},
+        {"cast_setup", count(rows::cast_setup), 1},
     });
     EXPECT_EQ(seen.size(), 153u);
 }
@@ -624,6 +629,15 @@ TEST_F(FamilyHarness69, LightBankSoundAndSpawnSteps) {
     for (const auto& row : rows::bank_load) check_bank_load(row);
     for (const auto& row : rows::sound_step) check_sound_step(row);
     for (const auto& row : rows::spawn_bank_object) check_spawn_bank_object(row);
+}
+
+// The casts' slot bindings and chain starts: every row in its steps'
+// order, and again with the chain broken below its root.
+using SetupHarness = testbench::WithSetupFamilyChecks<Section69Test>;
+
+TEST_F(SetupHarness, CastSetUpsMakeTheirStepsInTheirOrder) {
+    ASSERT_EQ(std::size(rows::cast_setup), 3u);
+    for (const eo::CastSetupRow& row : rows::cast_setup) check_cast_setup(row);
 }
 
 }  // namespace

@@ -53,8 +53,8 @@ inline constexpr uint32_t first_machines_handlers[] = {
     0x801EBA20,
 };
 
-// The ten of them written by hand; the others are rows of the family tables.
-inline constexpr uint32_t first_machines_by_hand[] = {0x801E1C00, 0x801E36F8, 0x801E3A90, 0x801E42F0, 0x801E4598,
-                                                      0x801E46F0, 0x801E62D0, 0x801E96E8, 0x801EB470, 0x801EB798};
+// The nine of them written by hand; the others are rows of the family tables.
+inline constexpr uint32_t first_machines_by_hand[] = {0x801E1C00, 0x801E3A90, 0x801E42F0, 0x801E4598, 0x801E46F0,
+                                                      0x801E62D0, 0x801E96E8, 0x801EB470, 0x801EB798};
 
 }  // namespace section69

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "section120_fixture.h"
+#include "testbench/event_setup_family_harness.h"
 #include "velquora/event_overlay/section_120_rows.h"
 
 namespace section120 {
@@ -186,6 +187,15 @@ TEST_F(ActionHarness, ActorSetUpsMakeTheirCallsInOrder) {
     ASSERT_EQ(std::size(rows::gated_actions), 2u);
     record_services(rows::gated_actions);
     for (const eo::GatedActionsRow& row : rows::gated_actions) check_gated_actions(row);
+}
+
+// The casts' slot bindings and chain starts: every row in its steps'
+// order, and again with the chain broken below its root.
+using SetupHarness = testbench::WithSetupFamilyChecks<Section120Test>;
+
+TEST_F(SetupHarness, CastSetUpsMakeTheirStepsInTheirOrder) {
+    ASSERT_EQ(std::size(rows::cast_setup), 2u);
+    for (const eo::CastSetupRow& row : rows::cast_setup) check_cast_setup(row);
 }
 
 }  // namespace

@@ -1,8 +1,7 @@
 // Section 69's actor choreography beyond its family rows: slot 1's
 // ready-then-sequence step on the phase word 0x80208E24, the slot-5 actor's
 // placement with its fade start, the 2-second slide of chain task 7 along x,
-// the six actors' set-up (banks and mailbox bindings), slot 2's
-// ready-then-sequence step on 0x80206368, and the slot-4 actor's placement
+// slot 2's ready-then-sequence step on 0x80206368, and the slot-4 actor's placement
 // with its alpha fade and its move out to x = 5120.0.
 //
 // The placement record is found again for every store; a missing task,
@@ -110,31 +109,6 @@ ZEPHR_FUNC void func_801E64E0_704BA0(uint8_t* rdram, zephr_context* ctx) {
         break;
     }
     return_s32(ctx, 8);
-}
-
-// State 0 of the six-actor machine: four banks, each followed by the
-// actor-slot check, and the mailboxes of slots 0-5 bound; 1.
-ZEPHR_FUNC void func_801EBA30_70A0F0(uint8_t* rdram, zephr_context* ctx) {
-    eo::HandlerFrame frame(rdram, ctx, eo::small_frame_size, eo::small_frame_ra);
-    const auto bank = [&](uint32_t id, uint32_t record) {
-        call_guest(rdram, ctx, LOOKUP_FUNC(s60::load_bank_resources_address), id, record);
-        call(rdram, ctx, s60::next_actor_slot_ok_address);
-    };
-    const auto bind = [&](uint32_t slot, uint32_t motion_box, uint32_t timed_box) {
-        call_guest(rdram, ctx, LOOKUP_FUNC(s60::bind_actor_motion_mailbox_address), slot, motion_box);
-        if (timed_box != 0) call_guest(rdram, ctx, LOOKUP_FUNC(s60::bind_actor_timed_motion_mailbox_address), slot, timed_box);
-    };
-    bank(47, 0x801E0A48);
-    bind(0, 0x801DB314, 0x801DB318);
-    bind(1, 0x801DB334, 0x801DB338);
-    bind(2, 0x801DB354, 0x801DB358);
-    bank(284, 0x801E0A60);
-    bind(3, 0x801DAECC, 0x801DAED0);
-    bank(43, 0x801E0A78);
-    bind(4, 0x801DB164, 0);  // the slot-4 actor has no timed-motion mailbox
-    bank(283, 0x801E0A90);
-    bind(5, 0x801DB660, 0x801DB664);
-    return_s32(ctx, 1);
 }
 
 // State 26 of the slot-2 machine: actor 14's sequence once it is ready; 27 when done.

@@ -1,16 +1,14 @@
-// Section 69's one-off camera and set-up steps: the opening sound with the
-// shot timer, the closing run's held shot released by the event clock, and
-// the binding of the event's seven actor slots. The machines' other states
-// are rows of the family tables in handlers/.
+// Section 69's one-off camera steps: the opening sound with the shot timer
+// and the closing run's held shot released by the event clock. The
+// machines' other states, the binding of the event's seven actor slots among
+// them, are rows of the family tables in handlers/.
 #include "velquora/event_overlay/families.h"
 #include "velquora/guest.h"
-#include "velquora/section_060.h"
 #include "velquora/section_069.h"
 #include "velquora/section_285.h"
 
 using namespace velquora::guest;
 namespace eo = velquora::event_overlay;
-namespace s60 = velquora::section_60;
 namespace s285 = velquora::section_285;
 
 namespace {
@@ -51,38 +49,3 @@ ZEPHR_FUNC void func_801E96E8_707DA8(uint8_t* rdram, zephr_context* ctx) {
     return_s32(ctx, 0);
 }
 
-// The actor slots of the event: 0 to event actor 4, 1 to 12, 2 to 13, 3 to
-// 14 (each with its timed-motion mailbox too), 4 to 15, 5 to 3 and 6 to 16
-// (plain motions only), after loading the banks they use; no result is
-// tested; 1.
-ZEPHR_FUNC void func_801E36F8_701DB8(uint8_t* rdram, zephr_context* ctx) {
-    eo::HandlerFrame frame(rdram, ctx, eo::small_frame_size, eo::small_frame_ra);
-    const auto load = [&](uint32_t bank, uint32_t record) {
-        call_guest(rdram, ctx, LOOKUP_FUNC(s60::load_bank_resources_address), bank, record);
-    };
-    const auto next_slot = [&] { call_guest(rdram, ctx, LOOKUP_FUNC(s60::next_actor_slot_ok_address)); };
-    const auto motion = [&](uint32_t slot, uint32_t mailbox) {
-        call_guest(rdram, ctx, LOOKUP_FUNC(s60::bind_actor_motion_mailbox_address), slot, mailbox);
-    };
-    const auto timed = [&](uint32_t slot, uint32_t mailbox) {
-        call_guest(rdram, ctx, LOOKUP_FUNC(s60::bind_actor_timed_motion_mailbox_address), slot, mailbox);
-    };
-    load(284, 0x801E0A48);
-    next_slot();
-    motion(0, 0x801DAECC);
-    timed(0, 0x801DAED0);
-    load(47, 0x801E0A60);
-    next_slot();
-    motion(1, 0x801DB314);
-    timed(1, 0x801DB318);
-    motion(2, 0x801DB334);
-    timed(2, 0x801DB338);
-    motion(3, 0x801DB354);
-    timed(3, 0x801DB358);
-    motion(4, 0x801DB374);
-    load(48, 0x801E0A78);
-    next_slot();
-    motion(5, 0x801DADFC);
-    motion(6, 0x801DB5A8);
-    return_s32(ctx, 1);
-}

@@ -1,37 +1,22 @@
-// Section 69's opening machines, the handlers that do more than their
-// family: the six-object spawn of the second object machine and the actor
-// chain set-up. Their other states are rows of the family tables.
+// Section 69's opening machines, the handler that does more than its family:
+// the six-object spawn of the second object machine. Their other states,
+// the actor chain set-up among them, are rows of the family tables.
 #include "velquora/event_overlay/families.h"
 #include "velquora/event_overlay/object_group_spawn.h"
 #include "velquora/event_overlay/owner_words.h"
 #include "velquora/guest.h"
 #include "velquora/section_006.h"
 #include "velquora/section_011.h"
-#include "velquora/section_060.h"
 #include "velquora/section_069.h"
 
 using namespace velquora::guest;
 namespace eo = velquora::event_overlay;
-namespace s60 = velquora::section_60;
 using velquora::event_overlay::ObjectPose;
 
 namespace {
 
 constexpr uint32_t plain_descriptor = 0x8038D88C;  // section 285's object descriptors
 constexpr uint32_t lit_descriptor = 0x8038D89C;
-
-// The first task of the actor chain (section 60's data) and the task
-// descriptors the set-up creates, in order.
-constexpr uint32_t actor_chain_word = 0x801DAB14;
-constexpr uint32_t chain_descriptors[7] = {0x801DAEB8, 0x801DB300, 0x801DB320, 0x801DB340,
-                                           0x801DB360, 0x801DADE8, 0x801DB594};
-
-// Task k of the chain, walked from its first task; 0 where a link is 0.
-uint32_t chain_task(const uint8_t* rdram, uint32_t k) {
-    uint32_t task = load_u32(rdram, eo::runtime_word(actor_chain_word));
-    for (uint32_t i = 0; i < k && eo::followable(task); ++i) task = load_u32(rdram, task + 8);
-    return eo::followable(task) ? task : 0;
-}
 
 constexpr ObjectPose six_objects[6] = {
     {-100.0f, 0.0f, -28.0f, 0, false}, {-79.0f, 0.0f, -28.0f, 0, false}, {-58.0f, 0.0f, -28.0f, 0, false},
@@ -69,21 +54,3 @@ ZEPHR_FUNC void func_801E3068_701728(uint8_t* rdram, zephr_context* ctx) {
     return_s32(ctx, 2);
 }
 
-// The actor chain set-up of state 1: actor 4's two options cleared, the
-// seven actor tasks created each under the one created before it (the
-// chain walked again for every parent), actor 15's first option set after
-// the fourth, then the actors released; 2. A parent that is missing (its
-// create failed) gets no child, and the chain ends there.
-ZEPHR_FUNC void func_801E3814_701ED4(uint8_t* rdram, zephr_context* ctx) {
-    eo::HandlerFrame frame(rdram, ctx, eo::small_frame_size, eo::small_frame_ra);
-    call_guest(rdram, ctx, LOOKUP_FUNC(s60::event_actor04_set_option1_address), 0u);
-    call_guest(rdram, ctx, LOOKUP_FUNC(s60::event_actor04_set_option2_address), 0u);
-    for (uint32_t k = 0; k < 7; ++k) {
-        if (k == 4) call_guest(rdram, ctx, LOOKUP_FUNC(s60::event_actor15_set_option1_address), 1u);
-        const uint32_t parent = chain_task(rdram, k);
-        if (missing(parent)) continue;
-        call_guest(rdram, ctx, velquora::section_6::create_task, parent, eo::runtime_word(chain_descriptors[k]));
-    }
-    call_guest(rdram, ctx, LOOKUP_FUNC(s60::release_event_actors_address));
-    return_s32(ctx, 2);
-}
