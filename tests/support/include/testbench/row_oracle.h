@@ -1,0 +1,100 @@
+// Literal oracles of the event overlays' family rows. A family harness takes
+// what it expects from the row under test, so a mistyped cell passes it;
+// these checks hold a member's row against values typed in the test from the
+// member's own description, so that a wrong cell fails. The row is found by
+// its address; its actions, float sources and motion calls compare field by
+// field with the literals.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "velquora/event_overlay/families.h"
+#include "velquora/event_overlay/gated_actions.h"
+
+namespace testbench {
+
+// The row of `rows` at `address`; nullptr (and a failure) when there is none.
+template <typename Row, size_t N>
+const Row* row_at(const Row (&rows)[N], uint32_t address) {
+    for (const Row& row : rows)
+        if (row.address == address) return &row;
+    ADD_FAILURE() << "no row at 0x" << std::hex << address;
+    return nullptr;
+}
+
+// A float cell: a constant, or a module float (its link address).
+struct LiteralFloat {
+    float constant = 0.0f;
+    uint32_t module_word = 0;
+};
+inline LiteralFloat module_float(uint32_t word) { return {0.0f, word}; }
+
+inline void expect_float_source(const velquora::event_overlay::FloatSource& source, LiteralFloat expected,
+                                uint32_t handler, const char* what, size_t index) {
+    EXPECT_EQ(source.module_word, expected.module_word) << std::hex << handler << ' ' << what << ' ' << index;
+    if (expected.module_word == 0) {
+        EXPECT_EQ(source.constant, expected.constant) << std::hex << handler << ' ' << what << ' ' << index;
+    }
+}
+inline void expect_float_sources(const velquora::event_overlay::FloatSource* sources, size_t count,
+                                 const std::vector<LiteralFloat>& expected, uint32_t handler, const char* what) {
+    ASSERT_EQ(count, expected.size()) << std::hex << handler << ' ' << what;
+    for (size_t i = 0; i < count; ++i) expect_float_source(sources[i], expected[i], handler, what, i);
+}
+
+// A motion call: posted with post_actor_motion or post_actor_timed_motion
+// (slot, motion id, p1, p2, speed), or none.
+struct LiteralMotion {
+    velquora::event_overlay::ActorCall::Kind kind;
+    uint32_t slot = 0, motion = 0, p1 = 0, p2 = 0;
+    float speed = 0.0f;
+};
+inline void expect_motion(const velquora::event_overlay::ActorCall& call, const LiteralMotion& expected, uint32_t handler) {
+    EXPECT_EQ(call.kind, expected.kind) << std::hex << handler;
+    EXPECT_EQ(call.slot, expected.slot) << std::hex << handler;
+    EXPECT_EQ(call.motion, expected.motion) << std::hex << handler;
+    EXPECT_EQ(call.p1, expected.p1) << std::hex << handler;
+    EXPECT_EQ(call.p2, expected.p2) << std::hex << handler;
+    EXPECT_EQ(call.speed, expected.speed) << std::hex << handler;
+}
+
+// An action: its kind, the routine or module word it names (0 for a task,
+// a placement, an unblock), the leading words it passes (a task: its
+// descriptor and links), the rate of a post and the floats of a float call.
+struct LiteralAction {
+    velquora::event_overlay::EventAction::Kind kind;
+    uint32_t address = 0;
+    std::vector<uint32_t> words = {};
+    float rate = 0.0f;
+    std::vector<LiteralFloat> floats = {};
+};
+
+inline void expect_actions(const velquora::event_overlay::EventAction* actions, uint32_t count,
+                           const std::vector<LiteralAction>& expected, uint32_t handler) {
+    using Kind = velquora::event_overlay::EventAction::Kind;
+    ASSERT_EQ(count, expected.size()) << std::hex << handler << " actions";
+    for (uint32_t i = 0; i < count; ++i) {
+        const auto& a = actions[i];
+        const LiteralAction& e = expected[i];
+        EXPECT_EQ(a.kind, e.kind) << std::hex << handler << " action " << i;
+        EXPECT_EQ(a.address, e.address) << std::hex << handler << " action " << i;
+        if (a.kind == Kind::call || a.kind == Kind::post) {
+            EXPECT_EQ(a.count, e.words.size()) << std::hex << handler << " action " << i;
+        }
+        for (size_t w = 0; w < e.words.size() && w < std::size(a.words); ++w)
+            EXPECT_EQ(a.words[w], e.words[w]) << std::hex << handler << " action " << i << " word " << w;
+        if (a.kind == Kind::post) {
+            EXPECT_EQ(a.rate, e.rate) << std::hex << handler << " action " << i;
+        }
+        if (a.kind == Kind::call_floats) {
+            ASSERT_EQ(a.count, e.floats.size()) << std::hex << handler << " action " << i;
+            for (size_t f = 0; f < e.floats.size(); ++f) expect_float_source(a.floats[f], e.floats[f], handler, "float", f);
+        }
+    }
+}
+
+}  // namespace testbench
