@@ -1,6 +1,7 @@
-// Section 63's family oracles for the clock gates kept apart from the gated
-// action list (the gate that clears module words, the gate with a
-// placement): the first row of each table and a member with an unusual
+// Section 63's family oracles: for the clock gates kept apart from the
+// gated action list (the gate that clears module words, the gate with a
+// placement) and for the fixed states, clock gates, track gates, flag steps
+// and fade waits, the first row of each table and a member with an unusual
 // value, as their handlers' descriptions give them. The family harness takes
 // what it expects from the rows; these literals do not, so a wrong cell in
 // one of these rows fails here.
@@ -11,6 +12,7 @@
 #include "testbench/row_oracle.h"
 #include "velquora/event_overlay/clock_gate_clears.h"
 #include "velquora/event_overlay/clock_gated_placement.h"
+#include "velquora/event_overlay/families.h"
 #include "velquora/event_overlay/section_063_rows.h"
 
 namespace section63 {
@@ -95,6 +97,75 @@ TEST(FamilyOracles63, ClockGatesWithAPlacement) {
         expect_placement(row->passed, m.passed, m.handler, "passed");
         expect_placement(row->waiting, m.waiting, m.handler, "waiting");
         EXPECT_EQ(row->n, m.n) << std::hex << m.handler;
+    }
+}
+
+// The first fixed state (2) and the clock-sized handler that returns 11
+// whatever the time; the first clock gate (151719999 us, 9, no action) and
+// the one that clears 0x801FB9C8 as it passes at 29099999 us (11); the two
+// track gates on track 0's machine 0 (14 then 4; 12 then 14); the two flag
+// steps that clear their word (20; 6); the first fade wait (1, input
+// unblocked) and one that leaves the input blocked (3).
+TEST(FamilyOracles63, FixedStatesGatesFlagStepsAndFadeWaits) {
+    const struct {
+        uint32_t handler;
+        int32_t result;
+    } constants[] = {{0x801E1D28, 2}, {0x801E4F28, 11}};
+    for (const auto& m : constants) {
+        const eo::ConstantRow* row = row_at(rows::constant, m.handler);
+        ASSERT_NE(row, nullptr);
+        EXPECT_EQ(row->result, m.result) << std::hex << m.handler;
+    }
+    using Action = eo::GateAction::Kind;
+    const struct {
+        uint32_t handler, clock_us;
+        int32_t n;
+        Action action;
+        uint32_t word;
+    } clock_gates[] = {{0x801E4EDC, 151'719'999, 9, Action::none, 0}, {0x801F8030, 29'099'999, 11, Action::clear_word, 0x801FB9C8}};
+    for (const auto& m : clock_gates) {
+        const eo::ClockGateRow* row = row_at(rows::clock_gate, m.handler);
+        ASSERT_NE(row, nullptr);
+        EXPECT_EQ(row->section, 63) << std::hex << m.handler;
+        EXPECT_EQ(row->microseconds, m.clock_us) << std::hex << m.handler;
+        EXPECT_EQ(row->n, m.n) << std::hex << m.handler;
+        EXPECT_EQ(row->action.kind, m.action) << std::hex << m.handler;
+        EXPECT_EQ(row->action.value, m.word) << std::hex << m.handler;
+    }
+    const struct {
+        uint32_t handler;
+        int32_t threshold, n;
+    } track_gates[] = {{0x801EE6B8, 14, 4}, {0x801F82C0, 12, 14}};
+    for (const auto& m : track_gates) {
+        const eo::TrackGateRow* row = row_at(rows::track_gate, m.handler);
+        ASSERT_NE(row, nullptr);
+        EXPECT_EQ(row->track, 0u) << std::hex << m.handler;
+        EXPECT_EQ(row->machine, 0u) << std::hex << m.handler;
+        EXPECT_EQ(row->threshold, m.threshold) << std::hex << m.handler;
+        EXPECT_EQ(row->n, m.n) << std::hex << m.handler;
+    }
+    const struct {
+        uint32_t handler, word;
+        int32_t n;
+    } flags[] = {{0x801E6C68, 0x801FB308, 20}, {0x801EE6F8, 0x801FB5FC, 6}};
+    for (const auto& m : flags) {
+        const eo::ModuleFlagRow* row = row_at(rows::module_flag, m.handler);
+        ASSERT_NE(row, nullptr);
+        EXPECT_EQ(row->word, m.word) << std::hex << m.handler;
+        EXPECT_EQ(row->value, 0u) << std::hex << m.handler;
+        EXPECT_EQ(row->n, m.n) << std::hex << m.handler;
+    }
+    const struct {
+        uint32_t handler;
+        int32_t n;
+        bool unblocks;
+    } fade_waits[] = {{0x801E1F50, 1, true}, {0x801E1FEC, 3, false}};
+    for (const auto& m : fade_waits) {
+        const eo::SceneFlagGateRow* row = row_at(rows::scene_flag_gate, m.handler);
+        ASSERT_NE(row, nullptr);
+        EXPECT_EQ(row->n, m.n) << std::hex << m.handler;
+        EXPECT_EQ(row->unblocks_input, m.unblocks) << std::hex << m.handler;
+        EXPECT_FALSE(row->fades) << std::hex << m.handler;
     }
 }
 
