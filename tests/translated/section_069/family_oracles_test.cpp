@@ -1,7 +1,9 @@
-// Section 69's family oracle for the camera shot with its steps: shot A, the
-// family's first member (it sets the eye and the target and restarts the
-// shot timer as it ends), and the event camera's shot whose end time is a
-// module float, as their handlers' descriptions give them. The family
+// Section 69's family oracles: for the camera shot with its steps, shot A,
+// the family's first member (it sets the eye and the target and restarts
+// the shot timer as it ends), and the event camera's shot whose end time is
+// a module float; for the track gates, shot gates, camera set-ups and timed
+// messages, the first row of the table and a member with an unusual value;
+// as their handlers' descriptions give them. The family
 // harness takes what it expects from the rows; these literals do not, so a
 // wrong cell in one of these rows fails here.
 #include <gtest/gtest.h>
@@ -55,6 +57,108 @@ TEST(FamilyOracles69, ShotAAndTheShotWithAModuleEndTime) {
         testbench::expect_actions(row->steps, row->step_count, m.steps, m.handler);
         EXPECT_EQ(row->own, m.own) << std::hex << m.handler;
         EXPECT_EQ(row->next, m.next) << std::hex << m.handler;
+    }
+}
+
+// The first track-and-waits gate (track 7 at 19, 6, no action) and the one
+// that starts the shot timer as it passes at 39 (7); the first track-copy
+// gate (track 3 at 2, 0) and the one on track 4.
+TEST(FamilyOracles69, TrackGates) {
+    using Action = eo::GateAction::Kind;
+    const struct {
+        uint32_t handler, track;
+        int32_t threshold, n;
+        Action action;
+        bool waits;
+    } members[] = {{0x801E1E7C, 7, 19, 6, Action::none, true},
+                   {0x801E1ED0, 7, 39, 7, Action::shot_timer, true},
+                   {0x801E3684, 3, 2, 0, Action::none, false},
+                   {0x801E3D4C, 4, 2, 0, Action::none, false}};
+    for (const auto& m : members) {
+        const eo::TrackActionGateRow* row =
+            m.waits ? testbench::row_at(rows::track_waits_gate, m.handler) : testbench::row_at(rows::track_copy_gate, m.handler);
+        ASSERT_NE(row, nullptr);
+        EXPECT_EQ(row->section, 69) << std::hex << m.handler;
+        EXPECT_EQ(row->track, m.track) << std::hex << m.handler;
+        EXPECT_EQ(row->threshold, m.threshold) << std::hex << m.handler;
+        EXPECT_EQ(row->n, m.n) << std::hex << m.handler;
+        EXPECT_EQ(row->action.kind, m.action) << std::hex << m.handler;
+    }
+}
+
+// The first shot gate (0 to 5.5 s, 5) and the one with constants in both
+// target vectors (0 to 3 s, 43); the first camera set-up (eye and target
+// from module floats and constants, no shot timer, 4) and the one with a
+// negative target z (21).
+TEST(FamilyOracles69, ShotGatesAndCameraSetUps) {
+    const struct {
+        uint32_t handler;
+        std::vector<F> times, eye_start, eye_end, target_start, target_end;
+        int32_t n;
+    } shots[] = {
+        {0x801E9954, {F{0.0f}, F{5.5f}}, {F{16.6f}, F{39.9f}, module_float(0x802088AC)},
+         {module_float(0x802088B0), module_float(0x802088B4), F{49.5f}},
+         {module_float(0x802088A0), module_float(0x802088A4), module_float(0x802088A8)},
+         {module_float(0x802088A0), module_float(0x802088A4), module_float(0x802088A8)}, 5},
+        {0x801EA710, {F{0.0f}, F{3.0f}}, {F{20.4f}, F{4.7f}, module_float(0x80208950)},
+         {module_float(0x80208954), module_float(0x80208958), module_float(0x8020895C)},
+         {F{4.5f}, F{10.0f}, module_float(0x8020894C)}, {module_float(0x80208960), F{11.0f}, module_float(0x8020894C)}, 43},
+    };
+    for (const auto& m : shots) {
+        const eo::ShotInterpolationRow* row = testbench::row_at(rows::shot_interpolation, m.handler);
+        ASSERT_NE(row, nullptr);
+        const eo::FloatSource times[2] = {row->start_time, row->end_time};
+        testbench::expect_float_sources(times, 2, m.times, m.handler, "time");
+        testbench::expect_float_sources(row->eye_start, 3, m.eye_start, m.handler, "eye start");
+        testbench::expect_float_sources(row->eye_end, 3, m.eye_end, m.handler, "eye end");
+        testbench::expect_float_sources(row->target_start, 3, m.target_start, m.handler, "target start");
+        testbench::expect_float_sources(row->target_end, 3, m.target_end, m.handler, "target end");
+        EXPECT_EQ(row->n, m.n) << std::hex << m.handler;
+    }
+    const struct {
+        uint32_t handler;
+        std::vector<F> eye, target;
+        int32_t n;
+    } setups[] = {
+        {0x801E1D08, {module_float(0x8020876C), module_float(0x80208770), F{90.2f}}, {module_float(0x80208774), F{6.5f}, F{57.3f}},
+         4},
+        {0x801E23E4, {module_float(0x802087E0), module_float(0x802087E4), F{19.9f}}, {module_float(0x802087E8), F{13.5f}, F{-28.6f}},
+         21},
+    };
+    for (const auto& m : setups) {
+        const eo::ShotSetupRow* row = testbench::row_at(rows::shot_setup, m.handler);
+        ASSERT_NE(row, nullptr);
+        testbench::expect_float_sources(row->eye, 3, m.eye, m.handler, "eye");
+        testbench::expect_float_sources(row->target, 3, m.target, m.handler, "target");
+        EXPECT_FALSE(row->starts_shot_timer) << std::hex << m.handler;
+        EXPECT_EQ(row->n, m.n) << std::hex << m.handler;
+    }
+}
+
+// The first timed message start (record 0x802015D0 at once, 47) and the
+// next (0x802016FC, 55); the first timed-message gate (47) and the one that
+// goes on to 97.
+TEST(FamilyOracles69, TimedMessages) {
+    const struct {
+        uint32_t handler, record;
+        int32_t n;
+    } starts[] = {{0x801E7A6C, 0x802015D0, 47}, {0x801E7C50, 0x802016FC, 55}};
+    for (const auto& m : starts) {
+        const eo::TimedMessageStartRow* row = testbench::row_at(rows::timed_message_start, m.handler);
+        ASSERT_NE(row, nullptr);
+        EXPECT_EQ(row->delay, 0.0f) << std::hex << m.handler;
+        EXPECT_EQ(row->record, m.record) << std::hex << m.handler;
+        EXPECT_EQ(row->n, m.n) << std::hex << m.handler;
+        EXPECT_FALSE(row->clears_first) << std::hex << m.handler;
+    }
+    const struct {
+        uint32_t handler;
+        int32_t n;
+    } gates[] = {{0x801E7AA0, 47}, {0x801E8628, 97}};
+    for (const auto& m : gates) {
+        const eo::PlainRow* row = testbench::row_at(rows::timed_message_gate, m.handler);
+        ASSERT_NE(row, nullptr);
+        EXPECT_EQ(row->n, m.n) << std::hex << m.handler;
     }
 }
 
