@@ -9,7 +9,7 @@ namespace velquora::event_overlay {
 
 bool interpolate_shot(uint8_t* rdram, zephr_context* ctx, const ShotInterpolationRow& shot) {
     const auto at = [&](const FloatSource& s) {
-        return s.module_word != 0 ? module_f32(rdram, shot.section, s.module_word) : s.constant;
+        return float_of(rdram, shot.section, s);
     };
     return call_guest(rdram, ctx, LOOKUP_FUNC(velquora::section_285::interpolate_camera_shot_address), at(shot.start_time),
                       at(shot.end_time), at(shot.eye_start[0]), at(shot.eye_start[1]), at(shot.eye_start[2]),

@@ -103,6 +103,6 @@ ZEPHR_FUNC void func_801E6A5C_7A5A3C(uint8_t* rdram, zephr_context* ctx) {
     store_u16(rdram, globals::draw_control, 0);
     call_guest(rdram, ctx, LOOKUP_FUNC(s285::start_event_screen_fade_address), load_u32(rdram, globals::event_task_word),
                0u, 0u, 0u, 15u, 0u, 1u);
-    play_sound(rdram, ctx, 10);
+    play_event_sound(rdram, ctx, 10);
     return_s32(ctx, 7);
 }
