@@ -271,12 +271,12 @@ void scene_flag_gate(uint8_t* rdram, zephr_context* ctx, const SceneFlagGateRow&
     if (!row.fades) {
         store_home_words(rdram, ctx, static_cast<uint32_t>(ctx->r29));
         if (scene_flag_set(rdram)) return return_s32(ctx, row.n);
-        if (row.unblocks_input) store_u16(rdram, globals::draw_control, 0);
+        if (row.unblocks_input) store_u16(rdram, globals::input_block_half, 0);
         return return_s32(ctx, row.n + 1);
     }
     HandlerFrame frame(rdram, ctx, fade_frame_size, fade_frame_ra);
     if (scene_flag_set(rdram)) return return_s32(ctx, row.n);
-    if (row.unblocks_input) store_u16(rdram, globals::draw_control, 0);
+    if (row.unblocks_input) store_u16(rdram, globals::input_block_half, 0);
     call_guest(rdram, ctx, service(Service::start_event_screen_fade), load_u32(rdram, globals::event_task_word), 0, 0, 0,
                row.duration, 0, row.mode);
     return_s32(ctx, row.n + 1);

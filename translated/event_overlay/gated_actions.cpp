@@ -93,7 +93,7 @@ void run_event_action(uint8_t* rdram, zephr_context* ctx, uint16_t section, cons
         break;
     }
     case Kind::unblock_input:
-        store_u16(rdram, globals::draw_control, 0);
+        store_u16(rdram, globals::input_block_half, 0);
         break;
     case Kind::fade:
         call_guest(rdram, ctx, LOOKUP_FUNC(s285::start_event_screen_fade_address), load_u32(rdram, globals::event_task_word),
