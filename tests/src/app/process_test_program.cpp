@@ -334,8 +334,10 @@ std::string shown_text(const Rml::Element& e) {
 // Besides the elements with ids, the boxes the look tests probe, laid out:
 // every button with its text ("[test] button <x> <y> <width> <height>
 // <text>"), every range ("[test] range <x> <y> <width> <height> <client
-// left> <client width> <value> <max> <data-value>") and the options' names
-// ("[test] label <x> <y> <width> <height> <text>").
+// left> <client width> <value> <max> <data-value>"), the options' names
+// ("[test] label <x> <y> <width> <height> <text>"), and the Controls tab's
+// rows and input names ("[test] input-row <x> <y> <width> <height>",
+// "[test] input-name <x> <y> <width> <height> <text>").
 void dump_parts(const Rml::Element& e) {
     if (e.GetTagName() == "#text" || e.GetProperty(Rml::PropertyId::Display)->Get<int>() == 0) return;
     const double x = e.GetAbsoluteLeft(), y = e.GetAbsoluteTop(), w = e.GetOffsetWidth(), h = e.GetOffsetHeight();
@@ -348,6 +350,10 @@ void dump_parts(const Rml::Element& e) {
                      e.GetAttribute<std::string>("data-value", "").c_str());
     } else if (e.IsClassSet("config__label")) {
         std::fprintf(stderr, "[test] label %.0f %.0f %.0f %.0f %s\n", x, y, w, h, shown_text(e).c_str());
+    } else if (e.IsClassSet("config__input-row")) {
+        std::fprintf(stderr, "[test] input-row %.0f %.0f %.0f %.0f\n", x, y, w, h);
+    } else if (e.IsClassSet("config__input-name")) {
+        std::fprintf(stderr, "[test] input-name %.0f %.0f %.0f %.0f %s\n", x, y, w, h, shown_text(e).c_str());
     }
     for (int i = 0; i < e.GetNumChildren(); ++i) dump_parts(*e.GetChild(i));
 }
