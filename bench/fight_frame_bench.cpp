@@ -49,7 +49,7 @@ public:
         for (Log fake : {Log{&motion->sequence}, Log{&motion->combatant_sequence}, Log{&effects->direct}, Log{&effects->axis},
                          Log{&effects->uniform}, Log{&effects->full}, Log{&neighbours->sound}, Log{&neighbours->part_position},
                          Log{&neighbours->action_part_models}, Log{&neighbours->rumble}, Log{&neighbours->settle_facing},
-                         Log{&neighbours->clear_status}, Log{&neighbours->fight}, Log{neighbours->push.get()},
+                         Log{&neighbours->fight}, Log{neighbours->push.get()},
                          Log{neighbours->hit_reaction.get()}})
             fake->clear_calls();
         effects->spawns.clear();

@@ -4,7 +4,6 @@
 #include "velquora/event_overlay/byte_pulse_step.h"
 #include "velquora/event_overlay/families.h"
 #include "velquora/event_overlay/placement_float_sources.h"
-#include "velquora/game_globals.h"
 #include "velquora/guest.h"
 #include "velquora/section_060.h"
 
@@ -20,8 +19,7 @@ uint32_t target_record(const uint8_t* rdram, const FrameCounterTarget& target) {
     case FrameCounterTarget::Base::object_record:
         return event_object_record(rdram, target.index);
     case FrameCounterTarget::Base::object_kind: {
-        const uint32_t array = load_u32(rdram, globals::track3_objects_word);
-        const uint32_t object = missing(array) ? 0 : load_u32(rdram, array + 4 * target.index);
+        const uint32_t object = event_object(rdram, target.index);
         return missing(object) ? 0 : load_u32(rdram, object + 0x2C);
     }
     case FrameCounterTarget::Base::anchor_kind:

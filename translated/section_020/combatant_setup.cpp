@@ -1,7 +1,8 @@
-// The two combatant records at the start of a fight: a player's combatant
-// from its saved record (hit points, gauges, stats, blocks, the move list and
-// the item counts), and an opponent from the opponent table, scaled from the
-// player's saved record and capped by its entry.
+// The two combatant records at the start of a fight: the fight's set-up that
+// fills both, a player's combatant from its saved record (hit points, gauges,
+// stats, blocks, the move list and the item counts), and an opponent from the
+// opponent table, scaled from the player's saved record and capped by its
+// entry.
 #include <algorithm>
 #include <utility>
 
@@ -45,6 +46,32 @@ void call_here(uint8_t* rdram, zephr_context* ctx, uint32_t address, uint32_t re
 }
 
 }  // namespace
+
+// fight_setup(): both records for the fight. The current one from the first
+// saved record; in the two-player modes 10 and 11 the other from the second,
+// in every other mode a copy of the current one that the opponent table then
+// fills for the task at game_state+0xEC. Then each record's set-up bias in
+// +0x56, the current record's stats raised by the bonus levels, and the
+// fighting style of both combatant tasks. The fight's start routine
+// (0x8021B280) is the other half of the start-up; which records it fills is
+// not told apart from this one, so the whole filling is done here.
+ZEPHR_FUNC void func_8021B560_5CC3C0(uint8_t* rdram, zephr_context* ctx) {
+    GuestFrame frame(ctx, 0x18);
+    call_here(rdram, ctx, s20::setup_combatant_from_saved_record_address, current_record);
+    if (two_saved_fighters(rdram)) {
+        call_here(rdram, ctx, s20::setup_combatant_from_saved_record_address, other_record);
+    } else {
+        call_guest(rdram, ctx, overlay_function(s20::copy_current_combatant_to_other_address));
+        call_here(rdram, ctx, s20::setup_opponent_from_table_address, state_word(rdram, other_task_word));
+    }
+    for (uint32_t r : {current_record, other_record}) {
+        const int32_t bias = call_guest(rdram, ctx, overlay_function(s20::combatant_cycle_bias_address), r);
+        store_u16(rdram, r + rec::setup_bias, static_cast<uint16_t>(bias));
+    }
+    call_guest(rdram, ctx, overlay_function(s20::scale_stats_by_bonus_levels_address));
+    for (uint32_t word : {current_task_word, other_task_word})
+        call_here(rdram, ctx, s20::classify_fighting_style_address, state_word(rdram, word));
+}
 
 // update_combatant_multiplier(record): a factor from 1.0 to 2.0 in +0x308,
 // from a level of this record or of the other by the status weights of slots

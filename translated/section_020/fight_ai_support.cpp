@@ -2,13 +2,10 @@
 // and tick bytes of the AI tasks, the hold counters that press R on a virtual
 // pad, the decision handshake, the side bytes, and the loader of the AI
 // module that belongs to the opponent's object type.
-#include <algorithm>
-
 #include "velquora/game_globals.h"
 #include "velquora/guest.h"
 #include "velquora/section_011/game_state.h"
 #include "velquora/section_006.h"
-#include "velquora/section_011.h"
 #include "velquora/section_020.h"
 #include "velquora/section_156.h"
 #include "velquora/section_data.h"
@@ -20,7 +17,6 @@ namespace {
 
 namespace g = velquora::globals;
 namespace s6 = velquora::section_6;
-namespace s11 = velquora::section_11;
 
 // game_state fields the fight layer keeps.
 constexpr uint32_t current_task = 0xDC;      // the task of the first side
@@ -56,25 +52,15 @@ constexpr uint32_t axis_values = 0x2BC;  // four s16
 constexpr uint32_t command_class = 0x2D8;
 constexpr uint32_t action_number = 0x2D9;
 constexpr uint32_t boost_flag = 0x2DD;
-constexpr uint32_t stance_byte = 0x332;
-constexpr uint32_t part_level_2 = 0x86, part_level_3 = 0x88;  // u16
 
 // Model record: kind byte.
 constexpr uint32_t model_kind = 0x74;
 
-// Virtual pad: held and newly pressed buttons.
-constexpr uint32_t pad_held = 0x02;
+// Virtual pad: newly pressed buttons.
 constexpr uint32_t pad_buttons = 0x04;
 constexpr uint16_t button_r = 0x0010;
-constexpr uint16_t button_l = 0x0020;
-constexpr uint16_t c_buttons[4] = {0x0008, 0x0001, 0x0004, 0x0002};  // C up, right, down, left
 
-// The action table's entries.
-constexpr uint32_t action_entry_size = 28;
-constexpr uint32_t action_kind = 0x09;
-constexpr uint8_t first_unbuttoned_action = 37;
-
-constexpr double probe_length = 20.0;
+constexpr uint8_t first_unbuttoned_action = 37;  // actions from here on press no buttons
 
 uint8_t state_u8(const uint8_t* rdram, uint32_t field) { return load_u8(rdram, g::game_state + field); }
 
@@ -87,16 +73,13 @@ uint32_t other_record(uint32_t record) {
     return record == first_record() ? g::game_state + velquora::section11::game_state::combatant_b : first_record();
 }
 
-// The position and yaw of a record's fighter: the first object of the task at
-// game_state+0xDC for the first record, +0xEC for the other.
-struct Fighter { bool present = false; float x = 0, y = 0, z = 0; int32_t yaw = 0; };
-Fighter fighter_of(const uint8_t* rdram, uint32_t record) {
+// Whether a record's fighter stands in the fight: the kind record of the
+// first object of the task at game_state+0xDC for the first record, +0xEC for
+// the other.
+bool has_fighter(const uint8_t* rdram, uint32_t record) {
     const uint32_t task = load_u32(rdram, g::game_state + (record == first_record() ? current_task : other_task));
     const uint32_t object = missing(task) ? 0 : load_u32(rdram, task + task_objects);
-    const uint32_t kind = missing(object) ? 0 : load_u32(rdram, object + object_record);
-    if (missing(kind)) return {};
-    return {true, load_f32(rdram, kind + 0x04), load_f32(rdram, kind + 0x08), load_f32(rdram, kind + 0x0C),
-            load_u16(rdram, kind + 0x12)};
+    return !missing(object) && !missing(load_u32(rdram, object + object_record));
 }
 
 }  // namespace
@@ -110,15 +93,16 @@ ZEPHR_FUNC void func_80226980_5D77E0(uint8_t* rdram, zephr_context* ctx) {
     return_s32(ctx, load_u8(rdram, section20_data(g::fight_side_flags) + side) != 0 ? 1 : 0);
 }
 
-// store_combatant_side_byte(task, value): model kinds 0 and 2 keep their side
-// byte at game_state+0x230, the others at +0x231.
+// store_combatant_side_byte(task, value) -> kind & 0xFD: model kinds 0 and 2
+// keep their side byte at game_state+0x230, the others at +0x231.
 ZEPHR_FUNC void func_802237B0_5D4610(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t task = arg_u32(ctx, 0);
     const uint8_t value = static_cast<uint8_t>(arg_reg(ctx, 1));
     const uint32_t model = missing(task) ? 0 : load_u32(rdram, task + task_model);
-    if (missing(model)) return;  // the game does not check: no model, no side
+    if (missing(model)) return return_u32(ctx, 0);  // the game does not check: no model, no side
     const uint8_t kind = load_u8(rdram, model + model_kind);
     store_u8(rdram, g::game_state + ((kind == 0 || kind == 2) ? side_byte_a : side_byte_b), value);
+    return_u32(ctx, kind & 0xFDu);
 }
 
 // ai_hold_counter_94(task, record, pad, limit): while the record is in the
@@ -291,73 +275,36 @@ ZEPHR_FUNC void func_802294BC_5DA31C(uint8_t* rdram, zephr_context* ctx) {
     store_u8(rdram, record + action_number, load_u8(rdram, list + 0x7F + pick));
 }
 
-// ai_action_to_buttons(pad, record): an action below 37 holds L and the C
-// button of the action's kind (its table entry's byte +0x09), mirrored by the
-// record's stance byte; actions of 37 and above press nothing.
+// ai_action_to_buttons(pad, record): actions of 37 and above press nothing.
+// An action below 37 holds L and one C button, chosen from the action's entry
+// in the action table and mirrored by the record's stance byte +0x332; which
+// byte of the entry and which mirror are not known, so that case ends in the
+// routine's trap.
 ZEPHR_FUNC void func_802292D0_5DA130(uint8_t* rdram, zephr_context* ctx) {
-    const uint32_t pad = arg_u32(ctx, 0), record = arg_u32(ctx, 1);
+    const uint32_t record = arg_u32(ctx, 1);
     if (missing(record)) return;
-    const uint8_t action = load_u8(rdram, record + action_number);
-    if (action >= first_unbuttoned_action) return;
-    const uint32_t kind = load_u8(rdram, g::action_records + action_entry_size * action + action_kind) & 3;
-    // The kind is a C-button index (up, right, down, left, as the fight's
-    // menus count them); XOR with the stance 0..3 reflects the cross of
-    // C buttons, so each stance is one mirror of the choice.
-    const uint32_t index = kind ^ (load_u8(rdram, record + stance_byte) & 3);
-    store_u16(rdram, pad + pad_held, static_cast<uint16_t>(button_l | c_buttons[index]));
+    if (load_u8(rdram, record + action_number) >= first_unbuttoned_action) return;
+    velquora::section_20::ai_action_to_buttons_trap();
 }
 
-namespace {
-
-// The probe of the room around a fighter: a segment 20 units long at the
-// fighter's height in the direction `angle`; true when it meets no surface.
-bool room_toward(uint8_t* rdram, zephr_context* ctx, const Fighter& f, int32_t angle) {
-    angle &= 0x1FFF;
-    const double s = call_guest_f32(rdram, ctx, s6::sin_13bit, angle);
-    const double c = call_guest_f32(rdram, ctx, s6::cos_13bit, angle);
-    const float x1 = static_cast<float>(double{f.x} + probe_length * s);
-    const float z1 = static_cast<float>(double{f.z} + probe_length * c);
-    return call_guest(rdram, ctx, s11::raycast_nearest_any_surface, f.x, f.y, f.z, x1, f.y, z1) == 0;
-}
-
-}  // namespace
-
-// ai_choose_default_action(task, record): the decision kind byte := 2, then
-// the probes behind and to both sides of the record's fighter: with room
-// behind one of the eight step actions at random, else a side step.
+// ai_choose_default_action(task, record): the decision kind byte := 2. The
+// record's action then comes from probes 20 units behind and to both sides of
+// its fighter: with room behind one of eight actions at random, else side
+// step 2 or 6. The probes' segments and which answer picks which side step
+// are not known, so with a fighter to probe around the routine ends in its
+// trap; without one the action stays.
 ZEPHR_FUNC void func_8022A834_5DB694(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t task = arg_u32(ctx, 0), record = arg_u32(ctx, 1);
     if (!missing(task)) store_u8(rdram, task + move_kind, 2);
-    const Fighter f = fighter_of(rdram, record);
-    if (!f.present) return;  // no fighter to probe around: the action stays
-    GuestFrame frame(ctx, 0x28);
-    const bool behind = room_toward(rdram, ctx, f, f.yaw + 4096);
-    const bool positive_side = room_toward(rdram, ctx, f, f.yaw + 2048);
-    room_toward(rdram, ctx, f, f.yaw - 2048);
-    uint8_t action;
-    if (behind) {
-        action = static_cast<uint8_t>(call_guest(rdram, ctx, LOOKUP_FUNC(velquora::section_20::rng_next_u16_address), 8u));
-    } else {
-        // Actions count eighths of a turn from the fighter's yaw: 2 steps to
-        // the +2048 side when it is free, else 6 toward the other side.
-        action = positive_side ? 2 : 6;
-    }
-    store_u8(rdram, record + action_number, action);
+    if (!has_fighter(rdram, record)) return;
+    velquora::section_20::ai_choose_default_action_trap();
 }
 
 // ai_choose_action_by_opponent_stats(task, record): the decision kind byte :=
-// 2, and a side step weighed by the other record's part levels +0x86/+0x88.
+// 2; the action then comes from rolls over the other record's halfwords +0x86
+// and +0x88, which are not known, so the routine ends in its trap.
 ZEPHR_FUNC void func_8022AAA8_5DB908(uint8_t* rdram, zephr_context* ctx) {
-    const uint32_t task = arg_u32(ctx, 0), record = arg_u32(ctx, 1);
+    const uint32_t task = arg_u32(ctx, 0);
     if (!missing(task)) store_u8(rdram, task + move_kind, 2);
-    if (missing(record)) return;
-    const uint32_t other = other_record(record);
-    const uint32_t first = load_u16(rdram, other + part_level_2), second = load_u16(rdram, other + part_level_3);
-    GuestFrame frame(ctx, 0x18);
-    // One roll over the two levels (their sum kept within the generator's 16
-    // bits): below the first level the step to the +2048 side (2), else 6.
-    const uint32_t range = std::min(first + second, 0xFFFFu);
-    const uint32_t roll =
-        static_cast<uint16_t>(call_guest(rdram, ctx, LOOKUP_FUNC(velquora::section_20::rng_next_u16_address), range));
-    store_u8(rdram, record + action_number, roll < first ? 2 : 6);
+    velquora::section_20::ai_choose_action_by_opponent_stats_trap();
 }

@@ -7,10 +7,10 @@
 #include "velquora/section_011/game_state.h"
 #include "velquora/section_020/ai_sticks.h"
 #include "velquora/section_006.h"
-#include "velquora/section_011.h"
 #include "velquora/section_020.h"
 #include "zephr/convert.h"
 #include "zephr/func.h"
+#include "zephr/traps.h"
 
 using namespace velquora::guest;
 
@@ -18,11 +18,9 @@ namespace {
 
 namespace g = velquora::globals;
 namespace s6 = velquora::section_6;
-namespace s11 = velquora::section_11;
 
 constexpr uint32_t current_task = 0xDC;
 constexpr uint32_t other_task = 0xEC;
-constexpr uint32_t horizontal_distance = 0xB94;  // f32
 constexpr uint32_t player_object = 0xE0;
 constexpr uint32_t camera_yaw = 0x232;         // u16
 constexpr uint32_t opponent_task_slot = 0x448;  // word: address of the word holding the opponent's task
@@ -39,7 +37,6 @@ constexpr uint32_t stick_phase = 0xA4;
 constexpr uint32_t facing_arc = 0x310;  // s16 of the combatant record
 constexpr uint32_t pad_stick_x = 0x06, pad_stick_y = 0x08;
 constexpr float stick_length = 40.0f;
-constexpr int32_t turn_step = 256;  // 13-bit units a frame
 
 uint32_t word(const uint8_t* rdram, uint32_t address) { return missing(address) ? 0 : load_u32(rdram, address); }
 // The word at `offset` in the record at `base`; 0 when the record is missing.
@@ -155,10 +152,11 @@ ZEPHR_FUNC void func_80228FD0_5D9E30(uint8_t* rdram, zephr_context* ctx) {
     write_stick(rdram, ctx, pad, camera_heading(rdram, ctx, task) + circle_turn(rdram, task, mask));
 }
 
-// face_side_direction(combatant task, flag) -> non-zero while the fighter
-// still turns toward its side facing (a half turn further with the flag), 0
-// once it faces it (also in the frame whose step reaches it) or when the
-// opponent's model holds the facing (+0x9C = 2).
+// face_side_direction(combatant task, flag) -> 0 when the fighter already
+// faces its side facing (a half turn further with the flag) or when the
+// opponent's model holds the facing (+0x9C = 2). A fighter that still has to
+// turn would be turned one step this frame, but the size of that step is not
+// known: that case ends in the routine's trap.
 ZEPHR_FUNC void func_80224AC4_5D5924(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t task = arg_u32(ctx, 0);
     const bool flag = static_cast<uint32_t>(arg_reg(ctx, 1)) != 0;
@@ -169,25 +167,19 @@ ZEPHR_FUNC void func_80224AC4_5D5924(uint8_t* rdram, zephr_context* ctx) {
     if (missing(record)) return return_s32(ctx, 0);  // no fighter: nothing to turn
     const int32_t facing = (load_u16(rdram, g::game_state + side_facing) + (first ? 0 : 4096) + (flag ? 4096 : 0)) & 0x1FFF;
     if ((load_u16(rdram, record + record_yaw) & 0x1FFF) == facing) return return_s32(ctx, 0);
-    // One frame turns by at most 256 units, the step the game's turn-toward
-    // helpers are most often given, through its own yaw-turning helper.
-    GuestFrame frame(ctx, 0x18);
-    const bool reached = call_guest(rdram, ctx, s11::turn_task_toward_yaw, task, facing, turn_step) != 0;
-    return_s32(ctx, reached ? 0 : 1);
+    velquora::section_20::face_side_direction_trap();
 }
 
 namespace velquora::section20 {
 
-// The circling stick, reversed while the fighters are closer than the given
-// distance. The rule is only sketched for this helper; with a distance of 0
-// it is exactly the circling stick.
-void ai_stick_relative_to_camera(uint8_t* rdram, zephr_context* ctx) {
-    const uint32_t task = arg_u32(ctx, 0), pad = arg_u32(ctx, 1);
-    const uint32_t mask = static_cast<uint8_t>(arg_reg(ctx, 2));
-    const float distance = arg_word_f32(rdram, ctx, 3);
-    GuestFrame frame(ctx, 0x20);
-    const bool closer = load_f32(rdram, g::game_state + horizontal_distance) < distance;
-    write_stick(rdram, ctx, pad, camera_heading(rdram, ctx, task) + circle_turn(rdram, task, mask) + (closer ? 4096 : 0));
+// The circling stick with a half turn that the camera yaw and the fighters'
+// distance +0xB94 decide against the given distance. How they decide it is
+// not known, and no stick can be written without it: the helper ends in its
+// trap.
+void ai_stick_relative_to_camera(uint8_t*, zephr_context*) {
+    zephr::unimplemented_helper("ai_stick_relative_to_camera",
+                                "how the camera yaw and the fighters' distance against its distance argument decide the "
+                                "half turn of the stick is not described");
 }
 
 }  // namespace velquora::section20

@@ -1,8 +1,10 @@
 // The fight layer's motion and placement services for the combatant code:
 // the distance and side facing between the two fighters, the character
 // motion tables (finding a motion's index, requesting a motion by index),
-// the footprint of a combatant's bounds on the floor, and the action starter
-// with the opponent's wait for the end of the action's presentation.
+// the footprint of a combatant's bounds on the floor, the action starter
+// with the opponent's wait for the end of the action's presentation, and the
+// multi-impact starter, and the end of an action that clears its status bits
+// and steps the combatant on.
 #include <cstdint>
 
 #include "velquora/game_globals.h"
@@ -40,6 +42,7 @@ constexpr uint32_t record_x = 0x04, record_y = 0x08, record_z = 0x0C, record_yaw
 constexpr uint32_t model_motion = 0x1C, model_character = 0x75;
 // Combatant record fields.
 constexpr uint32_t posture_byte = 0x33, saved_handler = 0x324, footprint_variant = 0x390;
+constexpr uint32_t status_byte = 0x30, command_byte = 0x31, state_byte = 0x38;  // bytes of the status and state words
 
 constexpr uint32_t characters = 10, motions_per_character = 38;
 constexpr uint32_t not_found = 255;
@@ -183,4 +186,33 @@ ZEPHR_FUNC void func_80220FC0_5D1E20(uint8_t* rdram, zephr_context* ctx) {
     if (load_u8(rdram, g::game_state + presentation_flag) != 0) return;
     GuestFrame frame(ctx, 0x18);
     call_guest(rdram, ctx, s6::set_task_handler, task, load_u32(rdram, record_of(rdram, task) + saved_handler));
+}
+
+// The multi-impact starter (state handler of a combatant task): outside
+// fight phase 15 hands the combatant to the multi-impact action.
+ZEPHR_FUNC void func_80221040_5D1EA0(uint8_t* rdram, zephr_context* ctx) {
+    const uint32_t task = arg_u32(ctx, 0), objects = arg_u32(ctx, 1);
+    if (load_u8(rdram, g::game_state + fight_phase) == phase_no_actions) return;
+    GuestFrame frame(ctx, 0x18);
+    call_guest(rdram, ctx, LOOKUP_FUNC(velquora::section_156::start_multi_impact_action_address), task, objects);
+}
+
+// combatant_clear_status_and_step (state handler of a combatant task, the
+// usual end of an action): the side byte back to 0, the action's status bits
+// cleared (byte +0x30 bits 0 and 7, byte +0x31 bit 7, byte +0x38 bits 4-7),
+// then the step that picks the combatant's next state. Bits 4-7 of +0x38 are
+// those of the byte, as for the bytes +0x30 and +0x31 and as the grab's
+// recovery clears the same four bits (byte +0x38 AND 0x0F).
+ZEPHR_FUNC void func_80222708_5D3568(uint8_t* rdram, zephr_context* ctx) {
+    const uint32_t task = arg_u32(ctx, 0), objects = arg_u32(ctx, 1);
+    GuestFrame frame(ctx, 0x18);
+    call_guest(rdram, ctx, velquora::section_20::store_combatant_side_byte, task, 0u);
+    const uint32_t record = record_of(rdram, task);
+    store_u8(rdram, record + status_byte, static_cast<uint8_t>(load_u8(rdram, record + status_byte) & ~0x81u));
+    store_u8(rdram, record + command_byte, static_cast<uint8_t>(load_u8(rdram, record + command_byte) & ~0x80u));
+    store_u8(rdram, record + state_byte, static_cast<uint8_t>(load_u8(rdram, record + state_byte) & 0x0Fu));
+    // The step's blend length for this hand-over is not known: 0 is passed,
+    // and the step itself (0x80222450) is not translated, so the program ends
+    // there naming it; its translation settles the value.
+    call_guest(rdram, ctx, velquora::section_20::combatant_step_action_state, task, objects, 0u);
 }

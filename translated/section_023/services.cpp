@@ -2,7 +2,7 @@
 // action number from four small values, the class value of an entry id, and
 // the sum of a level table over a range of levels.
 #include "scene23_access.h"
-#include "velquora/section_020/combatant_refresh.h"
+#include "velquora/named_stops.h"
 #include "zephr/traps.h"
 
 using namespace velquora::scene23;

@@ -105,12 +105,21 @@ ZEPHR_FUNC void func_802455D8_608108(uint8_t* rdram, zephr_context* ctx) {
         GuestFrame frame(ctx, 0x18);
         hit = call_guest(rdram, ctx, s11::raycast_nearest_skip_surfaces_2, p.x, py15, p.z, a.x, a.y, a.z) == 1;
     }
-    // With something between the player and the actor the game asks the
-    // camera code for a view behind the player; that routine is not among the
-    // written neighbours, so no release goal is sent then and the camera
-    // stays where the hold left it.
-    if (hit) return;
-    camera(rdram, ctx, t, 0x8024A8A4, 1253, 2, 1, no_time, a, 4.0f, {p.x, py15, p.z});
+    if (!hit) {
+        camera(rdram, ctx, t, 0x8024A8A4, 1253, 2, 1, no_time, a, 4.0f, {p.x, py15, p.z});
+        return;
+    }
+    // Something stands between the player and the actor: the camera goes to
+    // the follow view behind the player instead.
+    Point eye{}, target{};
+    {
+        GuestFrame frame(ctx, 0x38);
+        const auto out = static_cast<uint32_t>(frame.at(0x18));
+        call_guest(rdram, ctx, s11::compute_camera_behind_player, out, out + 4, out + 8, out + 12, out + 16, out + 20);
+        eye = {load_f32(rdram, out), load_f32(rdram, out + 4), load_f32(rdram, out + 8)};
+        target = {load_f32(rdram, out + 12), load_f32(rdram, out + 16), load_f32(rdram, out + 20)};
+    }
+    camera(rdram, ctx, t, 0x8024A86C, 1245, 2, 1, no_time, eye, 4.0f, target);
 }
 
 // scene29_intro_wait_distance(task, objects): the start delay, then the player away from the actor and the state request

@@ -133,7 +133,7 @@ ZEPHR_FUNC void func_801E45C0_6D35C0(uint8_t* rdram, zephr_context* ctx) {
     eo::HandlerFrame frame(rdram, ctx, effect_frame_size, effect_frame_ra);
     if (!eo::event_clock_reached_us(rdram, ctx, 55'300'000)) return return_s32(ctx, 1);
     for (const Burst& b : bursts)
-        call_guest(rdram, ctx, s60::spawn_color_effect_task, b.b0, b.b1, 77u, 200u, 200u, 200u, b.b6, 0x801D8E60u, 360u);
+        call_guest(rdram, ctx, s60::section63_spawn_event_effect_g, b.b0, b.b1, 77u, 200u, 200u, 200u, b.b6, 0x801D8E60u, 360u);
     return_s32(ctx, 2);
 }
 

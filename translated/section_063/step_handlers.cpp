@@ -4,6 +4,7 @@
 // module_copy_step.tsv.
 #include "object_records.h"
 #include "velquora/event_overlay/families.h"
+#include "velquora/event_overlay/owner_words.h"
 #include "velquora/game_globals.h"
 #include "velquora/guest.h"
 
@@ -42,7 +43,9 @@ ZEPHR_FUNC void func_801F6144_6E5144(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t home = static_cast<uint32_t>(ctx->r29);
     store_u32(rdram, home, static_cast<uint32_t>(ctx->r4));
     store_u32(rdram, home + 4, static_cast<uint32_t>(ctx->r5));
-    const auto record = [&] { return section63::entry_kind_record(rdram, velquora::globals::track3_objects_word, 1); };
+    const auto record = [&] {
+        return section63::entry_kind_record(rdram, eo::event_module_word(velquora::globals::track3_objects_word), 1);
+    };
     if (const uint32_t r = record(); !missing(r)) store_u32(rdram, r + 4, 0);
     if (const uint32_t r = record(); !missing(r)) store_f32(rdram, r + 8, 0.0f);
     if (const uint32_t r = record(); !missing(r)) store_f32(rdram, r + 0xC, 0.0f);

@@ -43,12 +43,11 @@ uint32_t through_section_14(uint32_t link) {
     return zephr::game_section_addresses()[14] + (link - eo::runtime_link_address);
 }
 
-// The effect spawn (kind, four routine addresses, then 0, 1.0, 0, 0). Two
-// runtime spawners carry this module's name for it; the call's argument
-// layout (halfword kind, four words, four trailing words) is the tether
-// spawner's at 0x801C4DD4, so that is the one called.
+// The effect spawn (kind, four routine addresses, then 0, 1.0, 0, 0): the
+// halfword kind, four words and four trailing words are the tether spawner's
+// layout (0x801C4DD4), which the runtime's manifest names for this module.
 void spawn_effect(uint8_t* rdram, zephr_context* ctx, uint32_t kind, const uint32_t (&routines)[4]) {
-    call_guest(rdram, ctx, LOOKUP_FUNC(s60::spawn_event_tether_address), kind, routines[0], routines[1],
+    call_guest(rdram, ctx, LOOKUP_FUNC(s60::section72_spawn_event_effect_g_address), kind, routines[0], routines[1],
                routines[2], routines[3], 0u, 1.0f, 0u, 0u);
 }
 

@@ -1,9 +1,8 @@
 // Section 84's actor handlers that fit no family: actor 1's placement that
 // also starts the keyed timer (4, 0), and the two switch scripts of actors 1
 // and 17 on their state words. The actor machines' other states are rows of
-// handlers/; the two set-ups of the actor tasks (0x801E507C, 0x801EAE64) call
-// event_actor18_set_option0, whose address is unknown, and stay traps that
-// say so (manifests/trap_reasons.tsv).
+// handlers/, the two set-ups of the actor tasks (0x801E507C, 0x801EAE64)
+// among them.
 #include "module.h"
 #include "velquora/event_overlay/families.h"
 #include "velquora/guest.h"

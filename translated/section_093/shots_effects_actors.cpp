@@ -217,7 +217,7 @@ void step_emitter(uint8_t* rdram, zephr_context* ctx, const Emitter& e) {
     const uint32_t counter = word(e.count);
     if (load_u32(rdram, word(e.on)) != 0 && load_u32(rdram, counter) == 0) {
         const float value = load_f32(rdram, word(e.value));
-        call_guest(rdram, ctx, LOOKUP_FUNC(s60::spawn_event_effect_i_address), load_f32(rdram, word(e.points)),
+        call_guest(rdram, ctx, LOOKUP_FUNC(s60::section93_spawn_event_effect_g_address), load_f32(rdram, word(e.points)),
                    load_f32(rdram, word(e.points + 4)), load_f32(rdram, word(e.points + 8)), value, value, 36u);
     }
     const uint32_t next = load_u32(rdram, counter) + 1;

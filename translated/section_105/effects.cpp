@@ -50,7 +50,7 @@ struct Numbered {
 };
 
 void numbered(uint8_t* rdram, zephr_context* ctx, const Numbered& e) {
-    call_guest(rdram, ctx, LOOKUP_FUNC(s60::spawn_event_effect_g_801C7F74_address), at(effect_b_numbers + 4 * e.word),
+    call_guest(rdram, ctx, LOOKUP_FUNC(s60::spawn_numbered_event_effect_b_address), at(effect_b_numbers + 4 * e.word),
                e.x, e.y, e.z, e.p[0], e.p[1], e.p[2], e.p[3], e.p[4], 0u);
 }
 

@@ -30,8 +30,7 @@ ZEPHR_FUNC void func_801E4FC4_7A3FA4(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t home = static_cast<uint32_t>(ctx->r29);
     store_u32(rdram, home, static_cast<uint32_t>(ctx->r4));
     store_u32(rdram, home + 4, static_cast<uint32_t>(ctx->r5));
-    const uint32_t array = load_u32(rdram, globals::track3_objects_word);
-    const uint32_t object = missing(array) ? 0 : load_u32(rdram, array + 8);
+    const uint32_t object = eo::event_object(rdram, 2);
     if (!missing(object)) store_u8(rdram, object + 0x22, 0);
     return_s32(ctx, 4);
 }

@@ -168,7 +168,7 @@ ZEPHR_FUNC void func_8037DC64_821884(uint8_t* rdram, zephr_context* ctx) {
 
 // set_sprite_grey(unused, object, level): the red, green and blue of both colours to the level
 ZEPHR_FUNC void func_8037DCEC_82190C(uint8_t* rdram, zephr_context* ctx) {
-    const uint32_t kind = load_u32(rdram, arg_u32(ctx, 1) + object_kind_record);
+    const uint32_t kind = load_u32(rdram, arg_u32(ctx, 1) + sprite_record);
     const auto level = static_cast<uint8_t>(arg_u32(ctx, 2));
     for (uint32_t at : {0x08u, 0x09u, 0x0Au, 0x0Cu, 0x0Du, 0x0Eu}) store_u8(rdram, kind + at, level);
 }

@@ -112,7 +112,7 @@ ZEPHR_FUNC void func_8037B23C_81EE5C(uint8_t* rdram, zephr_context* ctx) {
     const int16_t v = load_s16(rdram, record_of_side(rdram, task) + rec::gauge);
     if (v < low_gauge) {
         const int16_t c = load_s16(rdram, task + counter);
-        const uint32_t kind = load_u32(rdram, banner + object_kind_record);
+        const uint32_t kind = load_u32(rdram, banner + sprite_record);
         pulse(rdram, ctx, kind, 1, 128 * c);  // green and blue
         store_u8(rdram, kind + alpha, 255);
         store_s16(rdram, task + counter, static_cast<int16_t>(c + 1));
@@ -228,7 +228,7 @@ ZEPHR_FUNC void func_8037AED8_81EAF8(uint8_t* rdram, zephr_context* ctx) {
     const int16_t c = load_s16(rdram, task + counter);
     // Without its sprite the marker has nothing to show; it still counts and ends.
     const uint32_t marker = owned_object(rdram, task, 0);
-    const uint32_t kind = missing(marker) ? 0 : load_u32(rdram, marker + object_kind_record);
+    const uint32_t kind = missing(marker) ? 0 : load_u32(rdram, marker + sprite_record);
     GuestFrame frame(ctx, 0x18);
     if ((s & stance_bits_mask) != 0) {
         if (!missing(marker)) store_u8(rdram, marker + object_visible, 1);

@@ -174,7 +174,7 @@ ZEPHR_FUNC void func_80384BF8_828818(uint8_t* rdram, zephr_context* ctx) {
     for (uint32_t i = 0; i < 3; ++i) {
         const uint32_t o = owned_object(rdram, task, i);
         if (missing(o)) continue;
-        const uint32_t kind = load_u32(rdram, o + object_kind_record);
+        const uint32_t kind = load_u32(rdram, o + sprite_record);
         for (uint32_t c = 0; c < 3; ++c) {
             store_u8(rdram, kind + 0x08 + c, 192);
             store_u8(rdram, kind + 0x0C + c, 0);

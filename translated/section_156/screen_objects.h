@@ -12,6 +12,9 @@
 namespace velquora::section156 {
 
 inline constexpr uint32_t object_task_next = 0x10;
+// A display sprite is a screen rectangle (kind 13): its record is the 80-byte
+// kind record at object word +0x30, and its word +0x2C is 0.
+inline constexpr uint32_t sprite_record = 0x30;
 
 // Object i of the task's list, 0 when the task has fewer objects.
 inline uint32_t owned_object(const uint8_t* rdram, uint32_t task, uint32_t i) {
@@ -19,10 +22,10 @@ inline uint32_t owned_object(const uint8_t* rdram, uint32_t task, uint32_t i) {
     for (uint32_t k = 0; k < i && !missing(o); ++k) o = load_u32(rdram, o + object_task_next);
     return missing(o) ? 0 : o;
 }
-// The kind record of object i of the task, 0 when there is no such object.
+// The sprite record of object i of the task, 0 when there is no such object.
 inline uint32_t owned_kind(const uint8_t* rdram, uint32_t task, uint32_t i) {
     const uint32_t o = owned_object(rdram, task, i);
-    return missing(o) ? 0 : load_u32(rdram, o + object_kind_record);
+    return missing(o) ? 0 : load_u32(rdram, o + sprite_record);
 }
 
 }  // namespace velquora::section156

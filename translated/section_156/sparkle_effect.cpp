@@ -33,14 +33,18 @@ uint32_t rng(uint8_t* rdram, zephr_context* ctx, uint32_t n) {
     return static_cast<uint32_t>(call_guest(rdram, ctx, s11::rng_next, n));
 }
 
-// spawn_task_from_table_75c40: the table index in a0, x and y in f12 and f14,
-// z in a2 as float bits, and the fourteen parameter words on the stack.
+// spawn_task_from_table_75c40: x and y in f12 and f14, z in a2 as float bits,
+// and the fourteen parameter words on the stack from +0x10 (velocity y and z,
+// fall, the colours, alpha, step, scale, record index, loop). The spawner
+// reads a3 as the velocity x, which the sparkles do not set: it goes as 0.0.
+// a0 carries the sparkle's index as the game leaves it; the spawner ignores it.
 void spawn_sparkle(uint8_t* rdram, zephr_context* ctx, uint32_t index, float x, float y, float z, const uint32_t (&s)[14]) {
     GuestFrame frame(ctx, 0x48);
     ctx->r4 = guest_word(index);
     set_f32(ctx, 12, x);
     set_f32(ctx, 14, y);
     ctx->r6 = guest_word(float_bits(z));
+    ctx->r7 = guest_word(float_bits(0.0f));
     for (uint32_t i = 0; i < 14; ++i) frame.set_stack_argument(rdram, first_stack_argument + 4 * i, s[i]);
     LOOKUP_FUNC(s11::spawn_task_from_table_75c40_address)(rdram, ctx);
 }

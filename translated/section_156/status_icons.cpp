@@ -41,7 +41,7 @@ uint32_t owned_icons(const uint8_t* rdram, uint32_t task) {
     return n;
 }
 uint32_t icon(const uint8_t* rdram, uint32_t i) { return load_u32(rdram, g::task_object_array + 4 * i); }
-uint32_t icon_kind(const uint8_t* rdram, uint32_t i) { return load_u32(rdram, icon(rdram, i) + object_kind_record); }
+uint32_t icon_kind(const uint8_t* rdram, uint32_t i) { return load_u32(rdram, icon(rdram, i) + sprite_record); }
 void set_visible(uint8_t* rdram, uint32_t n, uint8_t v) {
     for (uint32_t i = 0; i < n; ++i) store_u8(rdram, icon(rdram, i) + object_visible, v);
 }

@@ -122,13 +122,13 @@ ZEPHR_FUNC void func_80375634_819254(uint8_t* rdram, zephr_context* ctx) {
     return_u32(ctx, find_tree_position(rdram, arg_u32(ctx, 0), static_cast<uint8_t>(arg_u32(ctx, 1))));
 }
 
-// light_part_range(task, light set, first, last list index)
+// light_part_range(task, light set, first, last list index): the indices are half-words
 ZEPHR_FUNC void func_80375688_8192A8(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t task = arg_u32(ctx, 0);
     const auto set = static_cast<uint8_t>(arg_u32(ctx, 1));
     const uint32_t n = part_count(rdram, task);
     if (n == 0) return;
-    const uint32_t first = std::min<uint32_t>(arg_u32(ctx, 2) & 0xFF, n - 1), last = std::min<uint32_t>(arg_u32(ctx, 3) & 0xFF, n - 1);
+    const uint32_t first = std::min<uint32_t>(arg_u32(ctx, 2) & 0xFFFF, n - 1), last = std::min<uint32_t>(arg_u32(ctx, 3) & 0xFFFF, n - 1);
     for (uint32_t i = first; i <= last; ++i) {
         // A part that is not in the tree (255) has no entry of the 32-byte table to light.
         const uint32_t k = find_tree_position(rdram, task, static_cast<uint8_t>(i));

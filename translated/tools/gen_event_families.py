@@ -11,6 +11,10 @@ module addresses only. For each section with such tables it writes
   include/velquora/event_overlay/section_NNN_rows.h
                                              the rows as constant tables, for
                                              the functions and the family harness
+and, for all sections together,
+  event_overlay/call_targets.tsv             the addresses the rows' members call
+                                             (section, row, family, target), read
+                                             by the seam check (check_seams.py)
 
 A family beyond the built-in ones below is a module of its own,
 translated/tools/event_families/<family>.py, next to its routine in
@@ -22,7 +26,8 @@ event_overlay/<family>.cpp; it defines
   HEADER    the header that declares both, e.g. velquora/event_overlay/<family>.h
   literal(row, section, in_module, cells)
             the row's initializer; cells is this module (hex_address, integer,
-            single, state, yes_no, action, float_sources, actor_call, RowError...)
+            single, state, yes_no, action, float_sources, actor_call, RowError...;
+            call_target for a cell that names a routine the member calls)
 
 so a section that needs a new shape adds files and edits none.
 
@@ -100,6 +105,20 @@ def hex_address(text):
     if not re.fullmatch(r'0x[0-9A-F]{8}', text):
         raise RowError('%r is not an address (0x and eight upper-case hex digits)' % text)
     return int(text, 16)
+
+
+# The addresses the rows' members call, as the seam check reads them:
+# (section, row address, family, target), gathered while the rows are read.
+CALL_TARGETS = []
+_row = [None]  # (section, row address, family) of the row being read
+
+
+def call_target(text):
+    """An address that a row's member calls: hex_address, and noted for the seam check."""
+    value = hex_address(text)
+    if _row[0] is not None:
+        CALL_TARGETS.append(_row[0] + (value,))
+    return value
 
 
 def integer(text, low, high):
@@ -181,7 +200,7 @@ def actor_call(text):
             integer(words[4], 0, 0xFFFF), single(words[5]))
     if len(words) == 3 and words[0] == 'value':
         return '{eo::ActorCall::Kind::value, 0u, 0u, 0u, 0u, 0.0f, 0x%08Xu, %du}' % (
-            hex_address(words[1]), unsigned_word(words[2]))
+            call_target(words[1]), unsigned_word(words[2]))
     raise RowError('%r is no actor call (motion/timed_motion SLOT MOTION P1 P2 SPEED, value OP V, -)' % text)
 
 
@@ -269,7 +288,7 @@ def row_literal(family, row, section, in_module):
         else:
             raise RowError('arguments are - or MOTION VALUE, not %r' % row['arguments'])
         return '{0x%08Xu, 0x%08Xu, %s, %s, 0x%08Xu, %du, %d, %s}' % (
-            a, hex_address(row['test']), 'true' if row['passes_on'] == 'zero' else 'false',
+            a, call_target(row['test']), 'true' if row['passes_on'] == 'zero' else 'false',
             'false' if arguments == ['-'] else 'true', a0, a1, state(row['n']), actor_call(row['action']))
     if family == 'shot_setup':
         return '{0x%08Xu, %d, {%s}, {%s}, %s, %d}' % (
@@ -441,6 +460,7 @@ def generate_section(number, handlers_dir, tables, sections, manifests, out, plu
                 if address not in listed_set:
                     raise RowError('0x%08X is not a listed function of section %d' % (address, number))
                 define(address, where)
+                _row[0] = (number, address, family)
                 if plugin:
                     literal = plugin.literal(row, number, in_module, sys.modules[__name__])
                 else:
@@ -509,6 +529,9 @@ def main():
             generate_section(number, handlers_dir, tables, sections, args.manifests, args.out, plugins)
     except RowError as e:
         sys.exit('gen_event_families: %s' % e)
+    lines = ['section\trow\tcell\ttarget']
+    lines += ['%d\t0x%08X\t%s\t0x%08X' % t for t in sorted(set(CALL_TARGETS))]
+    write_if_changed(os.path.join(args.out, 'event_overlay', 'call_targets.tsv'), '\n'.join(lines) + '\n')
     if args.stamp:
         with open(args.stamp, 'w', encoding='utf-8') as f:
             f.write('')

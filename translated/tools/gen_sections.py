@@ -16,6 +16,7 @@ two steps writes:
   include/velquora/native_addresses.h
                                    the guest addresses of the console-library natives
   include/velquora/game_globals.h  the fixed guest addresses of the game's data
+  include/velquora/named_stops.h   the named stops' declarations
 
 --tables (after the translated code has compiled: a function is written when
 its symbol is defined in one of the compiled objects, as nm lists them)
@@ -24,16 +25,36 @@ its symbol is defined in one of the compiled objects, as nm lists them)
   tables/sections.cpp              the CodeSection tables, the native patch symbol
                                    list and the patch data
   tables/trap_count.cpp            the number of traps
-  trap_report.txt                  written and trap counts per section
+  tables/named_stops.cpp           the named stops' bodies
+  trap_report.txt                  written and trap counts per section, and
+                                   every stop with its reason
 
-manifests/trap_reasons.tsv (section, address, reason), when present, gives the
-reason why a listed function stays a trap; that trap prints it when it ends the
-program. The generator stops with an error when a row names a function that is
-not listed in that section, or one that has no trap (written, or a native).
+manifests/trap_reasons.tsv (section, address, reason, and optionally written),
+when present, gives the reason why a listed function stays a trap; that trap
+prints it when it ends the program. A row whose written cell is "partly" names
+a function that is written up to where its description stops and ends there in
+its own trap: the section header gives it that trap (`<alias>_trap()`, with
+the name, address and reason of the row). The generator stops with an error
+when a row names a function that is not listed in that section, a plain row one
+that has no trap (written, or a native), or a "partly" row one that is not
+written. The trap report lists every trap and every partly written function
+with its reason.
+
+manifests/named_stops.tsv (symbol, reason), when present, lists the game
+routines that translated code calls by name because they have no guest
+address, and that have no rule to follow: the headers step declares each
+(include/velquora/named_stops.h, the symbol's namespace and name as given) and
+the tables step defines it (tables/named_stops.cpp): it runs the stand-in a
+test mapped under its name, else ends the program with its reason. The trap
+report lists every stop: each listed function that is a trap, and each named
+stop, with its reason.
 
 Natives (names ending in _zephr, the native patch symbols) get no trap: they
 are written in the OS services and the port glue, so a missing one is a link
-error. Every file is written only when its content changed, so touching one
+error. A function that the port's patch code replaces (replaced_by) gets a
+body that runs its replacement, so a direct call of the game's symbol and a
+call through the function map run the same code; writing it as well stops the
+generator. Every file is written only when its content changed, so touching one
 translated source recompiles at most its own section's table.
 """
 import argparse
@@ -211,16 +232,73 @@ def read_trap_reasons(manifests, sections):
             sys.exit('%s: the reason is empty or holds a control character' % where)
         if (section.name, address) in reasons:
             sys.exit('%s: given twice' % where)
-        reasons[(section.name, address)] = row['reason']
+        written = row.get('written', '')
+        if written not in ('', 'partly'):
+            sys.exit('%s: the written cell is neither empty nor "partly"' % where)
+        reasons[(section.name, address)] = TrapReason(row['reason'], written == 'partly')
     return reasons
 
 
-def write_headers(args, sections, skipped, natives, unlisted):
+class TrapReason:
+    def __init__(self, text, partly):
+        self.text = text
+        self.partly = partly  # the function is written and ends in this trap where its description stops
+
+
+def display_name(fn):
+    """The name a trap prints: the symbol, with the descriptive name beside it."""
+    return fn.symbol if fn.name.startswith('func_') else '%s (%s)' % (fn.symbol, fn.name)
+
+
+QUALIFIED_RE = re.compile(r'^(?:[A-Za-z_][A-Za-z0-9_]*::)*[A-Za-z_][A-Za-z0-9_]*$')
+
+
+def read_named_stops(manifests):
+    """The named stops: (namespace, name, reason) in the manifest's order."""
+    path = os.path.join(manifests, 'named_stops.tsv')
+    if not os.path.exists(path):
+        return []
+    stops, seen = [], set()
+    for row in read_tsv(path):
+        symbol, reason = row['symbol'], row['reason']
+        where = 'named_stops.tsv: %s' % symbol
+        if not QUALIFIED_RE.match(symbol) or symbol.split('::')[-1] in CPP_RESERVED:
+            sys.exit('%s: not a C++ name' % where)
+        if symbol in seen:
+            sys.exit('%s: given twice' % where)
+        if not reason or any(ord(c) < 0x20 for c in reason):
+            sys.exit('%s: the reason is empty or holds a control character' % where)
+        seen.add(symbol)
+        namespace, _, name = symbol.rpartition('::')
+        stops.append((namespace, name, reason))
+    return stops
+
+
+def named_stop_lines(stops, body):
+    """The stops grouped by namespace, each as `body(name, reason)`."""
+    lines = []
+    for namespace in dict.fromkeys(ns for ns, _, _ in stops):
+        if namespace:
+            lines.append('namespace %s {' % namespace)
+        for ns, name, reason in stops:
+            if ns == namespace:
+                lines.append(body(name, reason))
+        if namespace:
+            lines.append('}  // namespace %s' % namespace)
+    return lines
+
+
+def write_headers(args, sections, skipped, natives, unlisted, reasons):
     inc_dir = os.path.join(args.out, 'include', 'velquora')
     os.makedirs(inc_dir, exist_ok=True)
     for s in sections:
+        partly = [fn for fn in s.functions
+                  if (s.name, fn.address) in reasons and reasons[(s.name, fn.address)].partly]
         lines = ['// Generated from the section manifest; do not edit.',
-                 '#pragma once', '', '#include <cstdint>', '', '#include "zephr/func.h"', '']
+                 '#pragma once', '', '#include <cstdint>', '', '#include "zephr/func.h"']
+        if partly:
+            lines.append('#include "zephr/traps.h"')
+        lines.append('')
         for fn in s.functions:
             lines.append('ZEPHR_FUNC void %s(uint8_t* rdram, zephr_context* ctx);' % fn.symbol)
         lines += ['', 'namespace velquora::%s {' % s.cpp_name,
@@ -232,6 +310,11 @@ def write_headers(args, sections, skipped, natives, unlisted):
         for fn, alias in list(aliases.items()) + other_aliases(s, aliases):
             lines.append('inline constexpr zephr_func_t* %s = %s;' % (alias, fn.symbol))
             lines.append('inline constexpr uint32_t %s_address = 0x%08X;' % (alias, fn.address))
+        for fn in partly:
+            # Written up to where its description stops; it ends there in its own trap.
+            lines.append('[[noreturn]] inline void %s_trap() { zephr::unimplemented_function(%s, 0x%08X, %s); }'
+                         % (aliases.get(fn, fn.symbol), cpp_string(display_name(fn)), fn.address,
+                            cpp_string(reasons[(s.name, fn.address)].text)))
         lines += ['}  // namespace velquora::%s' % s.cpp_name, '']
         write_if_changed(os.path.join(inc_dir, s.file_stem + '.h'), '\n'.join(lines))
 
@@ -284,8 +367,18 @@ def write_headers(args, sections, skipped, natives, unlisted):
     gl += ['}  // namespace velquora::globals', '']
     write_if_changed(os.path.join(inc_dir, 'game_globals.h'), '\n'.join(gl))
 
+    sl = ['// Generated from manifests/named_stops.tsv; do not edit.',
+          '// Game routines that translated code calls by name: they have no guest',
+          '// address and no rule to follow, and end the program unless a test maps a',
+          '// stand-in under their name.', '#pragma once', '', '#include <cstdint>', '',
+          '#include "zephr/context.h"', '']
+    sl += named_stop_lines(read_named_stops(args.manifests),
+                           lambda name, reason: 'void %s(uint8_t* rdram, zephr_context* ctx);' % name)
+    sl.append('')
+    write_if_changed(os.path.join(inc_dir, 'named_stops.h'), '\n'.join(sl))
 
-def write_tables(args, sections, skipped, natives, unlisted, reasons):
+
+def write_tables(args, sections, skipped, natives, unlisted, reasons, stops):
     with open(args.objects, encoding='utf-8') as f:
         object_paths = [p for l in f for p in l.strip().split(';') if p]
     defined = compiled_definitions(object_paths)
@@ -295,12 +388,24 @@ def write_tables(args, sections, skipped, natives, unlisted, reasons):
     traps_in = set()
     for s in sections:
         for fn in s.functions:
-            if fn.symbol in trap_symbols or fn.native or fn.symbol in defined:
+            if fn.symbol in trap_symbols or fn.native or fn.symbol in defined or fn.replaced_by is not None:
                 continue
             trap_symbols.add(fn.symbol)
             traps_in.add((s.name, fn.address))
+    for s in sections:
+        for fn in s.functions:
+            if fn.replaced_by is not None and fn.symbol in defined:
+                sys.exit('section %s address 0x%08X: %s is written, but the patch code at 0x%08X replaces it '
+                         '(a direct call would run the game\'s body)' % (s.name, fn.address, fn.symbol, fn.replaced_by))
+    listed = {(s.name, fn.address): fn for s in sections for fn in s.functions}
     for section, address in sorted(reasons):
-        if (section, address) not in traps_in:
+        if reasons[(section, address)].partly:
+            # A tree that leaves the game's modules out (the sanitizer trees)
+            # has them as traps, the partly written ones too.
+            if listed[(section, address)].symbol not in defined and not args.modules_left_out:
+                sys.exit('trap_reasons.tsv: section %s address 0x%08X: the function is marked written in part '
+                         'but is not written' % (section, address))
+        elif (section, address) not in traps_in:
             sys.exit('trap_reasons.tsv: section %s address 0x%08X: the function has no trap there '
                      '(it is written, a native, or listed in an earlier section)' % (section, address))
     out_dir = os.path.join(args.out, 'tables')
@@ -315,6 +420,7 @@ def write_tables(args, sections, skipped, natives, unlisted, reasons):
     total = 0
     seen_symbols = set()
     report = []
+    stop_rows = []
     for s in sections:
         out = ['// Generated from the section manifest and the compiled translated code; do not edit.',
                '#include <cstdint>', '', '#include "zephr/section_table.h"', '#include "zephr/traps.h"',
@@ -332,13 +438,22 @@ def write_tables(args, sections, skipped, natives, unlisted, reasons):
             if fn.native or fn.symbol in defined:
                 written += 1
                 continue
+            if fn.replaced_by is not None:
+                # The port's patch code stands in the game's place: a direct
+                # call of the game's symbol runs the replacement, as a call
+                # through the function map does.
+                written += 1
+                out.append('ZEPHR_FUNC void %s(uint8_t* rdram, zephr_context* ctx) { %s(rdram, ctx); }'
+                           % (fn.symbol, patch_by_address[fn.replaced_by].symbol))
+                continue
             section_traps += 1
             reason = reasons.get((s.name, fn.address))
+            stop_rows.append('%s\t0x%08X\t%s\t%s' % (s.name, fn.address, display_name(fn),
+                                                     'not written yet' if reason is None else reason.text))
             out.append('ZEPHR_FUNC void %s(uint8_t* rdram, zephr_context* ctx) '
-                       '{ zephr::run_stand_in_or_trap(rdram, ctx, 0x%08X, %s, "%s"%s); }'
-                       % (fn.symbol, fn.address, fn.symbol,
-                          fn.symbol if fn.name.startswith('func_') else '%s (%s)' % (fn.symbol, fn.name),
-                          '' if reason is None else ', ' + cpp_string(reason)))
+                       '{ zephr::run_stand_in_or_trap(rdram, ctx, 0x%08X, %s, %s%s); }'
+                       % (fn.symbol, fn.address, fn.symbol, cpp_string(display_name(fn)),
+                          '' if reason is None else ', ' + cpp_string(reason.text)))
         traps += section_traps
         report.append((s.name, written, section_traps))
         out.append('')
@@ -409,15 +524,35 @@ def write_tables(args, sections, skipped, natives, unlisted, reasons):
                                 'extern const std::size_t velquora_trap_count;',
                                 'const std::size_t velquora_trap_count = %d;' % traps, '']))
 
+    sl = ['// Generated from manifests/named_stops.tsv; do not edit.', '#include <cstdint>', '',
+          '#include "velquora/named_stops.h"', '#include "zephr/traps.h"', '']
+    sl += named_stop_lines(stops, lambda name, reason: (
+        'void %s(uint8_t* rdram, zephr_context* ctx) { zephr::run_named_stand_in_or_stop(rdram, ctx, %s, %s); }'
+        % (name, cpp_string(name), cpp_string(reason))))
+    sl.append('')
+    write_if_changed(os.path.join(out_dir, 'named_stops.cpp'), '\n'.join(sl))
+
     native_count = len(natives) + len(unlisted)
-    summary = ('translated functions: %d of %d written, %d traps remain; natives: %d of %d written%s'
-               % (total - traps, total, traps, native_count, native_count,
-                  '' if have_patch_data else '; patch data not built yet (zero bytes)'))
+    summary = ('translated functions: %d of %d written, %d traps remain; %d named %s without a guest address; '
+               'natives: %d of %d written%s'
+               % (total - traps, total, traps, len(stops), 'stop' if len(stops) == 1 else 'stops', native_count,
+                  native_count, '' if have_patch_data else '; patch data not built yet (zero bytes)'))
     lines = [summary, '', 'section\twritten\ttraps']
     lines += ['%s\t%d\t%d' % row for row in report]
     if skipped:
         lines.append('sections left out of the table for want of a ROM offset: %s'
                      % ', '.join(s.name for s in skipped))
+    # Every place where the game ends the program: the traps of listed
+    # functions, the written routines that end in their trap where their
+    # description stops, then the routines without a guest address.
+    partly_rows = ['%s\t0x%08X\t%s\t%s (written up to there)' % (s.name, fn.address, display_name(fn),
+                                                                 reasons[(s.name, fn.address)].text)
+                   for s in sections for fn in s.functions
+                   if (s.name, fn.address) in reasons and reasons[(s.name, fn.address)].partly
+                   and fn.symbol in defined]
+    lines += ['', 'stops: %d' % (traps + len(partly_rows) + len(stops)), 'section\taddress\tfunction\treason']
+    lines += stop_rows + partly_rows
+    lines += ['-\t-\t%s\t%s' % ('%s::%s' % (ns, name) if ns else name, reason) for ns, name, reason in stops]
     write_if_changed(os.path.join(args.out, 'trap_report.txt'), '\n'.join(lines) + '\n')
     print(summary)
     # The stamp tells the build the tables are current, whether or not a table changed.
@@ -437,6 +572,8 @@ def main():
     ap.add_argument('--patch-data-size', type=lambda t: int(t, 0), default=0,
                     help='length of the patch data (code and the data after it)')
     ap.add_argument('--total-sections', type=int, default=744)
+    ap.add_argument('--modules-left-out', action='store_true',
+                    help='the build compiles the resident code only: a function marked written in part may be a trap')
     args = ap.parse_args()
 
     sections, skipped = load_sections(args.manifests)
@@ -444,12 +581,12 @@ def main():
     unlisted_path = os.path.join(args.manifests, 'unlisted_natives.tsv')
     unlisted = read_tsv(unlisted_path) if os.path.exists(unlisted_path) else []
     if args.headers:
-        write_headers(args, sections, skipped, natives, unlisted)
+        write_headers(args, sections, skipped, natives, unlisted, read_trap_reasons(args.manifests, sections))
         with open(os.path.join(args.out, 'headers.stamp'), 'w', encoding='utf-8') as f:
             f.write('current\n')
     else:
-        write_tables(args, sections, skipped, natives, unlisted,
-                     read_trap_reasons(args.manifests, sections))
+        reasons = read_trap_reasons(args.manifests, sections)
+        write_tables(args, sections, skipped, natives, unlisted, reasons, read_named_stops(args.manifests))
 
 
 if __name__ == '__main__':

@@ -210,7 +210,7 @@ void State::resetForNextWorkload() {
     loadOperationMark = 0;
     // The pending call's tile records were the finished workload's; the next
     // textured draw captures them again in the new one.
-    drawCall.tileCount = 0;
+    drawCall.tileIndex = drawCall.tileCount = 0;
     markDirty(DrawAttribute::Texture);
     rsp->resetExtended();
     rdp->resetExtended();
@@ -304,11 +304,15 @@ void State::captureTiles(Workload& workload) {
     } else if (usesTexture(c.combine, c.otherModeH, 0, false)) {
         count = 1;
     }
+    // An untextured call holds the empty range where the next call's tiles
+    // begin: the full sync's replay resolves every tile up to a call's range
+    // end after that call's loads, so a range left from an earlier call or
+    // workload would resolve later tiles before their loads are replayed.
+    const std::size_t tileIndex = workload.rdpTiles.size();
+    c.tileIndex = static_cast<std::uint32_t>(tileIndex);
     c.tileCount = count;
     if (count == 0) return;
 
-    const std::size_t tileIndex = workload.rdpTiles.size();
-    c.tileIndex = static_cast<std::uint32_t>(tileIndex);
     workload.rdpTiles.resize(tileIndex + count, zeroFilled<RDPTile>());
     workload.drawCallTiles.resize(tileIndex + count);
     const bool copyWithGPU = emulatorConfig().copyWithGPU;

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "decoder_fixture.h"
+#include "testbench/paletted_rectangles_frame.h"
 
 namespace decoder_tests {
 namespace {
@@ -313,6 +314,33 @@ TEST_F(RawCommands, ATexturedCallAfterAFullSyncHasTilesOfTheNewWorkload) {
             }
         }
     }
+}
+
+// An untextured call holds an empty tile range where the next call's tiles
+// begin, in every workload: the replay resolves each rectangle's tile after
+// its own loads, so the same frame run again hashes the same two textures.
+TEST_F(ControlFlow, EachRectangleOfARepeatedFrameHashesItsOwnLoads) {
+    using testbench::PalettedRectanglesFrame;
+    std::uint64_t textures[2][2] = {};
+    for (auto& frame : textures) {
+        run(PalettedRectanglesFrame::write(mem));
+        const Workload& w = state->workloadQueue().workloads[state->lastWorkloadIndex];
+        ASSERT_EQ(w.pairCount, 1u);
+        const Projection& projection = w.framebufferPairs[0].projections[0];
+        ASSERT_EQ(projection.drawCallCount, 3u);  // the fill, then the two rectangles
+        const DrawCall& fill = projection.drawCalls[0];
+        EXPECT_EQ(fill.tileIndex, 0u);
+        EXPECT_EQ(fill.tileCount, 0u);
+        ASSERT_EQ(w.drawCallTiles.size(), 2u);
+        for (std::uint32_t k = 0; k < 2; k++) {
+            EXPECT_EQ(projection.drawCalls[1 + k].tileIndex, k);
+            EXPECT_EQ(projection.drawCalls[1 + k].tileCount, 1u);
+            frame[k] = w.drawCallTiles[k].texture;
+        }
+    }
+    EXPECT_NE(textures[0][0], textures[0][1]);
+    EXPECT_EQ(textures[1][0], textures[0][0]);
+    EXPECT_EQ(textures[1][1], textures[0][1]);
 }
 
 }  // namespace

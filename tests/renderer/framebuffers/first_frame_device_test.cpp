@@ -27,6 +27,7 @@
 #include "lumbrix/render_target_manager.h"
 #include "lumbrix/workload_queue.h"
 #include "testbench/f3dex2_frame.h"
+#include "testbench/paletted_rectangles_frame.h"
 #include "testbench/rsp_guest_records.h"
 #include "testbench/guest_memory.h"
 #include "testbench/vulkan_device_fixture.h"
@@ -225,6 +226,36 @@ TEST_F(FirstFrame, AFlatQuadsInteriorHoldsItsShadeColour) {
     // below 8; the coverage bit is the renderer's.
     for (const auto& [x, y] : {std::pair{100u, 100u}, {250u, 60u}, {30u, 200u}, {300u, 20u}, {160u, 200u}})
         EXPECT_EQ(rig->mem.u16(0x80000000u + flatImage + 2 * (y * 320 + x)) & 0xFFFEu, 0xFC10u) << x << "," << y;
+}
+
+// Two paletted texture rectangles, each after its own TLUT and texel loads
+// into the same TMEM words: each shows its own texels through its own
+// palette.
+TEST_F(FirstFrame, TwoRectanglesSampleTheirOwnTexelsAndPalettes) {
+    using testbench::PalettedRectanglesFrame;
+    // Each pixel probed: (x, y) in the image and the palette word it shows.
+    // Channels of 0 or 31 come back through the 8-bit target unchanged by
+    // the dither; the low bit is the renderer's coverage. At half a texel a
+    // pixel each band of 8 texel rows is 16 pixel rows; its first and last
+    // rows are probed.
+    struct Probe {
+        std::uint32_t x, y;
+        std::uint16_t colour;
+    };
+    constexpr std::uint16_t bands[4] = {0x003F, 0xFFC1, 0xFFFF, 0xF83F};  // blue, yellow, white, magenta
+    constexpr std::uint16_t red = 0xF801;
+    std::vector<Probe> probes;
+    for (std::uint32_t band = 0; band < 4; band++)
+        for (const std::uint32_t dy : {16 * band, 16 * band + 15})
+            for (const std::uint32_t dx : {1u, 64u, 126u}) probes.push_back({32 + dx, 32 + dy, bands[band]});
+    for (const auto& [dx, dy] : {std::pair{1u, 0u}, {64u, 32u}, {126u, 63u}}) probes.push_back({240 + dx, 112 + dy, red});
+    // The same frame held: every frame shows both textures.
+    for (int frame = 0; frame < 3; frame++) {
+        ASSERT_EQ(rig->renderFrame(&PalettedRectanglesFrame::write), "");
+        for (const Probe& p : probes)
+            EXPECT_EQ(rig->mem.u16(0x80000000u + 0x00400000u + 2 * (p.y * 640 + p.x)) & 0xFFFEu, p.colour & 0xFFFEu)
+                << "frame " << frame << " pixel " << p.x << "," << p.y;
+    }
 }
 
 // The frame's first pair drawn again by the test through the renderer's

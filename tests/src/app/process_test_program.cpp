@@ -19,6 +19,7 @@
 #include <SDL.h>
 #include <xxhash.h>
 
+#include "boot_cartridge_digests.h"
 #include "lumbrix/gbi.h"
 #include "process_test_rom.h"
 #include "program_entry.h"
@@ -26,6 +27,7 @@
 #include "rml/Elements.h"
 #include "rml/Layout.h"
 #include "virtual_pad_device.h"
+#include "testbench/boot_cartridge.h"
 #include "testbench/fill_rectangle_list.h"
 #include "testbench/idle_renderer.h"
 #include "vantrel/controllers.h"
@@ -258,6 +260,43 @@ void test_entry(uint8_t* rdram, zephr_context* ctx) {
     vantrel::osCreateMesgQueue(rdram, to_worker_queue, to_worker_queue + 0x40, 4);
     vantrel::osCreateThread(rdram, main_thread, 2, main_entry, 0, 0x80490000, 10);
     vantrel::osStartThread(rdram, main_thread);
+}
+
+// With VQ_TEST_BOOT_CARTRIDGE the program is the game itself: the real game
+// entry and boot code over the synthetic boot cartridge, whose digests this
+// build is configured with. The one thing added is the place where the
+// cartridge's opening screen hands over (an address no section lists): it
+// says so once.
+bool boot_cartridge_mode() {
+    static const bool on = std::getenv("VQ_TEST_BOOT_CARTRIDGE") != nullptr;
+    return on;
+}
+
+void boot_stop_handler(uint8_t*, zephr_context*) {
+    static bool said = false;
+    if (!said) say("stop handler reached");
+    said = true;
+}
+
+// Runs once the boot image is in place (the registry is fresh by then).
+void map_boot_stop_handler(uint8_t*, zephr_context*) {
+    zephr::map_function(static_cast<int32_t>(testbench::boot_cartridge::stop_handler), boot_stop_handler);
+}
+
+// The cartridge's microcode cannot be the console's: the renderer's
+// detection is told its digests as those of the F3DEX2 microcode.
+void recognise_boot_microcode() {
+    namespace digests = velquora_test::boot_cartridge_digests;
+    namespace cart = testbench::boot_cartridge;
+    const Lumbrix::GBIDescription* microcode = Lumbrix::findGBIDescription("F3DEX2.fifo 2.05");
+    if (microcode == nullptr) {
+        say("no such microcode");
+        return;
+    }
+    Lumbrix::gbiTextDatabase.push_back({cart::microcode_text_hashed, digests::microcode_text_xxh3, {microcode}});
+    Lumbrix::gbiDataDatabase.push_back({cart::microcode_data_hashed, digests::microcode_data_xxh3, {microcode}});
+    Lumbrix::sortGBITable(Lumbrix::gbiTextDatabase);
+    Lumbrix::sortGBITable(Lumbrix::gbiDataDatabase);
 }
 
 class SilentRenderer : public testbench::IdleRenderer {
@@ -559,6 +598,12 @@ void update_screen_for_tests(vantrel::GfxCallbacks::GraphicsHandle handle) {
 namespace velquora::app {
 
 std::vector<zephr::GameEntry> program_games() {
+    if (boot_cartridge_mode()) {
+        zephr::GameEntry game = velquora::game_entry();
+        game.digest = velquora_test::boot_cartridge_digests::image_xxh3;
+        game.on_init_hook = map_boot_stop_handler;
+        return {game};
+    }
     zephr::GameEntry entry;
     entry.digest = zephr::rom_digest(velquora_test::process_test_rom());
     entry.internal_name = "VELQUORAVALE";
@@ -576,7 +621,9 @@ std::vector<zephr::GameEntry> program_games() {
 #ifdef VQ_TEST_BUILD_WITHOUT_DIGEST
 const char* expected_rom_sha1() { return ""; }
 #else
-const char* expected_rom_sha1() { return velquora_test::process_test_sha1; }
+const char* expected_rom_sha1() {
+    return boot_cartridge_mode() ? velquora_test::boot_cartridge_digests::image_sha1 : velquora_test::process_test_sha1;
+}
 #endif
 
 void adjust_host_tables(host::HostCallbackTables& tables) {
@@ -591,8 +638,9 @@ void adjust_host_tables(host::HostCallbackTables& tables) {
     if (watching_mods_tab()) zephrui::set_update_mod_menu_observer_for_tests([] { ++g_mod_menu_updates; });
     // The frame and launcher runs keep the program's own renderer (and with
     // it the UI it draws).
-    const bool real_renderer =
-        std::getenv("VQ_TEST_DRAW_FRAME") != nullptr || std::getenv("VQ_TEST_REAL_RENDERER") != nullptr;
+    if (boot_cartridge_mode()) recognise_boot_microcode();
+    const bool real_renderer = std::getenv("VQ_TEST_DRAW_FRAME") != nullptr ||
+                               std::getenv("VQ_TEST_REAL_RENDERER") != nullptr || boot_cartridge_mode();
     if (!real_renderer) tables.renderer.create_render_context = create_silent_renderer;
     g_update_screen = tables.gfx.update_screen;
     tables.gfx.update_screen = update_screen_for_tests;

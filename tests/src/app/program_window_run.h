@@ -122,26 +122,32 @@ inline std::pair<unsigned long, unsigned long> icon_size(Display* d, Window w) {
     return size;
 }
 
-// Starts `program` in `folder` with `switches` set to 1 (VQ_AUTOSTART unset
-// otherwise) and, with `dump`, the synthetic dump as its argument; its
-// standard error goes to stderr.txt there and its data to data/.
+// Starts `program` in `folder` with `switches` set (a switch "NAME" to 1, a
+// switch "NAME=VALUE" to its value; VQ_AUTOSTART unset otherwise) and, with
+// `dump`, a dump as its argument: the file `dump_file`, or the synthetic
+// dump when none is given; its standard error goes to stderr.txt there, its
+// standard output to stdout.txt and its data to data/.
 inline pid_t start_program(const char* program, const testbench::TempFolder& folder, const std::vector<const char*>& switches,
-                    bool dump) {
+                    bool dump, const std::optional<fs::path>& dump_file = std::nullopt) {
     const fs::path err_path = folder.path() / "stderr.txt";
     const std::string data_home = (folder.path() / "data").string();
-    const fs::path rom = folder.path() / "dump.z64";
-    if (dump) testbench::write_file(rom, velquora_test::process_test_rom());
+    const fs::path rom = dump_file.value_or(folder.path() / "dump.z64");
+    if (dump && !dump_file) testbench::write_file(rom, velquora_test::process_test_rom());
     const pid_t pid = fork();
     if (pid == 0) {
         const int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        const int null = open("/dev/null", O_WRONLY);
-        if (err < 0 || null < 0 || chdir(folder.path().c_str()) != 0) _exit(120);
-        dup2(null, STDOUT_FILENO);
+        const int out = open((folder.path() / "stdout.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (err < 0 || out < 0 || chdir(folder.path().c_str()) != 0) _exit(120);
+        dup2(out, STDOUT_FILENO);
         dup2(err, STDERR_FILENO);
         setenv("XDG_DATA_HOME", data_home.c_str(), 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
         unsetenv("VQ_AUTOSTART");
-        for (const char* name : switches) setenv(name, "1", 1);
+        for (const std::string name : switches) {
+            const std::size_t equals = name.find('=');
+            if (equals == std::string::npos) setenv(name.c_str(), "1", 1);
+            else setenv(name.substr(0, equals).c_str(), name.substr(equals + 1).c_str(), 1);
+        }
         if (dump) {
             execl(program, program, rom.c_str(), static_cast<char*>(nullptr));
         } else {
@@ -152,9 +158,11 @@ inline pid_t start_program(const char* program, const testbench::TempFolder& fol
     return pid;
 }
 
-// The process tests' build of the program, with the synthetic dump.
-inline pid_t start_test_program(const testbench::TempFolder& folder, const std::vector<const char*>& switches) {
-    return start_program(VQ_PROCESS_TEST_PROGRAM, folder, switches, true);
+// The process tests' build of the program, with the synthetic dump or the
+// given one.
+inline pid_t start_test_program(const testbench::TempFolder& folder, const std::vector<const char*>& switches,
+                                const std::optional<fs::path>& dump_file = std::nullopt) {
+    return start_program(VQ_PROCESS_TEST_PROGRAM, folder, switches, true, dump_file);
 }
 
 
@@ -204,8 +212,8 @@ struct ProgramWindowRun {
     xcb_connection_t* connection = nullptr;
     int status = 0;
 
-    void start(const std::vector<const char*>& switches) {
-        pid = start_test_program(folder, switches);
+    void start(const std::vector<const char*>& switches, const std::optional<fs::path>& dump_file = std::nullopt) {
+        pid = start_test_program(folder, switches, dump_file);
         if (pid <= 0) return;
         opened = await([&] { return (window = find_window(display, DefaultRootWindow(display), pid)) != 0; });
         connection = xcb_connect(nullptr, nullptr);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "testbench/boot_cartridge.h"
 #include "testbench/synthetic_rom.h"
 
 namespace {
@@ -212,3 +213,36 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& test) { return test.param.name; });
 
 }  // namespace
+
+// The boot cartridge of the program's process test: the hook lays its two
+// code files where the section table expects them (the second segment at
+// 0x4E6F40, 0x89CF0 bytes; the opening screen's module at 0x7DD760, 0xA5E0
+// bytes), keeps the files the boot loads empty or small, and ends its
+// 626-entry table with a zero word.
+TEST(BootCartridge, ExpandsItsCodeFilesToTheirSectionsOffsets) {
+    const testbench::boot_cartridge::BootCartridge cart = testbench::boot_cartridge::build();
+    ASSERT_EQ(cart.image.size(), 0x1000000u);
+    std::string error;
+    const Bytes expanded = velquora::expand_rom(cart.image, std::nullopt, error);
+    ASSERT_FALSE(expanded.empty()) << error;
+    constexpr std::size_t table = 0x39BEC;
+    auto entry = [&](uint32_t id) { return be32(expanded, table + 4 * id); };
+    EXPECT_EQ(entry(8), 0x4E6F40u);
+    EXPECT_EQ(entry(9) - entry(8), 0x89CF0u);
+    EXPECT_EQ(entry(55), 0x7DD760u);
+    EXPECT_EQ(entry(56) - entry(55), 0xA5E0u);
+    for (uint32_t id : {2u, 4u, 5u, 7u}) EXPECT_EQ(entry(id + 1), entry(id)) << "file " << id;
+    for (uint32_t id = 56; id < 625; ++id) ASSERT_EQ(entry(id + 1), entry(id)) << "file " << id;
+    EXPECT_NE(entry(625), 0u);
+    EXPECT_EQ(entry(626), 0u);
+    // Files 8 and 55 are stored compressed; the expansion leaves none marked.
+    EXPECT_NE(be32(cart.image, table + 4 * 8) & 0x80000000u, 0u);
+    EXPECT_NE(be32(cart.image, table + 4 * 55) & 0x80000000u, 0u);
+    for (uint32_t id = 1; id <= 625; ++id) ASSERT_EQ(entry(id) & 0x80000000u, 0u) << "file " << id;
+    // The opening screen's descriptors lie in file 55 at their guest
+    // addresses' offsets from 0x803837E0: 0x8038DC70 names image_screen_start
+    // (0x803839E8) as its state handler.
+    EXPECT_EQ(be32(expanded, 0x7DD760 + (0x8038DC70 - 0x803837E0) + 0x0C), 0x803839E8u);
+    // The boot's root task (0x80162DD0 in file 8) starts the entry chain at 0x80107830.
+    EXPECT_EQ(be32(expanded, 0x4E6F40 + (0x80162DD0 - 0x80107830) + 0x0C), 0x80107830u);
+}

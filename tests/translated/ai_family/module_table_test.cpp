@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "ai_family_harness.h"
+#include "testbench/ai_module_files.h"
 #include "velquora/section_006.h"
 #include "zephr/sections.h"
 
@@ -68,16 +69,16 @@ const ModuleRow modules[] = {
 };
 constexpr uint32_t module_276_commit = 0x8038D4D8;
 
+// The modules' files on a cartridge, read by the port's file loader.
 class ModuleTable : public AiModuleTest {
 protected:
     void SetUp() override {
         AiModuleTest::SetUp();
-        load_file = std::make_unique<testbench::PatchedEntryFake>(0x8000469C, func_8000469C_00529C);
+        testbench::add_ai_module_files(cartridge);
         create = std::make_unique<testbench::PatchedEntryFake>(0x80005670, velquora::section_6::create_task);
         create->on_call([](uint8_t*, zephr_context* c) { c->r2 = created; });
     }
     void TearDown() override {
-        load_file.reset();
         create.reset();
         AiModuleTest::TearDown();
     }
@@ -85,12 +86,16 @@ protected:
     void expect_type(uint16_t type, uint16_t file, uint32_t descriptor1, uint32_t descriptor2, uint32_t move_kind) {
         SCOPED_TRACE("type " + std::to_string(type));
         mem.write_u16(task_b + 0x36, type);
-        load_file->clear_calls();
+        cartridge.file_loads.clear();
         create->clear_calls();
         call(0x8022AF94, {task_b});
-        ASSERT_EQ(load_file->calls().size(), 1u);
-        EXPECT_EQ(load_file->calls()[0].a0, file);
-        EXPECT_EQ(load_file->calls()[0].a1, module_slot);
+        ASSERT_EQ(cartridge.file_loads.size(), 1u);
+        EXPECT_EQ(cartridge.file_loads[0].id, file);
+        EXPECT_EQ(cartridge.file_loads[0].destination, module_slot);
+        // The file's module is what runs at the slot now (the loader's announcement).
+        const ::CodeSection& module = code_section(static_cast<uint16_t>(159 + 3 * (file - 58)));
+        EXPECT_EQ(zephr::get_function(static_cast<int32_t>(module_slot)),
+                  zephr::find_function_by_rom(module.rom, module_slot));
         call(0x80229524, {task_b});
         ASSERT_GE(create->calls().size(), 2u);
         EXPECT_EQ(create->calls()[0].a0, task_b);
@@ -103,7 +108,8 @@ protected:
         EXPECT_EQ(answer.calls()[0].a0, 0x80350000u);
         EXPECT_EQ(answer.calls()[0].a1, record_b);
     }
-    std::unique_ptr<testbench::PatchedEntryFake> load_file, create;
+    testbench::TestCartridge cartridge{mem, 0x1000000};
+    std::unique_ptr<testbench::PatchedEntryFake> create;
 };
 
 TEST_F(ModuleTable, EachTypeLoadsItsModulesFileAndTakesItsDescriptorsAndMoveKind) {

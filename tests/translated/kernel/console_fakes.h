@@ -61,7 +61,6 @@ struct Call {
 // The second segment's frame-interval word and the game state's fight byte (+0x3A0).
 inline constexpr uint32_t frame_interval_word = 0x8017AA90;
 inline constexpr uint32_t fight_byte = 0x801BBBF0 + 0x3A0;
-inline constexpr uint32_t load_file_address = 0x8000469C;
 inline constexpr uint32_t osViSetMode_address = 0x80029FA0;
 inline constexpr uint32_t osViBlack_address = 0x800295D0;
 inline constexpr uint32_t osViSetEvent_address = 0x800329F0;
@@ -341,12 +340,6 @@ struct Fakes {
         });
 
         // The game's own services around the kernel.
-        // Also notes the frame-interval word at each load, which shows the order of the steps.
-        register_fake(load_file_address, [](uint8_t* rdram, zephr_context* ctx) {
-            c().note("load_file", a0(ctx), a1(ctx), zephr::load_u32(rdram, frame_interval_word));
-            zephr::store_u32(rdram, a1(ctx), a0(ctx));
-            zephr::return_u32(ctx, a1(ctx) + 0x100);
-        });
         register_fake(s6::bzero_address, [](uint8_t* rdram, zephr_context* ctx) {
             for (uint32_t i = 0; i < a1(ctx); ++i) zephr::store_u8(rdram, a0(ctx) + i, 0);
         });

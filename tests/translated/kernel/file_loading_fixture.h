@@ -1,9 +1,8 @@
 // A guest-memory fixture for the kernel's file loading: the game's sections
 // mapped, a cartridge image on the test side with the file tables that
-// describe it, the game's own heap (its first block at heap_start) and
-// resource table, and stand-ins for what the loading code calls that is not
-// written yet: the file loader and the ROM DMA over that image, and the cache
-// wrappers.
+// describe it, read by the port's file loader and the game's ROM DMA, the
+// game's own heap (its first block at heap_start) and resource table, and
+// stand-ins for the cache wrappers.
 #pragma once
 
 #include <algorithm>
@@ -43,14 +42,15 @@ inline constexpr uint32_t heap_base = heap_start - 16;
 inline constexpr uint32_t heap_end = 0x80300000;
 inline constexpr uint32_t resource_table = 0x8008DFC0;
 inline constexpr uint32_t resource_slot_count = 256;
-inline constexpr uint32_t file_loader_address = 0x8000469C;
 inline constexpr uint32_t first_test_rom = 0x100000;
 
 using DmaCall = testbench::CartTransfer;
 
-struct LoaderCall {
+// A file the loader read, and the resource entries there were while it read it.
+struct Load {
     uint32_t id, destination;
-    std::size_t registered;  // resource entries at the time of the call
+    std::size_t registered;
+    bool operator==(const Load&) const = default;
 };
 
 struct Slot {
@@ -88,18 +88,18 @@ protected:
     void SetUp() override {
         ResidentSectionsTest::SetUp();
 
-        // ROM reads go the game's own way (dma_read_rom, the PI request,
-        // its reply) over the test cartridge; each is recorded when its
-        // completion is posted, and the transfer's own cache writeback is
+        // Files are read by the port's loader and ROM reads go the game's own
+        // way (dma_read_rom, the PI request, its reply) over the test
+        // cartridge; each is recorded when its completion is posted, with the
+        // file it loaded, if any, and the transfer's own cache writeback is
         // taken out of the writebacks the code under test made.
         cartridge.on_transfer = [this](const DmaCall& dma) {
+            if (cartridge.file_loads.size() > loads.size())
+                loads.push_back({cartridge.file_loads.back().id, dma.destination, resources().size()});
             auto& writebacks = own_writebacks_.list;
             if (!writebacks.empty() && writebacks.back().a0 == dma.destination && writebacks.back().a1 == dma.size)
                 writebacks.pop_back();
         };
-        loader_ = fake(file_loader_address, [this](uint8_t*, zephr_context* c) {
-            c->r2 = zephr::guest_address(load_file(uint32_t(c->r4), uint32_t(c->r5)));
-        });
         testbench::init_game_heap(rdram(), &ctx, heap_base, heap_end - heap_base);
         expansion_ = fake(s6::has_expansion_memory_address, [this](uint8_t*, zephr_context* c) { c->r2 = expansion_memory; });
         writeback_ = fake(0x80028A90, [this](uint8_t*, zephr_context*) {
@@ -211,33 +211,11 @@ protected:
 
     void set_budget(uint32_t budget) { mem.write_u32(load_budget::budget, budget); }
 
-    // The loader's contract: loads a plain file exactly as the game's loader
-    // does (ROM size made even, then zeros up to the RAM size) and answers
-    // the end of the RAM image, 0 for ids outside 1 to 624.
-    uint32_t load_file(uint32_t id, uint32_t destination) {
-        loader_calls.push_back({id, destination, resources().size()});
-        if (id - 1 >= 624) return 0;
-        EXPECT_EQ(mem.u32(file_tables::rom_table + 4 * id) & file_tables::rom_compressed_bit, 0u)
-            << "the loader stand-in reads plain files only";
-        const uint32_t ram_size = mem.u32(file_tables::ram_table + 8 * id + 4) - mem.u32(file_tables::ram_table + 8 * id);
-        const uint32_t rom_start = rom_of(id);
-        const uint32_t rom_size = rom_of(id + 1) - rom_start;
-        const uint32_t read = rom_size + (rom_size & 1);
-        copy_from_cart(rom_start, destination, read);
-        for (uint32_t a = destination + read; a < destination + ram_size; ++a) mem.write_u8(a, 0);
-        return destination + ram_size;
-    }
-
-    void copy_from_cart(uint32_t rom, uint32_t destination, uint32_t size) {
-        ASSERT_LE(uint64_t{rom} + size, cart.size());
-        mem.write_bytes(destination, std::vector<uint8_t>(cart.begin() + rom, cart.begin() + rom + size));
-    }
-
     testbench::TestCartridge cartridge{mem, testbench::TestCartridge::default_size, first_test_rom};
     std::vector<uint8_t>& cart = cartridge.image;
     uint32_t& next_rom = cartridge.next_rom;
     std::vector<DmaCall>& dma_calls = cartridge.transfers;
-    std::vector<LoaderCall> loader_calls;
+    std::vector<Load> loads;
     uint32_t expansion_memory = 0;
 
     // The cache writebacks of the code under test, without those that each
@@ -258,7 +236,7 @@ private:
         return f;
     }
 
-    std::unique_ptr<testbench::RecordingFake> loader_, expansion_, writeback_, inval_i_, inval_d_;
+    std::unique_ptr<testbench::RecordingFake> expansion_, writeback_, inval_i_, inval_d_;
 };
 
 }  // namespace kernel_file_test

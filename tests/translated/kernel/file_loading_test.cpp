@@ -2,7 +2,6 @@
 // blocks or at given addresses and registered under their ids; and the
 // queued request lists worked off once a frame, each file with its group.
 #include "file_loading_fixture.h"
-#include "velquora/patch2.h"
 
 namespace kernel_file_test {
 namespace {
@@ -60,33 +59,21 @@ protected:
 };
 
 TEST_F(FileLoading, AFileForTheLoadAreaGoesToItsAddressAlignedUpToEight) {
-    EXPECT_EQ(call_u32(s6::load_file_to_load_area_address, {3u}), 0x80310008u);
-    ASSERT_EQ(loader_calls.size(), 1u);
-    EXPECT_EQ(loader_calls[0].id, 3u);
-    EXPECT_EQ(loader_calls[0].destination, 0x80310008u);
-    EXPECT_EQ(mem.bytes(0x80310008, 0x80), rom_bytes(3, 0x80));
-    EXPECT_TRUE(resources().empty());
-}
-
-TEST_F(FileLoading, TheGamesLoaderAddressRunsThePortsLoader) {
-    // The section table's entry again, over the loader's stand-in: the
-    // port's loader itself runs and reads the file from the cartridge.
-    zephr_func_t* const entry = zephr::find_function_by_rom(velquora::section_6::rom, file_loader_address);
-    EXPECT_EQ(entry, velquora::patch2::load_file);
-    zephr::map_function(static_cast<int32_t>(file_loader_address), entry);
     for (uint32_t a = 0x80310008; a < 0x80310208; a += 4) mem.write_u32(a, 0xCCCCCCCC);
     EXPECT_EQ(call_u32(s6::load_file_to_load_area_address, {3u}), 0x80310008u);
+    ASSERT_EQ(loads.size(), 1u);
+    EXPECT_EQ(loads[0].id, 3u);
+    EXPECT_EQ(loads[0].destination, 0x80310008u);
     EXPECT_EQ(mem.bytes(0x80310008, 0x80), rom_bytes(3, 0x80));
-    EXPECT_EQ(mem.bytes(0x80310088, 0x180), std::vector<uint8_t>(0x180, 0));
-    ASSERT_EQ(dma_calls.size(), 1u);
-    EXPECT_EQ(dma_calls[0].rom, rom_of(3));
-    EXPECT_TRUE(loader_calls.empty());
+    EXPECT_TRUE(cleared(0x80310088, 0x180)) << "the rest of the file's RAM size";
+    EXPECT_EQ(mem.u8(file_tables::loading_flag), 0u);
+    EXPECT_TRUE(resources().empty());
 }
 
 TEST_F(FileLoading, WithoutALoadAreaNothingIsLoaded) {
     mem.write_u32(load_destinations::load_area, 0);
     EXPECT_EQ(call(s6::load_file_to_load_area_address, {3u}).v0, 0u);
-    EXPECT_TRUE(loader_calls.empty());
+    EXPECT_TRUE(dma_calls.empty()) << "not even to address 0";
 }
 
 TEST_F(FileLoading, TheCursorLoadsAtTheNextMultipleOfEightAndMovesPastTheRamImage) {
@@ -96,14 +83,16 @@ TEST_F(FileLoading, TheCursorLoadsAtTheNextMultipleOfEightAndMovesPastTheRamImag
     EXPECT_EQ(mem.bytes(0x80320008, 0x21), rom_bytes(4, 0x21));
     EXPECT_EQ(call_u32(s6::load_file_at_cursor_address, {4u}), 0x80320048u);
     EXPECT_EQ(mem.u32(load_destinations::load_cursor), 0x80320088u);
+    EXPECT_EQ(loads, (std::vector<Load>{{4, 0x80320008, 0}, {4, 0x80320048, 0}}));
 }
 
 TEST_F(FileLoading, ACursorLeftAtZeroByAnInvalidIdLoadsNothingMore) {
+    // The loader answers 0 for id 625 and reads nothing; the cursor takes that answer.
     mem.write_u32(load_destinations::load_cursor, 0x80320000);
     EXPECT_EQ(call_u32(s6::load_file_at_cursor_address, {625u}), 0x80320000u);
     EXPECT_EQ(mem.u32(load_destinations::load_cursor), 0u);
     EXPECT_EQ(call(s6::load_file_at_cursor_address, {3u}).v0, 0u);
-    EXPECT_EQ(loader_calls.size(), 1u);
+    EXPECT_TRUE(dma_calls.empty()) << "file 3 is not read, not even to address 0";
     EXPECT_EQ(mem.u32(load_destinations::load_cursor), 0u);
 }
 
@@ -121,7 +110,7 @@ class HeapLoadOfInvalidId : public FileLoading, public ::testing::WithParamInter
 TEST_P(HeapLoadOfInvalidId, AllocatesNothing) {
     EXPECT_EQ(call(s6::load_file_to_heap_address, {GetParam()}).v0, 0u);
     EXPECT_TRUE(heap_block_sizes().empty());
-    EXPECT_TRUE(loader_calls.empty());
+    EXPECT_TRUE(dma_calls.empty()) << "0x10003 is no file 3";
     EXPECT_TRUE(resources().empty());
 }
 
@@ -131,22 +120,36 @@ TEST_F(FileLoading, AnExhaustedHeapGivesZeroAndLoadsAndRegistersNothing) {
     exhaust_heap();
     EXPECT_EQ(call(s6::load_file_to_heap_address, {3u}).v0, 0u);
     EXPECT_TRUE(heap_block_sizes().empty());
-    EXPECT_TRUE(loader_calls.empty());
+    EXPECT_TRUE(dma_calls.empty()) << "not even to address 0";
     EXPECT_TRUE(resources().empty());
 }
 
 TEST_F(FileLoading, AFileLoadedAsAResourceIsRegisteredFirstThenLoaded) {
+    EXPECT_EQ(call_u32(s6::load_file_as_resource_address, {3u, 0x80340000u}), 0x80340000u);
+    EXPECT_EQ(resources(), (std::vector<Slot>{{3, 0x80340000}}));
+    ASSERT_EQ(loads.size(), 1u);
+    EXPECT_EQ(loads[0].id, 3u);
+    EXPECT_EQ(loads[0].destination, 0x80340000u);
+    EXPECT_EQ(loads[0].registered, 1u) << "registered before the file is read";
+    EXPECT_EQ(mem.bytes(0x80340000, 0x80), rom_bytes(3, 0x80));
+}
+
+TEST_F(FileLoading, AResourceIsRegisteredUnderTheLowHalfWordAndTheLoaderGetsTheWholeId) {
+    // The loader takes ids 1 to 624 only: 0x10003 registers tag 3 and reads nothing.
+    mem.write_u32(0x80340000, 0x5EB05EB0);
     EXPECT_EQ(call_u32(s6::load_file_as_resource_address, {0x10003u, 0x80340000u}), 0x80340000u);
     EXPECT_EQ(resources(), (std::vector<Slot>{{3, 0x80340000}}));
-    ASSERT_EQ(loader_calls.size(), 1u);
-    EXPECT_EQ(loader_calls[0].registered, 1u);
-    EXPECT_EQ(loader_calls[0].id, 0x10003u);
+    EXPECT_TRUE(dma_calls.empty());
+    EXPECT_EQ(mem.u32(0x80340000), 0x5EB05EB0u);
 }
 
 TEST_F(FileLoading, AFileLoadedWhileTheTableIsFullIsNotRegistered) {
     fill_resource_table();
     EXPECT_EQ(call_u32(s6::load_file_to_heap_address, {3u}), heap_start);
-    EXPECT_EQ(loader_calls.size(), 1u);
+    ASSERT_EQ(loads.size(), 1u);
+    EXPECT_EQ(loads[0].id, 3u);
+    EXPECT_EQ(loads[0].destination, heap_start);
+    EXPECT_EQ(mem.bytes(heap_start, 0x80), rom_bytes(3, 0x80));
     EXPECT_EQ(find_slot(3), -1);
 }
 
@@ -164,9 +167,9 @@ TEST_F(FileLoading, AnAlreadyRegisteredFileIsSkippedWithItsGroup) {
     add_resource(3, 0x80350000);
     queue(request_list(request_lists, {{3, 0}, {0x40000123, 0x80360000}}));
     process();
-    ASSERT_EQ(loader_calls.size(), 1u);
-    EXPECT_EQ(loader_calls[0].id, 0x123u);
-    EXPECT_EQ(loader_calls[0].destination, 0x80360000u);
+    ASSERT_EQ(loads.size(), 1u);
+    EXPECT_EQ(loads[0].id, 0x123u);
+    EXPECT_EQ(loads[0].destination, 0x80360000u);
     EXPECT_TRUE(group_placed_at(0x80360000));
     EXPECT_FALSE(group_placed_at(0x80350000));
     // The group's scratch only, taken at the bottom and given back cleared.
@@ -179,7 +182,9 @@ TEST_F(FileLoading, AnAlreadyRegisteredFileIsSkippedWithItsGroup) {
 TEST_F(FileLoading, ALastEntryForTheHeapLoadsItsFileAndGroupAndEndsTheList) {
     queue(request_list(request_lists, {{0x40000123, 0}, {3, 0}}));
     process();
-    ASSERT_EQ(loader_calls.size(), 1u);
+    ASSERT_EQ(loads.size(), 1u);
+    EXPECT_EQ(loads[0].id, 0x123u);
+    EXPECT_EQ(loads[0].destination, heap_start);
     EXPECT_EQ(resources(), (std::vector<Slot>{{0x0123, heap_start}}));
     EXPECT_TRUE(group_placed_at(heap_start));
     EXPECT_EQ(find_slot(3), -1);
@@ -190,9 +195,11 @@ TEST_F(FileLoading, EachDestinationWordPicksItsLoader) {
     // Bits 28, 29 and 31 of the entry word are not part of the id.
     queue(request_list(request_lists, {{0xB0000003, 0xFFFFFFFF}, {0x40000123, 0x80370000}}));
     process();
-    ASSERT_EQ(loader_calls.size(), 2u);
-    EXPECT_EQ(loader_calls[0].id, 3u);
-    EXPECT_EQ(loader_calls[0].destination, 0x80310008u);
+    ASSERT_EQ(loads.size(), 2u);
+    EXPECT_EQ(loads[0].id, 3u);
+    EXPECT_EQ(loads[0].destination, 0x80310008u);
+    EXPECT_EQ(loads[1].id, 0x123u);
+    EXPECT_EQ(loads[1].destination, 0x80370000u);
     EXPECT_TRUE(group_placed_at(0x80310008));
     EXPECT_EQ(resources(), (std::vector<Slot>{{0x0123, 0x80370000}}));
     EXPECT_TRUE(group_placed_at(0x80370000));
@@ -202,10 +209,10 @@ TEST_F(FileLoading, AFullResourceTableDropsTheListWithItsRemainingEntries) {
     fill_resource_table_to_its_end_marker();
     queue(request_list(request_lists, {{3, 0}, {0x40000123, 0}}));
     process();
-    EXPECT_TRUE(loader_calls.empty());
+    EXPECT_TRUE(dma_calls.empty());
     EXPECT_EQ(slot(0), 0u);
     process();
-    EXPECT_TRUE(loader_calls.empty());
+    EXPECT_TRUE(dma_calls.empty());
 }
 
 TEST_F(FileLoading, AFullTableWhoseLastSlotIsFreeLoadsTheListsFilesWithoutRegisteringThem) {
@@ -214,7 +221,8 @@ TEST_F(FileLoading, AFullTableWhoseLastSlotIsFreeLoadsTheListsFilesWithoutRegist
     fill_resource_table();
     queue(request_list(request_lists, {{0x40000003, 0}}));
     process();
-    ASSERT_EQ(loader_calls.size(), 1u);
+    ASSERT_EQ(loads.size(), 1u);
+    EXPECT_EQ(loads[0].id, 3u);
     EXPECT_EQ(find_slot(3), -1);
     EXPECT_EQ(resources().size(), 255u);
 }
@@ -234,9 +242,11 @@ TEST_F(FileLoading, AllEightSlotsAreWorkedOffWhateverTheCount) {
     mem.write_u32(load_requests::slots + 4 * 7, request_list(request_lists + 0x10, {{0x40000123, 0x80390000}}));
     mem.write_u8(load_requests::next_slot, 1);
     process();
-    ASSERT_EQ(loader_calls.size(), 2u);
-    EXPECT_EQ(loader_calls[0].id, 3u);
-    EXPECT_EQ(loader_calls[1].id, 0x123u);
+    ASSERT_EQ(loads.size(), 2u);
+    EXPECT_EQ(loads[0].id, 3u);
+    EXPECT_EQ(loads[0].destination, 0x80380000u);
+    EXPECT_EQ(loads[1].id, 0x123u);
+    EXPECT_EQ(loads[1].destination, 0x80390000u);
     EXPECT_EQ(slot(5), 0u);
     EXPECT_EQ(slot(7), 0u);
     EXPECT_EQ(mem.u8(load_requests::next_slot), 0u);
@@ -246,7 +256,6 @@ TEST_F(FileLoading, AFileTheHeapCannotHoldHasNoGroupPlaced) {
     exhaust_heap();
     queue(request_list(request_lists, {{0x40000003, 0}}));
     process();
-    EXPECT_TRUE(loader_calls.empty());
     EXPECT_TRUE(dma_calls.empty());
     EXPECT_TRUE(heap_block_sizes().empty());
     EXPECT_EQ(slot(0), 0u);

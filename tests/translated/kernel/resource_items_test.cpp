@@ -104,15 +104,17 @@ TEST_F(ResourceItems, APackedItemIsReadByDmaWhileTheLoadingFlagIsSet) {
 
 TEST_F(ResourceItems, AFileItemIsReadByTheFileLoader) {
     EXPECT_EQ(call_u32(s6::read_item_address, {4u, destination}), destination + 0x40);
-    ASSERT_EQ(loader_calls.size(), 1u);
-    EXPECT_EQ(loader_calls[0].destination, destination);
+    ASSERT_EQ(loads.size(), 1u);
+    EXPECT_EQ(loads[0].id, 4u);
+    EXPECT_EQ(loads[0].destination, destination);
+    EXPECT_EQ(mem.bytes(destination, 0x21), rom_bytes(4, 0, 0x21));
+    EXPECT_TRUE(cleared(destination + 0x22, 0x1E)) << "the zero fill after the even read";
     EXPECT_EQ(call(s6::read_item_address, {0u, destination}).v0, 0u);  // the loader's answer for id 0
 }
 
 TEST_F(ResourceItems, NoItemReadsNothing) {
     EXPECT_EQ(call_u32(s6::read_item_address, {0x8B8Au, destination}), destination);
     EXPECT_TRUE(dma_calls.empty());
-    EXPECT_TRUE(loader_calls.empty());
 }
 
 struct ScratchCase {
@@ -179,8 +181,9 @@ TEST_F(ResourceItems, WithoutAHeapScratchTheItemIsSkipped) {
 TEST_F(ResourceItems, AFileWhoseRamImageOutgrowsTheHeapScratchBorrowsAFrameBuffer) {
     for (uint32_t i = 0; i < 0x3000; i += 4) mem.write_u32(destination + i, 0xCCCCCCCC);
     EXPECT_EQ(place(13), 1u);
-    ASSERT_EQ(loader_calls.size(), 1u);
-    EXPECT_EQ(loader_calls[0].destination, frame_buffer_1);
+    ASSERT_EQ(loads.size(), 1u);
+    EXPECT_EQ(loads[0].id, 13u);
+    EXPECT_EQ(loads[0].destination, frame_buffer_1);
     EXPECT_TRUE(heap_block_sizes().empty());
     EXPECT_EQ(mem.bytes(destination, 0x100), rom_bytes(13, 0, 0x100));
     EXPECT_EQ(mem.bytes(destination + 0x100, 0x2F00), std::vector<uint8_t>(0x2F00, 0));

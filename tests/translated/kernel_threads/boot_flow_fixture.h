@@ -1,16 +1,20 @@
 // The game booted on real guest threads: boot_entry on a Game Start Thread
-// creates the game's threads and sets itself up, and each retrace of the fake
-// VI then runs one game frame, which the scheduler hands to the fake renderer
-// and shows. A watcher thread just above the parked idle thread tells the test
-// when every other thread waits again, so the test reads guest memory between
-// frames.
+// creates the game's threads and sets itself up, loading its start-up files
+// from a test cartridge through the port's file loader, and each retrace of
+// the fake VI then runs one game frame, which the scheduler hands to the fake
+// renderer and shows. A watcher thread just above the parked idle thread
+// tells the test when every other thread waits again, so the test reads guest
+// memory between frames.
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "kernel_threads_fixture.h"
+#include "testbench/test_cartridge.h"
 #include "velquora/kernel/controller_records.h"
+#include "velquora/section_011.h"
 
 namespace kernel_threads_test {
 
@@ -32,6 +36,13 @@ inline constexpr uint32_t test_idle_stack_top = 0x807F0000;
 inline constexpr uint32_t test_idle_entry = 0x80170700;
 inline bool g_direct_start = false;
 inline bool g_scenario_started = false;
+
+// The start-up files before the second segment: 0x100 bytes each, the id in
+// the first word. They lie in the cartridge just below file 8, which holds
+// the second segment at its own ROM offset.
+inline constexpr uint32_t start_file_size = 0x100;
+inline constexpr uint32_t start_files_before_segment[] = {2, 4, 5, 7};
+inline constexpr uint32_t cartridge_size = 0x800000;
 
 class BootFlowTest : public KernelThreadsTest {
 protected:
@@ -87,12 +98,44 @@ protected:
             vantrel::pause_self(rdram_base);
         });
         g_direct_start = false;
+        // Each file the loader reads is noted in the console's log, with the
+        // frame-interval word as it stands then (it shows the order of the
+        // set-up's steps).
+        cartridge.on_transfer = [this](const testbench::CartTransfer&) {
+            if (cartridge.file_loads.size() == noted_loads_) return;
+            const testbench::FileLoad& load = cartridge.file_loads[noted_loads_++];
+            console().note("load_file", load.id, load.destination, mem.u32(frame_interval_word));
+        };
         console().start_gpu();
+    }
+
+    // Files the cartridge holds after file 8 (ids above 8, in id order), with their RAM sizes.
+    struct LaterFile {
+        uint32_t id;
+        std::vector<uint8_t> bytes;
+        uint32_t ram_size;
+    };
+    std::vector<LaterFile> later_files;
+
+    // Puts the files on the cartridge just before the boot reads them. File 8
+    // is the second segment: the segment data that the test wrote at its
+    // addresses are its image.
+    void put_files_on_cartridge() {
+        namespace s11 = velquora::section_11;
+        for (uint32_t id : start_files_before_segment) {
+            std::vector<uint8_t> bytes(start_file_size, 0);
+            bytes[3] = static_cast<uint8_t>(id);
+            cartridge.add_file(id, bytes, start_file_size);
+        }
+        ASSERT_EQ(cartridge.next_rom, s11::rom);
+        cartridge.add_file(8, mem.bytes(s11::link_address, s11::size), s11::size);
+        for (const LaterFile& file : later_files) cartridge.add_file(file.id, file.bytes, file.ram_size);
     }
 
     // The game thread alone, as the idle thread would start it, for memory
     // sizes that the system's osGetMemSize never reports.
     void start_game_thread(uint16_t flags) {
+        put_files_on_cartridge();
         g_direct_start = true;
         scenario_threads[0] = test_idle_thread;
         mem.write_u16(vk::boot::memory_not_4mb, flags);
@@ -104,6 +147,7 @@ protected:
     }
 
     void boot() {
+        put_files_on_cartridge();
         std::thread game_start([this] {
             vantrel::mark_game_thread();
             zephr_context boot_context{};
@@ -126,6 +170,12 @@ protected:
             ASSERT_TRUE(console().await("idle parked", frame + 1)) << "frame " << frame;
         }
     }
+
+    testbench::TestCartridge cartridge{mem, cartridge_size,
+                                       velquora::section_11::rom - 4 * start_file_size};
+
+private:
+    size_t noted_loads_ = 0;
 };
 
 }  // namespace kernel_threads_test

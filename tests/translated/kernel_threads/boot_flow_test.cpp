@@ -48,6 +48,11 @@ TEST_F(BootFlowTest, TheGameCreatesItsThreadsSetsItselfUpAndRunsFramesOnRetraces
     for (const kernel_fakes::Call& call : console().calls("load_file")) files.emplace_back(call.a, call.b);
     EXPECT_EQ(files, (std::vector<std::pair<uint32_t, uint32_t>>{
                          {2, 0x800CE9C0}, {4, 0x800F41C0}, {5, 0x8038F800}, {7, 0x800F51C0}, {8, 0x80107830}}));
+    // What the loader read is there, and the second segment's code resolves
+    // at its link address.
+    for (auto [id, destination] : {std::pair{2u, 0x800CE9C0u}, {4u, 0x800F41C0u}, {5u, 0x8038F800u}, {7u, 0x800F51C0u}})
+        EXPECT_EQ(mem.u32(destination), id) << "file " << id;
+    EXPECT_EQ(zephr::get_function(static_cast<int32_t>(0x80107830)), velquora::section_11::entry_start_sound_driver);
     EXPECT_EQ(zephr::game_section_addresses()[14], 0x801BF1A0u);
     // The resource table cleared: tag and address 0 in every slot (the
     // unused half-word of each is never written).

@@ -3,7 +3,8 @@
 // the field, starts the area, makes the scene tasks and enters; a request then
 // leaves through a fade and the next area is set up. Every frame is one
 // retrace of the fake VI run by the game thread's main loop over the kernel's
-// real task walk, heap and resource table, with synthetic segment data.
+// real task walk, heap and resource table, with synthetic segment data; the
+// files are read from a test cartridge by the port's file loader.
 #include <map>
 #include <memory>
 
@@ -56,34 +57,15 @@ std::ostream& operator<<(std::ostream& os, const Frame& f) {
 // The files of the game's modes: each 0x40 bytes of its id.
 const std::vector<uint32_t> game_files = {9, 10, 55, 115, 118, 126, 143};
 
-// What is loaded through the file loader during a frame, in order; the boot's
-// own five files are the console fakes' (they only note the call).
-std::vector<Load> g_loads;
-
 class GameBootTest : public BootFlowTest {
 protected:
     void SetUp() override {
         BootFlowTest::SetUp();
-        // The second segment (file 8) and the overlay the field loads are
-        // where the fake loader would have put them.
-        zephr::map_rom_range(s11::rom, static_cast<int32_t>(s11::link_address), s11::size);
-        for (uint32_t id : game_files) {
-            mem.write_u32(ft::ram_table + 8 * id, 0x81000000 + 0x10000 * id);
-            mem.write_u32(ft::ram_table + 8 * id + 4, 0x81000000 + 0x10000 * id + file_size);
-        }
+        // The files of the game's modes follow the second segment (file 8,
+        // whose data are the segment data written below) on the cartridge.
+        for (uint32_t id : game_files)
+            later_files.push_back({id, std::vector<uint8_t>(file_size, static_cast<uint8_t>(id)), file_size});
         mem.write_words(ft::segment_ranges, {(625u << 16) | 5u, 0});
-        g_loads.clear();
-        testbench::register_fake(kernel_fakes::load_file_address, [](uint8_t* rdram, zephr_context* c) {
-            const uint32_t id = static_cast<uint32_t>(c->r4), destination = static_cast<uint32_t>(c->r5);
-            console().note("load_file", id, destination);
-            if (std::find(game_files.begin(), game_files.end(), id) == game_files.end()) {
-                zephr::return_u32(c, destination + 0x100);
-                return;
-            }
-            g_loads.push_back({id, destination});
-            for (uint32_t i = 0; i < file_size; ++i) zephr::store_u8(rdram, destination + i, static_cast<uint8_t>(id));
-            zephr::return_u32(c, destination + file_size);
-        });
 
         // The synthetic segment data: the boot's root runs the entry chain from
         // its first state; the hand-over is the reset, whose root runs the area's
@@ -115,13 +97,18 @@ protected:
         mem.write_words(at, {id, 1, 0, state_handler, 0});
     }
 
-    // One retrace; its loads stay in last_loads.
+    // One retrace; the files the loader read during it (each whole) stay in last_loads.
     Frame frame() {
-        g_loads.clear();
+        const size_t before = cartridge.file_loads.size();
         run_frames_from(++frames_run_);
-        last_loads = g_loads;
+        last_loads.clear();
         std::vector<uint32_t> ids;
-        for (const Load& l : g_loads) ids.push_back(l.id);
+        for (size_t i = before; i < cartridge.file_loads.size(); ++i) {
+            const testbench::FileLoad& l = cartridge.file_loads[i];
+            EXPECT_EQ(l.size, file_size) << l.id;
+            last_loads.push_back({l.id, l.destination});
+            ids.push_back(l.id);
+        }
         return {mem.u8(game_state + 0x17E), mem.u8(game_state + 0x17D), ids};
     }
 

@@ -109,7 +109,8 @@ TEST_F(GameSectionsDeathTest, AFunctionNotTranslatedYetEndsTheProgramNamingIt) {
             dup2(STDERR_FILENO, STDOUT_FILENO);
             fn(rdram(), &ctx);
         },
-        ::testing::ExitedWithCode(1), "func_8002A684_02B284 \\(__osPfsDeclearPage\\) at 0x8002A684 is not implemented yet");
+        ::testing::ExitedWithCode(1),
+        "func_8002A684_02B284 \\(__osPfsDeclearPage\\) at 0x8002A684 is not translated: its arguments");
 }
 
 }  // namespace

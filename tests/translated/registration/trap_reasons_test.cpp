@@ -10,11 +10,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "section6_manifests.h"
 #include "testbench/child_process.h"
 #include "testbench/temp_folder.h"
 #include "velquora/section_006.h"
@@ -67,12 +69,56 @@ TEST(TrapReasons, EveryNamedTrapEndsTheProgramWithItsNameAndReason) {
     const TrapCase notify{velquora::section_20::combatant_part_bounds_notify,
                           "func_802261CC_5D702C (combatant_part_bounds_notify)", 0x802261CC};
     expect_trap_line(notify, reason_line(notify, fight_layer));
+    const TrapCase step{velquora::section_20::combatant_step_action_state,
+                        "func_80222450_5D32B0 (combatant_step_action_state)", 0x80222450};
+    expect_trap_line(step, reason_line(step, "the next state after an action is not described"));
+    const TrapCase fight{velquora::section_20::combatant_fight_handler, "func_8021D8D0_5CE730 (combatant_fight_handler)",
+                         0x8021D8D0};
+    expect_trap_line(fight, reason_line(fight, "the fight's running state is not described"));
 }
 
-TEST(TrapReasons, ATrapWithoutAReasonPrintsAsBefore) {
-    // The console library's inode-chain routine: no reason row names it.
+// The build's trap report: every trap of the combat overlay (section 20) is
+// listed with what is missing, and the list holds as many as the section's
+// count of traps.
+TEST(TrapReasons, EveryTrapOfTheCombatOverlaySaysWhatIsMissing) {
+    std::istringstream report(testbench::read_text_file(VQ_TRAP_REPORT));
+    std::string line;
+    int counted = -1, listed = 0;
+    bool in_stops = false;
+    while (std::getline(report, line)) {
+        if (line.rfind("stops: ", 0) == 0) {
+            in_stops = true;
+        } else if (line.rfind("20\t", 0) == 0 && !in_stops) {
+            counted = std::stoi(line.substr(line.rfind('\t') + 1));
+        } else if (line.rfind("20\t", 0) == 0 && line.find("(written up to there)") == std::string::npos) {
+            ++listed;
+            EXPECT_EQ(line.find("not written yet"), std::string::npos) << line;
+        }
+    }
+    EXPECT_GT(counted, 0);
+    EXPECT_EQ(listed, counted);
+}
+
+// Every stop of the game's tables says why it stops: the report lists no
+// trap whose reason is missing.
+TEST(TrapReasons, EveryStopOfTheGameSaysWhy) {
+    std::istringstream report(testbench::read_text_file(VQ_TRAP_REPORT));
+    std::string line;
+    bool in_stops = false;
+    int stops = 0;
+    while (std::getline(report, line)) {
+        if (line.rfind("stops: ", 0) == 0) in_stops = true;
+        if (!in_stops || line.rfind("section\t", 0) == 0 || line.rfind("stops: ", 0) == 0 || line.empty()) continue;
+        ++stops;
+        EXPECT_EQ(line.find("not written yet"), std::string::npos) << line;
+    }
+    EXPECT_GT(stops, 0);
+}
+
+TEST(TrapReasons, TheControllerPaksInodeRoutineNamesItsReason) {
     expect_trap_line({func_8002A684_02B284, "func_8002A684_02B284 (__osPfsDeclearPage)", 0x8002A684},
-                     "Translated function func_8002A684_02B284 (__osPfsDeclearPage) at 0x8002A684 is not implemented yet\n");
+                     "Translated function func_8002A684_02B284 (__osPfsDeclearPage) at 0x8002A684 is not translated: "
+                     "its arguments and how many pages it reserves are not described; no translated code calls it\n");
 }
 
 // The generator on a one-section game: section 6 at its real place, with one
@@ -87,16 +133,29 @@ protected:
 
     void SetUp() override {
         std::filesystem::create_directories(folder / "manifests");
-        char sections[160];
-        std::snprintf(sections, sizeof sections, "section\trom\tram\tsize\tsize_source\n6\t0x%06X\t0x%08X\t0x%X\tstated\n",
+        char sections[200];
+        std::snprintf(sections, sizeof sections,
+                      "section\trom\tram\tsize\tsize_source\n6\t0x%06X\t0x%08X\t0x%X\tstated\n"
+                      "patch2\t0x000970\t0x80801970\t0x1900\tstated\n",
                       velquora::section_6::rom, velquora::section_6::link_address, velquora::section_6::size);
         testbench::write_text_file(folder / "manifests" / "sections.tsv", sections);
+        write_section_6();
+        // The port's file loader, written in this program.
+        testbench::write_text_file(folder / "manifests" / "patch2.tsv",
+                                   "address\tsize\tname\treplaced_by\n0x80803114\t-\tload_file\t\n");
+        testbench::write_text_file(folder / "manifests" / "natives.tsv", "address\tname\n");
+        testbench::write_text_file(folder / "manifests" / "globals.tsv", "address\tname\tnote\n");
+        testbench::write_text_file(folder / "objects.txt", std::filesystem::read_symlink("/proc/self/exe").string() + "\n");
+    }
+
+    // Section 6's rows; the plain function, or the written one, can be marked
+    // as replaced by the patch code at `replaced_by`.
+    void write_section_6(const std::string& plain_replaced_by = "", const std::string& written_replaced_by = "") {
         testbench::write_text_file(folder / "manifests" / "section_006.tsv",
                                    "address\tsize\tname\treplaced_by\n" + hex(velquora::section_6::scheduler_init_address) +
-                                       "\t-\tscheduler_init\t\n" + hex(plain) + "\t-\tfunc_plain\t\n" + hex(named) +
+                                       "\t-\tscheduler_init\t" + written_replaced_by + "\n" + hex(plain) +
+                                       "\t-\tfunc_plain\t" + plain_replaced_by + "\n" + hex(named) +
                                        "\t-\tprobe_named\t\n" + hex(native) + "\t-\tosProbe_zephr\t\n");
-        testbench::write_text_file(folder / "manifests" / "natives.tsv", "address\tname\n");
-        testbench::write_text_file(folder / "objects.txt", std::filesystem::read_symlink("/proc/self/exe").string() + "\n");
     }
 
     static std::string symbol(uint32_t address) {
@@ -107,12 +166,14 @@ protected:
     }
 
     void write_reasons(const std::string& rows) {
-        testbench::write_text_file(folder / "manifests" / "trap_reasons.tsv", "section\taddress\treason\n" + rows);
+        testbench::write_text_file(folder / "manifests" / "trap_reasons.tsv", "section\taddress\treason\twritten\n" + rows);
     }
 
-    // The generator's exit status; its standard error is left in `errors`.
-    int generate() {
-        const std::string command = std::string("'") + VQ_PYTHON + "' '" + VQ_SECTION_GENERATOR + "' --tables --manifests '" +
+    // The generator's exit status (the tables step, or the headers step);
+    // its standard error is left in `errors`.
+    int generate(bool headers = false) {
+        const std::string step = headers ? "' --headers" : "' --tables";
+        const std::string command = std::string("'") + VQ_PYTHON + "' '" + VQ_SECTION_GENERATOR + step + " --manifests '" +
                                     (folder / "manifests").string() + "' --out '" + (folder / "out").string() +
                                     "' --objects '" + (folder / "objects.txt").string() + "' --patch-data '" +
                                     (folder / "none.bin").string() + "' > '" + (folder / "stdout.txt").string() +
@@ -123,6 +184,7 @@ protected:
     }
 
     std::string table() const { return testbench::read_text_file(folder / "out" / "tables" / "section_006.cpp"); }
+    std::string report() const { return testbench::read_text_file(folder / "out" / "trap_report.txt"); }
 
     testbench::TempFolder folder;
     std::string errors;
@@ -164,6 +226,79 @@ TEST_F(TrapReasonGenerator, TheTableIsRewrittenOnlyWhenItsContentChanges) {
     EXPECT_EQ(table().find("\"first reason\""), std::string::npos);
 }
 
+// A game function that the patch code replaces gets a body that runs its
+// replacement, so a direct call and the function map run the same code, and
+// it is no trap: a reason for it is refused like one for a written function.
+TEST_F(TrapReasonGenerator, AReplacedFunctionsBodyRunsItsReplacementAndIsNoTrap) {
+    write_section_6("0x80803114");
+    write_reasons("");
+    ASSERT_EQ(generate(), 0) << errors;
+    const std::string text = table();
+    EXPECT_NE(text.find("ZEPHR_FUNC void " + symbol(plain) +
+                        "(uint8_t* rdram, zephr_context* ctx) { func_80803114_002114(rdram, ctx); }\n"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("    {func_80803114_002114, 0x5D000, 0x10},\n"), std::string::npos) << "the table's entry";
+    EXPECT_EQ(text.find("run_stand_in_or_trap(rdram, ctx, " + hex(plain)), std::string::npos);
+    EXPECT_NE(testbench::read_text_file(folder / "out" / "trap_report.txt").find("\n6\t3\t1\n"), std::string::npos);
+
+    write_reasons("6\t" + hex(plain) + "\tr\n");
+    EXPECT_EQ(generate(), 1);
+    EXPECT_NE(errors.find("section 6 address " + hex(plain) + ": the function has no trap"), std::string::npos)
+        << errors;
+}
+
+TEST_F(TrapReasonGenerator, AReplacedFunctionThatIsWrittenAsWellStopsTheGenerator) {
+    write_section_6("", "0x80803114");
+    write_reasons("");
+    EXPECT_EQ(generate(), 1);
+    const std::string written = symbol(velquora::section_6::scheduler_init_address);
+    EXPECT_NE(errors.find(written + " is written, but the patch code at 0x80803114 replaces it"), std::string::npos)
+        << errors;
+    EXPECT_FALSE(std::filesystem::exists(folder / "out" / "tables" / "section_006.cpp"));
+}
+
+// The report lists every stop: each trap of a listed function with its
+// reason (or that it is not written yet), then each named stop; the named
+// stops are declared by the headers step and given their bodies by the
+// tables step.
+TEST_F(TrapReasonGenerator, TheReportListsEveryStopAndTheNamedStopsGetTheirBodies) {
+    write_reasons("6\t" + hex(plain) + "\tthe plain body is not described\n");
+    testbench::write_text_file(folder / "manifests" / "named_stops.tsv",
+                               "# two routines without an address\nsymbol\treason\n"
+                               "velquora::probe::refresh_values\tits rule is not described\n"
+                               "settle_all\tthe \"settle\" rule is not described\n");
+    testbench::write_text_file(folder / "manifests" / "globals.tsv", "address\tname\tnote\n");
+    ASSERT_EQ(generate(), 0) << errors;
+    const std::string report = testbench::read_text_file(folder / "out" / "trap_report.txt");
+    EXPECT_NE(report.find("2 traps remain; 2 named stops without a guest address;"), std::string::npos) << report;
+    EXPECT_NE(report.find("\nstops: 4\nsection\taddress\tfunction\treason\n"
+                          "6\t" + hex(plain) + "\t" + symbol(plain) + "\tthe plain body is not described\n"
+                          "6\t" + hex(named) + "\t" + symbol(named) + " (probe_named)\tnot written yet\n"
+                          "-\t-\tvelquora::probe::refresh_values\tits rule is not described\n"
+                          "-\t-\tsettle_all\tthe \"settle\" rule is not described\n"),
+              std::string::npos)
+        << report;
+    const std::string bodies = testbench::read_text_file(folder / "out" / "tables" / "named_stops.cpp");
+    EXPECT_NE(bodies.find("namespace velquora::probe {\n"
+                          "void refresh_values(uint8_t* rdram, zephr_context* ctx) { zephr::run_named_stand_in_or_stop(rdram, ctx, "
+                          "\"refresh_values\", \"its rule is not described\"); }\n}  // namespace velquora::probe\n"),
+              std::string::npos)
+        << bodies;
+    EXPECT_NE(bodies.find("void settle_all(uint8_t* rdram, zephr_context* ctx) { zephr::run_named_stand_in_or_stop(rdram, ctx, "
+                          "\"settle_all\", \"the \\\"settle\\\" rule is not described\"); }\n"),
+              std::string::npos)
+        << bodies;
+    const std::string headers_command = std::string("'") + VQ_PYTHON + "' '" + VQ_SECTION_GENERATOR + "' --headers --manifests '" +
+                                        (folder / "manifests").string() + "' --out '" + (folder / "out").string() + "'";
+    ASSERT_EQ(std::system(headers_command.c_str()), 0);
+    const std::string header = testbench::read_text_file(folder / "out" / "include" / "velquora" / "named_stops.h");
+    EXPECT_NE(header.find("namespace velquora::probe {\nvoid refresh_values(uint8_t* rdram, zephr_context* ctx);\n}"),
+              std::string::npos)
+        << header;
+    EXPECT_NE(header.find("\nvoid settle_all(uint8_t* rdram, zephr_context* ctx);\n"), std::string::npos) << header;
+}
+
 struct BadRow {
     const char* what;
     std::string rows;
@@ -183,6 +318,10 @@ TEST_F(TrapReasonGenerator, ARowThatNamesNoTrapStopsTheGeneratorBeforeItWritesAT
          "section 6 address " + hex(plain) + ": given twice"},
         {"empty reason", "6\t" + hex(plain) + "\t\n", "section 6 address " + hex(plain) + ": the reason is empty"},
         {"not an address", "6\tplain\tr\n", "section 6 address plain: the address is not hexadecimal"},
+        {"unwritten function marked written in part", "6\t" + hex(plain) + "\tr\tpartly\n",
+         "section 6 address " + hex(plain) + ": the function is marked written in part but is not written"},
+        {"unknown written cell", "6\t" + written + "\tr\tyes\n",
+         "section 6 address " + written + ": the written cell is neither empty nor \"partly\""},
     };
     for (const BadRow& c : cases) {
         std::filesystem::remove_all(folder / "out");
@@ -192,6 +331,37 @@ TEST_F(TrapReasonGenerator, ARowThatNamesNoTrapStopsTheGeneratorBeforeItWritesAT
         EXPECT_FALSE(std::filesystem::exists(folder / "out" / "tables" / "section_006.cpp")) << c.what;
         EXPECT_FALSE(std::filesystem::exists(folder / "out" / "tables.stamp")) << c.what;
     }
+}
+
+TEST_F(TrapReasonGenerator, TheReportListsEveryTrapWithItsReasonAndThePartlyWrittenOnes) {
+    const std::string written = hex(velquora::section_6::scheduler_init_address);
+    write_reasons("6\t" + hex(plain) + "\tthe plain body is not described\n6\t" + written +
+                  "\tits last step is not described\tpartly\n");
+    ASSERT_EQ(generate(), 0) << errors;
+    const std::string text = report();
+    EXPECT_NE(text.find("\nstops: 3\nsection\taddress\tfunction\treason\n"
+                        "6\t" + hex(plain) + "\t" + symbol(plain) + "\tthe plain body is not described\n"
+                        "6\t" + hex(named) + "\t" + symbol(named) + " (probe_named)\tnot written yet\n"
+                        "6\t" + written + "\t" + symbol(velquora::section_6::scheduler_init_address) +
+                        " (scheduler_init)\tits last step is not described (written up to there)\n"),
+              std::string::npos)
+        << text;
+    // The written function keeps its own translation: the table holds no trap for it.
+    EXPECT_EQ(table().find("ZEPHR_FUNC void " + symbol(velquora::section_6::scheduler_init_address)), std::string::npos);
+}
+
+TEST_F(TrapReasonGenerator, APartlyWrittenFunctionGetsItsOwnTrapInTheSectionHeader) {
+    const std::string written = hex(velquora::section_6::scheduler_init_address);
+    write_reasons("6\t" + written + "\tits \"last\" step is not described\tpartly\n6\t" + hex(plain) + "\tr\n");
+    ASSERT_EQ(generate(true), 0) << errors;
+    const std::string header = testbench::read_text_file(folder / "out" / "include" / "velquora" / "section_006.h");
+    EXPECT_NE(header.find("#include \"zephr/traps.h\"\n"), std::string::npos) << header;
+    EXPECT_NE(header.find("[[noreturn]] inline void scheduler_init_trap() { zephr::unimplemented_function(\"" +
+                          symbol(velquora::section_6::scheduler_init_address) + " (scheduler_init)\", " + written +
+                          ", \"its \\\"last\\\" step is not described\"); }\n"),
+              std::string::npos)
+        << header;
+    EXPECT_EQ(header.find("func_plain_trap"), std::string::npos) << "a plain row's trap is the table's";
 }
 
 }  // namespace

@@ -228,11 +228,19 @@ TEST_F(ActionSequences, GlyphStringHasOneGlyphPerEntryAndATerminator) {
     EXPECT_EQ(u32(glyph_text, {14u}), glyph_high);
     side_sequence(side_table_b, 2, {13, 14, 2});
     mem.write_u32(glyph_buffer + 12, 0x58585858);
-    call(build_glyphs, {side_b, 2u}, {{glyph_buffer + 12, 4}});
+    // (a0 sequence number, a1 record) -> v0 the number's six-byte text
+    EXPECT_EQ(call(build_glyphs, {2u, side_b}, {{glyph_buffer + 12, 4}}).v0_u32(), glyph_buffer + 12);
     EXPECT_EQ(mem.u8(glyph_buffer + 12), 'L');
     EXPECT_EQ(mem.u8(glyph_buffer + 13), 'H');
     EXPECT_EQ(mem.u8(glyph_buffer + 14), 'L');
     EXPECT_EQ(mem.u8(glyph_buffer + 15), 0);
+    side_sequence(side_table_a, 0, {20, 1});
+    side_sequence(side_table_b, 0, {1, 1, 1, 1});
+    EXPECT_EQ(call(build_glyphs, {0x100u, side_a}, {{glyph_buffer, 3}}).v0_u32(), glyph_buffer)
+        << "the number is a byte; side A's table for side A's record";
+    EXPECT_EQ(mem.u8(glyph_buffer), 'H');
+    EXPECT_EQ(mem.u8(glyph_buffer + 1), 'L');
+    EXPECT_EQ(mem.u8(glyph_buffer + 2), 0);
 }
 
 TEST_F(ActionSequences, LinkBonusScoresFamilyAndCategoryForLinkingClasses) {

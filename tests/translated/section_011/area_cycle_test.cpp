@@ -49,16 +49,16 @@ TEST_F(AreaCycle, FromAResetToARunningAreaAndOnToTheNext) {
     frames.push_back(run_frame());  // the reset: first request, memory rebuilt, the reset root
     EXPECT_EQ(mem.u8(game_state + 0x17C), 36u);
     EXPECT_EQ(mem.u16(game_state + 0x04), first_area);
-    EXPECT_EQ(loader_calls.back().id, 55u);
-    EXPECT_EQ(loader_calls.back().destination, 0x803837E0u);
+    EXPECT_EQ(loads.back().id, 55u);
+    EXPECT_EQ(loads.back().destination, 0x803837E0u);
     frames.push_back(run_frame());  // state 8 sees the request; no leave transition: switched at once
     frames.push_back(run_frame());  // field set-up: overlays from 0x801BF1A0, file 55 at the heap's top
     const std::vector<uint32_t> ids = loaded_ids();
     const std::vector<uint32_t> field_files(ids.begin() + 1, ids.end());
     EXPECT_EQ(field_files, (std::vector<uint32_t>{9, 10, 55}));
-    EXPECT_EQ(loader_calls[1].destination, 0x801BF1A0u);
-    EXPECT_EQ(loader_calls[2].destination, 0x801BF1E0u);
-    EXPECT_EQ(loader_calls[3].destination, 0x803837E0u);
+    EXPECT_EQ(loads[1].destination, 0x801BF1A0u);
+    EXPECT_EQ(loads[2].destination, 0x801BF1E0u);
+    EXPECT_EQ(loads[3].destination, 0x803837E0u);
     EXPECT_EQ(mem.u32(mem.u32(root_word) + 0x10), 0xE58u);
     frames.push_back(run_frame());  // area start: the common files of kind 1
     const std::vector<uint32_t> all = loaded_ids();

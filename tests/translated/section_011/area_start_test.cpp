@@ -96,7 +96,7 @@ TEST_F(AreaStart, ModeTwentyFourKeepsThePositionVector) {
 
 TEST_F(AreaStart, LoadKindOneStreamsEverythingLoadKindTwoPreloadsTheCommonFilesFirst) {
     start(33, 9, 1);
-    EXPECT_TRUE(loader_calls.empty());
+    EXPECT_TRUE(loads.empty());
     EXPECT_EQ(mem.u8(0x8008D550), 1u);
     EXPECT_EQ(mem.u32(0x8008D550 + 0x2C), 0x3000u);
     mem.write_u8(0x8008D550, 0);

@@ -234,7 +234,7 @@ TEST_P(PreloadBankFiles, TheBanksFirstFileAndTheCompanionOfTheCharacterBanks) {
     set_bank(c.bank & 0xFFF, 0x71, 0x72);
     call(s11::preload_bank_files_address, {c.bank});
     std::vector<uint32_t> loaded;
-    for (const LoaderCall& l : loader_calls) loaded.push_back(l.id);
+    for (const kernel_file_test::Load& l : loads) loaded.push_back(l.id);
     EXPECT_EQ(loaded, c.files);
 }
 INSTANTIATE_TEST_SUITE_P(Banks, PreloadBankFiles,

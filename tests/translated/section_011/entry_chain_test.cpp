@@ -107,8 +107,9 @@ TEST_F(EntryChain, TheFile55RestartRebuildsEverythingAndStartsTheModulesTwoRoots
     descriptor(0x80100020, 0x2, 0);
     root_task(0x80100020);
     walk();
-    EXPECT_EQ(loader_calls.size(), 1u);
-    EXPECT_EQ(loader_calls[0].destination, 0x803837E0u);
+    ASSERT_EQ(loads.size(), 1u);
+    EXPECT_EQ(loads[0].id, 55u);
+    EXPECT_EQ(loads[0].destination, 0x803837E0u);
     EXPECT_EQ(mem.u32(game_state + 0x20), 0x803837E0u);
     EXPECT_EQ(root_ids(), (std::vector<uint32_t>{0xC70, 0xC84}));  // by priority
     EXPECT_EQ(call_u32(s6::count_free_tasks_address), 8u);          // a system of 10 tasks
@@ -116,6 +117,7 @@ TEST_F(EntryChain, TheFile55RestartRebuildsEverythingAndStartsTheModulesTwoRoots
 }
 
 TEST_F(EntryChain, TheLargePoolRestartLeavesNoLoadAreaAndOneRoot) {
+    add_files({55});  // the other restart's module: this one does not read it
     descriptor(0x80163518, 0x518, 0);
     descriptor(0x80100000, 0x1, s11::restart_with_large_pools_address);
     root_task(0x80100000);
@@ -124,7 +126,7 @@ TEST_F(EntryChain, TheLargePoolRestartLeavesNoLoadAreaAndOneRoot) {
     EXPECT_EQ(root_ids(), (std::vector<uint32_t>{0x518}));
     EXPECT_EQ(call_u32(s6::count_free_tasks_address), 99u);
     EXPECT_EQ(mem.u32(0x8017AA90), 2u);
-    EXPECT_TRUE(loader_calls.empty());
+    EXPECT_TRUE(loads.empty());
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // A fixture for the game's top level: the file-loading fixture's cartridge
-// and file loader, the second segment mapped, the kernel's real heap, task
+// read by the port's file loader, the second segment mapped, the kernel's real heap, task
 // system and task walk, and recording stand-ins for the neighbours of other
 // subsystems that are not written yet (event numbers, the placement module)
 // and a recording one over the frame step.
@@ -74,7 +74,7 @@ protected:
 
     std::vector<uint32_t> loaded_ids() const {
         std::vector<uint32_t> ids;
-        for (const auto& l : loader_calls) ids.push_back(l.id);
+        for (const auto& l : loads) ids.push_back(l.id);
         return ids;
     }
     void add_files(std::initializer_list<uint32_t> ids, uint32_t size = 0x40) {

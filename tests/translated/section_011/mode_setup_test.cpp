@@ -25,7 +25,7 @@ protected:
         mem.write_u16(area_kinds + 2 * area, kind);
     }
     uint32_t destination_of(uint32_t id) const {
-        for (const auto& l : loader_calls)
+        for (const auto& l : loads)
             if (l.id == id) return l.destination;
         return 0;
     }
@@ -46,11 +46,11 @@ TEST_P(AreaOverlays, TheSceneKindNamesTheOverlayFilesLoadedOneAfterAnother) {
     EXPECT_EQ(loaded_ids(), c.files);
     EXPECT_EQ(mem.u16(game_state + 0x2C), c.kind);
     uint32_t expected = overlay_region;
-    for (const auto& l : loader_calls) {
+    for (const auto& l : loads) {
         EXPECT_EQ(l.destination, expected) << l.id;
         expected = (l.destination + 0x44 + 7) & ~7u;
     }
-    EXPECT_EQ(mem.u32(0x80089470), expected - ((expected - (loader_calls.back().destination + 0x44)) & 7));
+    EXPECT_EQ(mem.u32(0x80089470), expected - ((expected - (loads.back().destination + 0x44)) & 7));
     EXPECT_EQ(mem.u8(game_state + 0x3A0), c.clears_fight_byte ? 0u : 7u);
 }
 INSTANTIATE_TEST_SUITE_P(Kinds, AreaOverlays,
@@ -65,13 +65,13 @@ TEST_F(ModeSetup, TheSceneKindModuleGoesIntoALoadAreaAtTheTopOfTheHeap) {
     struct Case { uint16_t kind; uint32_t file, at, v0; };
     for (Case c : {Case{100, 100, 0x8038B7E0, 1}, Case{4, 56, 0x803757E0, 1}, Case{17, 56, 0x803757E0, 1},
                    Case{1, 0, 0, 0}}) {
-        loader_calls.clear();
+        loads.clear();
         call(s6::free_load_area_address);
         mem.write_u16(game_state + 0x2C, c.kind);
         EXPECT_EQ(call_u32(s11::load_scene_kind_module_address), c.v0) << c.kind;
         EXPECT_EQ(destination_of(c.file), c.at) << c.kind;
         if (c.file == 0) {
-            EXPECT_TRUE(loader_calls.empty());
+            EXPECT_TRUE(loads.empty());
         }
     }
 }

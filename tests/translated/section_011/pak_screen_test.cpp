@@ -2,7 +2,9 @@
 // port's pak probe, with the pak library's initialisation scripted so that
 // the probe reports the codes a pak emulation cannot give: the status texts
 // and their messages, the periodic probe, the cursor and choice, confirming
-// and leaving. The screen's own probe runs a stand-in at the game's entry.
+// and leaving. The screen probes through the game's entry, which holds the
+// port's probe: every probe, the screen's and the directory reader's, asks
+// the scripted library once.
 #include "mode_fixture.h"
 
 namespace {
@@ -20,7 +22,7 @@ constexpr uint32_t handover = 0x80162FC0;
 class PakScreen : public ModeTest {
 protected:
     uint32_t task = 0;
-    std::unique_ptr<testbench::RecordingFake> init_pak, file_state, free_blocks, probe;
+    std::unique_ptr<testbench::RecordingFake> init_pak, file_state, free_blocks;
     // The message and window routines are written: their entries are patched.
     std::unique_ptr<testbench::PatchedEntryFake> message, idle, window;
     void SetUp() override {
@@ -33,7 +35,6 @@ protected:
         file_state = std::make_unique<testbench::RecordingFake>(0x80032DD0u);    // osPfsFileState
         file_state->script_returns({}, 5);                                        // no notes
         free_blocks = std::make_unique<testbench::RecordingFake>(0x80026450u);   // osPfsFreeBlocks
-        probe = std::make_unique<testbench::RecordingFake>(0x80002BE0u);
         message = std::make_unique<testbench::PatchedEntryFake>(s6::start_message_if_idle_address, s6::start_message_if_idle);
         idle = std::make_unique<testbench::PatchedEntryFake>(s6::message_idle_address, s6::message_idle);
         window = std::make_unique<testbench::PatchedEntryFake>(s6::set_text_window_address, s6::set_text_window);
@@ -79,7 +80,10 @@ TEST_F(PakScreen, InitMakesTheChildTasksAndTheFirstFrameReadsAndDraws) {
     EXPECT_EQ(mem.u8(reread), 1u);
     mark_slots();
     frame(0);
-    EXPECT_EQ(probe->calls().size(), 2u);  // the 16th-frame probe and the re-read's
+    // The 16th-frame probe, the re-read's, and the directory reader's two
+    // (before its read and before the free-page count).
+    ASSERT_EQ(init_pak->calls().size(), 4u);
+    for (const testbench::RecordedCall& c : init_pak->calls()) EXPECT_EQ(c.a2, 0u) << "channel 0";
     EXPECT_EQ(status(), 0u);
     EXPECT_EQ(mem.u8(redraw), 0u);
     EXPECT_EQ(mem.u8(reread), 0u);
@@ -148,12 +152,14 @@ TEST_F(PakScreen, TheCursorWrapsTheChoiceFlipsAndSeveralDirectionsApplyInOrder) 
 
 TEST_F(PakScreen, TheProbeRunsEvery16FramesAndAChangedPakIsProbedTwiceAndReRead) {
     frame(0);
-    const std::size_t after_first = probe->calls().size();
+    const std::size_t after_first = init_pak->calls().size();
     for (int i = 1; i < 16; ++i) frame(0);
-    EXPECT_EQ(probe->calls().size(), after_first);
-    probe->script_returns({2});
-    frame(0);  // frame 16: the pak changed
-    EXPECT_EQ(probe->calls().size(), after_first + 3);  // 2, once more, and the re-read's probe
+    EXPECT_EQ(init_pak->calls().size(), after_first);
+    // Frame 16: the library's result 8 is the status 2, the pak changed.
+    init_pak->script_returns({8}, 0);
+    walk();
+    // The changed pak, probed once more, the re-read's probe and the directory reader's two.
+    EXPECT_EQ(init_pak->calls().size(), after_first + 5);
     EXPECT_EQ(mem.u8(reread), 0u);
 }
 

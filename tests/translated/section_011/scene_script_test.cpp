@@ -156,7 +156,7 @@ TEST_F(SceneScript, ABankWithoutAMatchingMaskIsSkippedWithBothArguments) {
     set_bank(7, 40, 41);
     write_script({10, 0x4, 7,  -1});
     EXPECT_EQ(run(0x3), 1u);
-    EXPECT_TRUE(loader_calls.empty());
+    EXPECT_TRUE(loads.empty());
     EXPECT_EQ(run(0x5), 1u);
     EXPECT_EQ(loaded_ids(), (std::vector<uint32_t>{40, 41}));
 }
@@ -191,7 +191,7 @@ TEST_F(SceneScript, WithAFullResourceTableTheLoadOperationsAreSkipped) {
     fill_resource_table_to_its_end_marker();
     write_script({1, 7,  15, 42,  -1});
     EXPECT_EQ(run(), 1u);
-    EXPECT_TRUE(loader_calls.empty());
+    EXPECT_TRUE(loads.empty());
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 // Section 14 in its shared slot: loaded, every function of its table
 // resolves at its address; with section 57 loaded over it, none of them does
 // and no fake keyed to section 14 answers; loaded again, they are back. The
-// data builder reaches the section's data and BSS by offset.
+// test programs' stand-in seam answers only with what a test bound or mapped,
+// never with a section's own function. The data builder reaches the
+// section's data and BSS by offset.
 #include <gtest/gtest.h>
 
 #include "testbench/section14.h"
@@ -51,7 +53,9 @@ TEST_F(OverlaySlot, WithSection57LoadedThereNoSection14FunctionOrFakeAnswers) {
     zephr_func_t* at_base = zephr::find_mapped_function(static_cast<int32_t>(0x801BF1A0));
     ASSERT_NE(at_base, nullptr);
     EXPECT_NE(at_base, &func_801BF1A0_570C30);
-    EXPECT_EQ(zephr::installed_stand_in_lookup(static_cast<int32_t>(0x801BF1A0)), at_base);
+    EXPECT_EQ(zephr::get_function(static_cast<int32_t>(0x801BF1A0)), at_base);
+    EXPECT_EQ(zephr::installed_stand_in_lookup(static_cast<int32_t>(0x801BF1A0)), nullptr)
+        << "section 57's own function is the program's: no stand-in";
     EXPECT_EQ(zephr::installed_stand_in_lookup(static_cast<int32_t>(unwritten_57)), &answer_41);
 
     load_section(14);
@@ -90,7 +94,9 @@ TEST_F(OverlaySlot, AKeyedFakeRunsInPlaceOfAnUnwrittenFunctionUntilItEnds) {
         EXPECT_EQ(fake.calls()[0].a0, 3u);
         EXPECT_EQ(ctx.r2, 5u);
     }
-    EXPECT_EQ(zephr::installed_stand_in_lookup(static_cast<int32_t>(unwritten)), trap) << "the binding ended";
+    EXPECT_EQ(zephr::get_function(static_cast<int32_t>(unwritten)), trap);
+    EXPECT_EQ(zephr::installed_stand_in_lookup(static_cast<int32_t>(unwritten)), nullptr)
+        << "the binding ended: the section's own trap is no stand-in";
 }
 
 TEST_F(OverlaySlot, TheBuilderWritesDataAndBssByOffset) {

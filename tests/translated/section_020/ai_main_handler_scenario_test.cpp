@@ -1,7 +1,8 @@
 // One close exchange of AI module 165's main handler on the two fighters,
 // with the fight layer's own services (heading, facing, the hold counter and
 // the action's buttons): engage, commit, wait for the action's end, finish
-// with 0x8000 on the pad.
+// with 0x8000 on the pad. The chosen action is one of 37 and above, whose
+// commit presses no buttons (the buttons of the lower actions are not known).
 #include <gtest/gtest.h>
 
 #include "two_fighters_fixture.h"
@@ -27,6 +28,7 @@ protected:
         mem.write_u32(record_b + 0x30, 0x00600000);
         mem.write_u16(record_b + 0x06, 100);
         mem.write_u16(record_b + 0x310, 0x1FFF);  // a facing arc that takes every yaw
+        mem.write_u8(record_b + 0x2D9, 40);        // the chosen action
     }
     void frame() { call(handler_165, {control_task, uint32_t{0}}); }
 };
@@ -36,9 +38,11 @@ TEST_F(Module165Scenario, EngageCommitWaitFinish) {
     EXPECT_EQ(mem.u8(control_task + 0x95), 1);
     EXPECT_EQ(mem.u8(control_task + 0x92), 1);
     EXPECT_EQ(mem.u16(pad_b + 4), 0);
+    mem.write_u16(pad_b + 2, 0x1234);
     frame();  // commits the chosen action
     EXPECT_EQ(mem.u8(control_task + 0x91), 1);
     EXPECT_EQ(mem.u8(control_task + 0x92), 2);
+    EXPECT_EQ(mem.u16(pad_b + 2), 0x1234) << "no buttons for action 40";
     mem.write_u8(record_b + 0x32, 1);  // the action plays
     frame();
     EXPECT_EQ(mem.u8(control_task + 0x92), 2);
@@ -107,7 +111,8 @@ namespace {
 
 // Module 162 from its entry on the two fighters, with the fight layer's own
 // services: the far approach, engaging below 18, the commit on a full gauge,
-// the guard's end part and the strike with A and a 50-frame wait.
+// the guard's end part and the strike with A and a 50-frame wait. The
+// chosen action is one of 37 and above, whose commit presses no buttons.
 class Module162Scenario : public TwoFightersTest {
 protected:
     void SetUp() override {
@@ -123,6 +128,7 @@ protected:
         mem.write_u32(record_b + 0x30, 0x00600000);
         mem.write_u16(record_b + 0x06, 100);
         mem.write_u16(record_b + 0x310, 0x1FFF);  // a facing arc that takes every yaw
+        mem.write_u8(record_b + 0x2D9, 40);        // the chosen action
     }
     void frame() { call(mem.u32(control_task + 0x1C), {control_task, uint32_t{0}}); }
 };

@@ -20,10 +20,14 @@ namespace g = velquora::globals;
 constexpr uint32_t spawn_bar = 0x8023448C, spawn_tag = 0x802345B0, centre_icons = 0x802348C8;
 constexpr uint32_t record_rows = 0x80234934, table_rows = 0x80234AFC;
 constexpr uint32_t colors_from_palette = 0x80145310, color1_from_palette = 0x801451C0;
-constexpr uint32_t level_choice = 0x8013C8F0, glyph_text = 0x8013D16C;
+constexpr uint32_t level_choice = 0x8013C8F0;
 constexpr uint32_t rows = 0x802407E8;
 constexpr uint32_t row(uint32_t i) { return rows + 12 * i; }
-constexpr int32_t glyphs(uint32_t offset) { return static_cast<int32_t>(0x800BEB20u + offset); }
+// The sequences' glyph texts: six bytes per side sequence from 0x801BEB20,
+// built from side A's sequence table (7-byte records {count, entries}) with
+// the first byte of the text 0x8018E2FC (entries below 14) or 0x8018E300.
+constexpr uint32_t glyph_buffer = 0x801BEB20, side_a_sequences = 0x8017DF14;
+constexpr uint32_t glyph_low = 0x8018E2FC, glyph_high = 0x8018E300;
 
 // Synthetic texts for the record list's fixed rows.
 constexpr const char* first_label = "Qz#1";
@@ -42,6 +46,22 @@ protected:
         allowed.push_back({screen_template + 0x0C, 4});
         allowed.push_back({static_cast<uint32_t>(ctx.r29) + 0x10, 0x10});  // the call's own stack arguments
         return changes(before, allowed);
+    }
+    std::string text_at(uint32_t address) const {
+        std::string out;
+        for (uint8_t c = mem.u8(address); c != 0 && out.size() < 16; c = mem.u8(++address)) out.push_back(static_cast<char>(c));
+        return out;
+    }
+    // Side A's sequences 0..2 as the glyph texts "LH", "H" and "LHL".
+    void write_side_sequences() {
+        mem.write_u8(glyph_low, 'L');
+        mem.write_u8(glyph_high, 'H');
+        const std::vector<std::vector<uint8_t>> entries = {{13, 14}, {40}, {0, 14, 2}};
+        for (uint32_t m = 0; m < entries.size(); ++m) {
+            mem.write_u8(side_a_sequences + 7 * m, static_cast<uint8_t>(entries[m].size()));
+            for (uint32_t i = 0; i < entries[m].size(); ++i) mem.write_u8(side_a_sequences + 7 * m + 1 + i, entries[m][i]);
+        }
+        for (uint32_t i = 0; i < 18; ++i) mem.write_u8(glyph_buffer + i, 'X');
     }
     int16_t row_x(uint32_t i) const { return s16(row(i)); }
     int16_t row_y(uint32_t i) const { return s16(row(i) + 2); }
@@ -119,8 +139,7 @@ TEST_P(RecordRows, FixedLabelsThenSequencesWithInvisibleMarkers) {
     testbench::PatchedEntryFake refresh(0x8037F58C, velquora::section_156::set_chain_count_from_gauge);
     testbench::PatchedEntryFake usable(level_choice, velquora::section_11::action_sequence_usable);
     usable.script_returns({1, 0, 1, 0, 1});
-    testbench::PatchedEntryFake names(glyph_text, velquora::section_11::build_sequence_glyph_text);
-    names.script_returns({glyphs(0), glyphs(6), glyphs(12)});
+    write_side_sequences();
     const testbench::MemorySnapshot before(rdram());
     call(record_rows, {command_task, task_object_array});
     ASSERT_EQ(refresh.calls().size(), 1u);
@@ -137,15 +156,17 @@ TEST_P(RecordRows, FixedLabelsThenSequencesWithInvisibleMarkers) {
         EXPECT_EQ(geometry(objects[i]), (std::vector<int16_t>{c.x, c.ys[i], 16, 16})) << i;
         EXPECT_EQ(mem.u8(objects[i] + 0x22), 0) << "invisible " << i;
     }
-    const uint32_t labels[5] = {g::record_row_label_first, g::record_row_label_second, 0x800BEB20, 0x800BEB26, 0x800BEB2C};
-    for (uint32_t i = 0; i < c.ys.size(); ++i) EXPECT_EQ(mem.u32(row(i) + 4), labels[i]) << i;
-    const uint32_t sequences = c.ys.size() > 2 ? static_cast<uint32_t>(c.ys.size() - 2) : 0;
-    ASSERT_EQ(names.calls().size(), sequences);
-    for (uint32_t k = 0; k < sequences; ++k) {
-        EXPECT_EQ(names.calls()[k].a0, k) << "the sequence index first";
-        EXPECT_EQ(names.calls()[k].a1, record_a);
+    // Rows 2.. show side sequences 0.. of the own record, each the text its glyph routine built.
+    const uint32_t labels[5] = {g::record_row_label_first, g::record_row_label_second, 0x801BEB20, 0x801BEB26, 0x801BEB2C};
+    const std::string texts[5] = {first_label, second_label, "LH", "H", "LHL"};
+    for (uint32_t i = 0; i < c.ys.size(); ++i) {
+        EXPECT_EQ(mem.u32(row(i) + 4), labels[i]) << i;
+        EXPECT_EQ(text_at(mem.u32(row(i) + 4)), texts[i]) << i;
     }
-    EXPECT_EQ(changes_but_pool(before, {{rows, 12 * static_cast<uint32_t>(c.ys.size())}}), "");
+    const uint32_t sequences = c.ys.size() > 2 ? static_cast<uint32_t>(c.ys.size() - 2) : 0;
+    const uint32_t built = sequences == 0 ? 0 : 6 * (sequences - 1) + 4;
+    EXPECT_EQ(mem.u8(glyph_buffer + built), 'X') << "no text past the last sequence shown";
+    EXPECT_EQ(changes_but_pool(before, {{rows, 12 * static_cast<uint32_t>(c.ys.size())}, {glyph_buffer, built}}), "");
 }
 INSTANTIATE_TEST_SUITE_P(Cases, RecordRows, testing::Values(
     RowsCase{5, 0, 160, {88, 106, 124, 142, 160}}, RowsCase{3, 0, 160, {106, 124, 142}},
@@ -214,13 +235,13 @@ TEST_F(HudSpawners, AnEmptyPoolSkipsTheMarkerAndTheRowsGoOn) {
     testbench::PatchedEntryFake refresh(0x8037F58C, velquora::section_156::set_chain_count_from_gauge);
     testbench::PatchedEntryFake usable(level_choice, velquora::section_11::action_sequence_usable);
     usable.script_returns({}, 1);
-    testbench::PatchedEntryFake names(glyph_text, velquora::section_11::build_sequence_glyph_text);
-    names.script_returns({}, glyphs(0));
+    write_side_sequences();
     call(record_rows, {command_task, task_object_array});
     EXPECT_EQ(task_objects().size(), 2u);
     EXPECT_EQ(row_y(2), 142);
     EXPECT_EQ(mem.u8(row(2) + 8), 1);
-    EXPECT_EQ(mem.u32(row(2) + 4), 0x800BEB20u);
+    EXPECT_EQ(mem.u32(row(2) + 4), 0x801BEB20u);
+    EXPECT_EQ(text_at(0x801BEB20), "LH");
     for (uint32_t object : task_objects()) EXPECT_EQ(mem.u8(object + 0x22), 0);
     const uint32_t bar = call(spawn_bar, {command_task, task_object_array, uint32_t{2}, uint32_t{0}, uint32_t{0},
                                           uint32_t{1}, uint32_t{2}}).v0_u32();

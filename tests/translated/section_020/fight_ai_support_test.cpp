@@ -10,6 +10,7 @@
 #include "testbench/guest_call.h"
 #include "testbench/memory_diff.h"
 #include "testbench/overlay_sections.h"
+#include "testbench/ai_module_files.h"
 #include "velquora/section_006.h"
 #include "velquora/section_020.h"
 #include "zephr/overlays.h"
@@ -23,7 +24,8 @@ constexpr uint32_t task_a = 0x80300000, task_b = 0x80300400;  // the combatant t
 constexpr uint32_t decision = 0x80300800;                     // an AI task
 constexpr uint32_t pad = 0x80301000;
 constexpr uint32_t model_a = 0x80302000;
-constexpr uint32_t set_task_handler = 0x800058DC, load_file = 0x8000469C;
+constexpr uint32_t set_task_handler = 0x800058DC;
+constexpr uint32_t module_slot = 0x8038CFC0;
 
 class FightAiSupport : public testbench::OverlaySectionsTest {
 protected:
@@ -131,12 +133,13 @@ INSTANTIATE_TEST_SUITE_P(Axes, NegativeAxisMask, testing::Values(
     AxisCase{{0, 0, 0, 0}, 0x3, 0x0, 0},      // changed to zero
     AxisCase{{1, 0, 32767, 0}, 0, 0x0, 0}));
 
+// {kind, v0 = kind & 0xFD}
 TEST_F(FightAiSupport, StoreCombatantSideByteByModelKind) {
-    for (uint8_t kind : {0, 1, 2, 3}) {
+    for (const auto& [kind, result] : {std::pair<uint8_t, uint32_t>{0, 0}, {1, 1}, {2, 0}, {3, 1}, {7, 5}, {0xFF, 0xFD}}) {
         mem.write_u8(gs + 0x230, 0);
         mem.write_u8(gs + 0x231, 0);
         mem.write_u8(model_a + 0x74, kind);
-        call(0x802237B0, {task_a, uint32_t{0x1C7}});
+        EXPECT_EQ(call(0x802237B0, {task_a, uint32_t{0x1C7}}).v0_u32(), result) << int{kind};
         const bool first = kind == 0 || kind == 2;
         EXPECT_EQ(mem.u8(gs + 0x230), first ? 0xC7 : 0) << int{kind};
         EXPECT_EQ(mem.u8(gs + 0x231), first ? 0 : 0xC7) << int{kind};
@@ -146,7 +149,7 @@ TEST_F(FightAiSupport, StoreCombatantSideByteByModelKind) {
 TEST_F(FightAiSupport, StoreCombatantSideByteWithoutAModelWritesNothing) {
     mem.write_u32(task_a + 0x5C, 0);
     testbench::MemorySnapshot before(rdram());
-    call(0x802237B0, {task_a, uint32_t{3}});
+    EXPECT_EQ(call(0x802237B0, {task_a, uint32_t{3}}).v0_u32(), 0u);
     EXPECT_EQ(before.describe_unexpected({}, static_cast<uint32_t>(ctx.r29)), "");
 }
 
@@ -250,14 +253,27 @@ TEST_F(CommitDecision, WaitsWhenTheSelectorNamesItsSideOrTheOtherIsBoosted) {
 // ---- load_object_type_overlay ----
 
 struct TypeFile { uint16_t type; uint32_t file; };
-class LoadAiModule : public FightAiSupport, public testing::WithParamInterface<TypeFile> {};
+// The AI modules' files on a cartridge, read by the port's file loader.
+class LoadAiModule : public FightAiSupport, public testing::WithParamInterface<TypeFile> {
+protected:
+    void SetUp() override {
+        FightAiSupport::SetUp();
+        testbench::add_ai_module_files(cartridge);
+    }
+    testbench::TestCartridge cartridge{mem, 0x1000000};
+};
 TEST_P(LoadAiModule, LoadsTheTypesFileToTheModuleSlot) {
-    testbench::RecordingFake loader(load_file);
-    mem.write_u16(task_b + 0x36, GetParam().type);
+    const TypeFile c = GetParam();
+    mem.write_u16(task_b + 0x36, c.type);
     call(0x8022AF94, {task_b});
-    ASSERT_EQ(loader.calls().size(), 1u);
-    EXPECT_EQ(loader.calls()[0].a0, GetParam().file);
-    EXPECT_EQ(loader.calls()[0].a1, 0x8038CFC0u);
+    ASSERT_EQ(cartridge.file_loads.size(), 1u);
+    EXPECT_EQ(cartridge.file_loads[0].id, c.file);
+    EXPECT_EQ(cartridge.file_loads[0].destination, module_slot);
+    EXPECT_EQ(mem.u32(module_slot), 0x01010101u * c.file) << "the file's bytes are there";
+    // The file's module is what runs at the slot now (the loader's announcement).
+    const ::CodeSection& module = code_section(static_cast<uint16_t>(159 + 3 * (c.file - 58)));  // file 58 + k: 159 + 3k
+    EXPECT_EQ(zephr::get_function(static_cast<int32_t>(module_slot)),
+              zephr::find_function_by_rom(module.rom, module_slot));
 }
 INSTANTIATE_TEST_SUITE_P(RangeEdges, LoadAiModule, testing::Values(
     TypeFile{46, 94}, TypeFile{49, 95}, TypeFile{50, 96}, TypeFile{80, 58}, TypeFile{81, 59}, TypeFile{86, 64},
@@ -347,7 +363,7 @@ INSTANTIATE_TEST_SUITE_P(Stances, StancePick, testing::Values(
 
 namespace {
 
-// Actions of 37 and above press nothing (below 37: ai_choosers_test.cpp).
+// Actions of 37 and above press nothing (below 37 the buttons end in their trap: ai_choosers_test.cpp).
 class ActionButtons : public FightAiSupport, public testing::WithParamInterface<uint8_t> {};
 TEST_P(ActionButtons, AnActionOf37OrAbovePressesNothing) {
     mem.write_u8(record_a + 0x2D9, GetParam());
@@ -360,7 +376,8 @@ INSTANTIATE_TEST_SUITE_P(Actions, ActionButtons, testing::Values(uint8_t{37}, ui
 
 TEST_F(FightAiSupport, TheSharedActionChoiceIsStillATrap) {
     EXPECT_EXIT(call_to_the_end(0x80229CE0, {decision, record_a, uint32_t{0}}), testing::ExitedWithCode(1),
-                "\\(ai_choose_action\\) at 0x80229CE0 is not implemented yet");
+                "\\(ai_choose_action\\) at 0x80229CE0 is not translated: the percentages of its rolls and the actions "
+                "they choose are not described");
 }
 
 }  // namespace

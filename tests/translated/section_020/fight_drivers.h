@@ -1,9 +1,11 @@
 // Drivers that play the fight layer's calling order over the fight rules,
 // for tests and the benchmark: the per-frame combatant update, the
-// exchange's decision and handler, and the fight's start, set-up and end
-// rewards are not written (no description gives their bodies), so these
-// stand in for them with the calls their descriptions list. Every routine is found once through get_function and
-// then called with the register context, as a caller in the game does.
+// exchange's decision and handler, and the fight's end rewards are not
+// translated (their bodies are not known beyond the calls they make), so
+// these stand in for them with those calls. The fight's set-up is
+// translated; its tests call it at its own address. Every routine is found
+// once through get_function and then called with the register context, as a
+// caller in the game does.
 #pragma once
 
 #include <cstdint>
@@ -27,29 +29,7 @@ public:
           status_timer_(find(0x802300F0)), clamp_(find(0x8022C0A0)), contest_(find(0x80231B28)), queued_(find(0x8022B66C)),
           shown_(find(0x8022BBB0)), action_(find(0x8022BA44)), timed_(find(0x8022BB28)), counter_(find(0x8022C1B4)),
           start_due_(find(0x8022F680)), statistics_(find(0x8022F424)), spent_(find(0x8022F558)),
-          from_saved_(find(0x8022C7A4)), copy_over_(find(0x8022CABC)), opponent_(find(0x8022CAFC)),
-          setup_bias_(find(0x8022D954)), bonus_scale_(find(0x80232820)), style_(find(0x80232FEC)),
           reward_(find(0x80231D84)), rank_(find(0x80232278)), commit_(find(0x802322E8)) {}
-
-    // The fight's start and set-up: the current record from its saved record;
-    // in modes 10 and 11 the other from the second saved record, otherwise a
-    // copy of the current one filled from the opponent table; each record's
-    // set-up bias in +0x56; the stats raised by the bonus levels and both
-    // combatants' fighting styles classified.
-    void setup(uint8_t* rdram, zephr_context* ctx) const {
-        call(from_saved_, rdram, ctx, current);
-        const uint16_t mode = zephr::load_u16(rdram, game_state + 0x2C);
-        if (mode == 10 || mode == 11) {
-            call(from_saved_, rdram, ctx, other);
-        } else {
-            call(copy_over_, rdram, ctx);
-            call(opponent_, rdram, ctx, zephr::load_u32(rdram, game_state + 0xEC));
-        }
-        for (uint32_t r : {current, other})
-            zephr::store_u16(rdram, r + 0x56, static_cast<uint16_t>(call(setup_bias_, rdram, ctx, r)));
-        call(bonus_scale_, rdram, ctx);
-        for (uint32_t word : {0xDCu, 0xECu}) call(style_, rdram, ctx, zephr::load_u32(rdram, game_state + word));
-    }
 
     // The end of the fight on the fight layer's task: the item reward at the
     // task's position (dropped into the scene outside mode 5), the saved rank,
@@ -157,7 +137,7 @@ private:
 
     zephr_func_t *speed_, *slots_, *first_, *second_, *bias_, *attack_, *defence_, *countdown_, *status_timer_;
     zephr_func_t *clamp_, *contest_, *queued_, *shown_, *action_, *timed_, *counter_, *start_due_, *statistics_, *spent_;
-    zephr_func_t *from_saved_, *copy_over_, *opponent_, *setup_bias_, *bonus_scale_, *style_, *reward_, *rank_, *commit_;
+    zephr_func_t *reward_, *rank_, *commit_;
 };
 
 }  // namespace fight_test

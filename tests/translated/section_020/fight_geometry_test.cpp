@@ -132,6 +132,9 @@ TEST_F(FightGeometry, AnAiTaskWithoutParentsIsNotFacing) {
 namespace {
 
 constexpr uint32_t model_a = 0x80306000, model_b = 0x80306200;
+constexpr const char* turn_trap =
+    "\\(face_side_direction\\) at 0x80224AC4 is not translated: the size of the step a frame turns the fighter by is "
+    "not described";
 
 class FaceSide : public FightGeometry {
 protected:
@@ -168,60 +171,37 @@ TEST_F(FaceSide, TheOpponentModelInPosture2HoldsTheFacing) {
     const testbench::MemorySnapshot before(rdram());
     EXPECT_EQ(call(0x80224AC4, {task_a, uint32_t{0}}).v0_s32(), 0) << "the first side's opponent is the second";
     EXPECT_EQ(before.describe_unexpected({}, static_cast<uint32_t>(ctx.r29)), "");
-    EXPECT_EQ(call(0x80224AC4, {task_b, uint32_t{0}}).v0_s32(), 1)
-        << "the second side's opponent model is not in posture 2: it turns";
-    EXPECT_EQ(mem.u16(kind_b + 0x12), 3000 + 256);
+    EXPECT_EXIT(call_to_the_end(0x80224AC4, {task_b, uint32_t{0}}), testing::ExitedWithCode(1), turn_trap)
+        << "the second side's opponent model is not in posture 2: it has to turn";
 }
 
-// {side facing, second side, flag, yaw before, v0, yaw after}: a frame turns
-// by at most 256 the shorter way; a turn of a step or less lands on the facing.
-struct TurnCase { uint16_t side_facing; bool second; uint32_t flag; uint16_t yaw; int32_t v0; uint16_t after; };
-class FaceSideTurn : public FaceSide, public testing::WithParamInterface<TurnCase> {};
-TEST_P(FaceSideTurn, OneFrameTurnsOneStepTowardTheSideFacing) {
-    const TurnCase c = GetParam();
+// {side facing, second side, flag, yaw}: a fighter off its facing has to turn
+// by a step whose size is not known: the routine ends in its trap.
+class FaceSideTurn : public FaceSide, public testing::WithParamInterface<FacingCase> {};
+TEST_P(FaceSideTurn, AFighterThatHasToTurnEndsInTheTrap) {
+    const FacingCase c = GetParam();
     mem.write_u16(gs + 0xB98, c.side_facing);
-    const uint32_t kind = c.second ? kind_b : kind_a;
-    mem.write_u16(kind + 0x12, c.yaw);
-    const testbench::MemorySnapshot before(rdram());
-    EXPECT_EQ(call(0x80224AC4, {c.second ? task_b : task_a, c.flag}).v0_s32(), c.v0);
-    EXPECT_EQ(mem.u16(kind + 0x12), c.after);
-    EXPECT_EQ(before.describe_unexpected({{kind + 0x12, 2}}, static_cast<uint32_t>(ctx.r29)), "");
+    mem.write_u16((c.second ? kind_b : kind_a) + 0x12, c.yaw);
+    EXPECT_EXIT(call_to_the_end(0x80224AC4, {c.second ? task_b : task_a, c.flag}), testing::ExitedWithCode(1), turn_trap);
 }
 INSTANTIATE_TEST_SUITE_P(Turns, FaceSideTurn, testing::Values(
-    TurnCase{100, false, 0, 101, 0, 100},    // less than a step: on the facing, done
-    TurnCase{100, false, 0, 356, 0, 100},    // exactly a step
-    TurnCase{100, false, 0, 357, 1, 101},    // a step and one: still turning
-    TurnCase{1000, false, 0, 100, 1, 356},   // the other way round
-    TurnCase{100, true, 0, 3000, 1, 3256},   // the second side turns toward facing + 4096
-    TurnCase{100, true, 1, 8000, 1, 8256})); // with the flag, back to 100, across the wrap
+    FacingCase{100, false, 0, 101},   // one unit off
+    FacingCase{100, false, 1, 100},   // the flag asks for a half turn further
+    FacingCase{100, true, 0, 100},    // the second side faces the side facing + 4096
+    FacingCase{100, true, 1, 4196}));
 
-TEST_F(FaceSide, AHalfTurnTakesSixteenFramesAndTheLastReportsFacing) {
-    mem.write_u16(gs + 0xB98, 100);
-    mem.write_u16(kind_a + 0x12, 4196);
-    for (int frame = 1; frame <= 15; ++frame) ASSERT_EQ(call(0x80224AC4, {task_a, uint32_t{0}}).v0_s32(), 1) << frame;
-    EXPECT_EQ(mem.u16(kind_a + 0x12), 356);
-    EXPECT_EQ(call(0x80224AC4, {task_a, uint32_t{0}}).v0_s32(), 0);
-    EXPECT_EQ(mem.u16(kind_a + 0x12), 100);
-    EXPECT_EQ(call(0x80224AC4, {task_a, uint32_t{0}}).v0_s32(), 0) << "facing: no turn";
-}
-
-// {distance +0xB94, distance argument, tick & mask set, stick x, y}, heading 0 and camera term 0.
-struct CameraStickCase { float distance; float limit; bool ticking; int16_t x, y; };
-class CameraStick : public FightGeometry, public testing::WithParamInterface<CameraStickCase> {};
-TEST_P(CameraStick, TheCirclingStickReversedWhileCloserThanTheDistance) {
-    const CameraStickCase c = GetParam();
+TEST_F(FightGeometry, TheStickRelativeToTheCameraEndsInItsTrap) {
     place(0, 0, 10, 0);
-    mem.write_u16(gs + 0x232, 2048);
-    mem.write_f32(gs + 0xB94, c.distance);
-    mem.write_u32(ai_a + 0x9C, c.ticking ? 0x04 : 0x10);
-    velquora::guest::call_guest(rdram(), &ctx, velquora::section20::ai_stick_relative_to_camera, ai_a, pad, 0x104u,
-                                c.limit);
-    EXPECT_EQ(stick_x(), c.x);
-    EXPECT_EQ(stick_y(), c.y);
+    mem.write_f32(gs + 0xB94, 10.0f);
+    EXPECT_EXIT(
+        {
+            dup2(STDERR_FILENO, STDOUT_FILENO);
+            velquora::guest::call_guest(rdram(), &ctx, velquora::section20::ai_stick_relative_to_camera, ai_a, pad, 4u,
+                                        15.0f);
+        },
+        testing::ExitedWithCode(1),
+        "^Translated helper ai_stick_relative_to_camera is not translated: how the camera yaw and the fighters' distance "
+        "against its distance argument decide the half turn of the stick is not described\n$");
 }
-INSTANTIATE_TEST_SUITE_P(Distances, CameraStick, testing::Values(
-    CameraStickCase{10.0f, 0.0f, true, 0, 40}, CameraStickCase{10.0f, 0.0f, false, 0, -40},  // as the circle
-    CameraStickCase{14.9f, 15.0f, true, 0, -40}, CameraStickCase{14.9f, 15.0f, false, 0, 40},  // closer: reversed
-    CameraStickCase{15.0f, 15.0f, true, 0, 40}));  // at the distance: not closer
 
 }  // namespace

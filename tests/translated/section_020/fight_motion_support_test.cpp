@@ -1,9 +1,12 @@
 // The fight layer's motion and placement services: the distance and side
 // facing of the two fighters, the ten character motion tables (sentinel
 // words in section 20's data), the motion request by index, the bounds
-// footprint, and the action starter with the opponent's wait.
+// footprint, the action starter with the opponent's wait, the multi-impact
+// starter, and the end of an action that clears its status bits and steps on.
 #include <bit>
 #include <cmath>
+#include <memory>
+#include <tuple>
 
 #include <gtest/gtest.h>
 
@@ -215,6 +218,92 @@ TEST_F(ActionStarter, TheWaitRestoresTheSavedHandlerOnceThePresentationEnds) {
     mem.write_u32(task_a + 0x1C, 0x80220FC0);
     call(0x80220FC0, {task_a, uint32_t{0x8008DA88}});
     EXPECT_EQ(mem.u32(task_a + 0x1C), 0x8021E59Cu);
+}
+
+// ---- the multi-impact starter ---------------------------------------------------------------------------
+
+TEST_F(ActionStarter, TheMultiImpactStarterHandsTheCombatantToTheMultiImpactAction) {
+    // The real start_multi_impact_action on fighters that face their side
+    // facing (the second a half turn round), so its turn has nothing to do.
+    mem.write_u8(gs + 0x1031, 5);
+    mem.write_u16(gs + 0xB98, 0x0300);
+    mem.write_u16(kind_a + 0x12, 0x0300);
+    mem.write_u16(kind_b + 0x12, 0x1300);
+    for (const auto& [task, record] : {std::pair{task_a, record_a}, std::pair{task_b, record_b}}) {
+        mem.write_u8(gs + 0x1035, 1);
+        mem.write_u8(record + 0x30, 0x10);
+        mem.write_u8(record + 0x31, 0x47);
+        mem.write_u32(task + 0x1C, 0x80390000);
+        call(0x80221040, {task, uint32_t{0x8008DA88}});
+        EXPECT_EQ(mem.u32(task + 0x1C), 0x8035C11Cu) << "begin_multi_impact_motion";
+        EXPECT_EQ(mem.u8(record + 0x30), 0x91);
+        EXPECT_EQ(mem.u8(record + 0x31), 0xC0);
+        EXPECT_EQ(mem.u8(gs + 0x1035), 0) << "the presentation flag";
+    }
+    EXPECT_EQ(mem.u32(task_b + 0x1C), 0x8035C11Cu) << "no wait on the opponent";
+}
+
+TEST_F(ActionStarter, TheMultiImpactStarterDoesNothingInPhase15) {
+    mem.write_u8(gs + 0x1031, 15);
+    mem.write_u8(gs + 0x1035, 1);
+    testbench::MemorySnapshot before(rdram());
+    call(0x80221040, {task_a, uint32_t{0x8008DA88}});
+    EXPECT_EQ(before.describe_unexpected({}, static_cast<uint32_t>(ctx.r29)), "");
+}
+
+// ---- the end of an action: status bits cleared, then the step --------------------------------------------
+
+class ClearStatusAndStep : public FightMotion {
+protected:
+    void SetUp() override {
+        FightMotion::SetUp();
+        // The step that picks the next state is not translated: a stand-in of
+        // this test, mapped on the section's entry, takes its call.
+        step = std::make_unique<testbench::RecordingFake>(testbench::SectionAddress{20, 0x80222450});
+    }
+    void TearDown() override {
+        step.reset();
+        FightMotion::TearDown();
+    }
+    std::unique_ptr<testbench::RecordingFake> step;
+};
+
+// {model kind byte +0x74, side byte written (game_state +0x230 or +0x231)}
+struct SideByteCase { uint8_t kind; uint32_t side_byte; };
+class ClearStatusSides : public ClearStatusAndStep, public testing::WithParamInterface<SideByteCase> {};
+TEST_P(ClearStatusSides, ClearsTheSideByteAndTheActionsStatusBitsThenSteps) {
+    const SideByteCase c = GetParam();
+    for (const auto& [task, record, model] :
+         {std::tuple{task_a, record_a, model_a}, std::tuple{task_b, record_b, fighter_model_b}}) {
+        mem.write_u32(task + 0x5C, model);
+        mem.write_u8(model + 0x74, c.kind);
+        mem.write_u8(gs + 0x230, 0xAA);
+        mem.write_u8(gs + 0x231, 0xBB);
+        mem.write_u32(record + 0x30, 0xFFFFFFFF);
+        mem.write_u32(record + 0x38, 0xFFFFFFFF);
+        step->clear_calls();
+        const testbench::MemorySnapshot before(rdram());
+        call(0x80222708, {task, uint32_t{0x8008DA88}});
+        EXPECT_EQ(mem.u8(c.side_byte), 0) << std::hex << task;
+        EXPECT_EQ(mem.u8(c.side_byte == gs + 0x230 ? gs + 0x231 : gs + 0x230), c.side_byte == gs + 0x230 ? 0xBB : 0xAA);
+        EXPECT_EQ(mem.u32(record + 0x30), 0x7E7FFFFFu) << "byte +0x30 bits 0 and 7, byte +0x31 bit 7";
+        EXPECT_EQ(mem.u32(record + 0x38), 0x0FFFFFFFu) << "byte +0x38 bits 4-7";
+        ASSERT_EQ(step->calls().size(), 1u);
+        EXPECT_EQ(step->calls()[0].a0, task);
+        EXPECT_EQ(step->calls()[0].a1, 0x8008DA88u);
+        EXPECT_EQ(before.describe_unexpected({{c.side_byte, 1}, {record + 0x30, 2}, {record + 0x38, 1}},
+                                             static_cast<uint32_t>(ctx.r29)),
+                  "");
+    }
+}
+INSTANTIATE_TEST_SUITE_P(Kinds, ClearStatusSides, testing::Values(
+    SideByteCase{0, gs + 0x230}, SideByteCase{2, gs + 0x230}, SideByteCase{1, gs + 0x231}, SideByteCase{3, gs + 0x231}));
+
+TEST_F(ClearStatusAndStep, WithoutTheStepsStandInTheProgramEndsInTheStepsTrap) {
+    step.reset();
+    EXPECT_EXIT(call_to_the_end(0x80222708, {task_a, uint32_t{0x8008DA88}}), testing::ExitedWithCode(1),
+                "\\(combatant_step_action_state\\) at 0x80222450 is not translated: the next state after an action is "
+                "not described");
 }
 
 }  // namespace

@@ -1,9 +1,10 @@
-// A fight from its set-up to its end on the real routines: the player from
-// the saved record, the opponent from its table entry, the stats raised by
-// the bonus levels, both fighting styles; then the fight's counters as the
-// exchanges left them, the grade and the bonus award; then the end: the item
-// reward dropped at the fight task's position, the rank, and the results
-// committed into the saved records.
+// A fight from its set-up to its end on the real routines: the fight's
+// set-up (the player from the saved record, the opponent from its table
+// entry, the stats raised by the bonus levels, both fighting styles); then
+// the fight's counters as the exchanges left them, the grade and the bonus
+// award; then the end, played by its driver: the item reward dropped at the
+// fight task's position, the rank, and the results committed into the saved
+// records.
 #include <memory>
 
 #include "fight_drivers.h"
@@ -63,7 +64,7 @@ protected:
 
 TEST_F(FightSetupScenario, FromTheSavedRecordThroughTheFightToItsEnd) {
     const FightDrivers drivers;
-    drivers.setup(rdram(), &ctx);
+    call(0x8021B560, {});  // fight_setup
     // The player: from the saved record, attack raised by (1 + 0.25 x 2).
     EXPECT_EQ(s16(record_a + 0x02), 200);
     EXPECT_EQ(mem.u16(record_a + 0x4E), 150);

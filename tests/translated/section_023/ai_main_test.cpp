@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include "scene23_fixture.h"
@@ -155,13 +157,15 @@ TEST_F(Scene23AiMain, AfterPhaseFiveTheModeIsThreeAndTheFrameStops) {
     EXPECT_TRUE(hold_a8.calls().empty());
 }
 
-// Close (or recovering) with the own H2 above K2 x H0: the recovery rule, then the modes.
+// Close (or recovering) with the own H2 above K2 x H0: the recovery rule, then
+// the modes. A frame that reaches the mode-2 stick ends in the trap of
+// ai_stick_relative_to_camera, whose half turn is not known.
 TEST_F(Scene23AiMain, TheRecoveryRule) {
     struct Row {
         const char* name;
         std::function<void()> setup;
         uint8_t mode, recovering;
-        bool stick;  // the mode-2 stick of ai_stick_relative_to_camera
+        bool stick;  // the frame reaches the mode-2 stick of ai_stick_relative_to_camera
     };
     const Row rows[] = {
         {"first frame close", [this] { work(recovering, 0); }, 3, 1, false},
@@ -185,10 +189,20 @@ TEST_F(Scene23AiMain, TheRecoveryRule) {
         work(recovering, 1);
         work(mode, 2);
         row.setup();
+        if (row.stick) {
+            EXPECT_EXIT(
+                {
+                    dup2(STDERR_FILENO, STDOUT_FILENO);
+                    frame();
+                },
+                testing::ExitedWithCode(1), "^Translated helper ai_stick_relative_to_camera is not translated: ");
+            continue;
+        }
         frame();
         EXPECT_EQ(work_u8(mode), row.mode);
         EXPECT_EQ(work_u8(recovering), row.recovering);
-        EXPECT_EQ(pad_s16(stick_x) != 0 || pad_s16(stick_y) != 0, row.stick);
+        EXPECT_EQ(pad_s16(stick_x), 0);
+        EXPECT_EQ(pad_s16(stick_y), 0);
         EXPECT_TRUE(circle.calls().empty());
     }
 }

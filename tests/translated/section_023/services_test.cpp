@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "scene23_fixture.h"
-#include "velquora/section_020/combatant_refresh.h"
+#include "velquora/named_stops.h"
 #include "velquora/section_156.h"
 
 namespace {
@@ -258,7 +258,7 @@ namespace {
 using namespace scene23_test;
 
 // Without a stand-in the refresh, whose rule is not known here, ends the
-// program naming itself.
+// program naming itself and the reason.
 TEST_F(Scene23Test, TheRefreshWithoutAStandInEndsTheProgramNamingIt) {
     EXPECT_EXIT(
         {
@@ -266,7 +266,9 @@ TEST_F(Scene23Test, TheRefreshWithoutAStandInEndsTheProgramNamingIt) {
             ctx.r4 = 0x801BC03C;
             velquora::section20::refresh_combatant_values(rdram(), &ctx);
         },
-        ::testing::ExitedWithCode(1), "refresh_combatant_values");
+        ::testing::ExitedWithCode(1),
+        "^Routine refresh_combatant_values has no guest address and is not translated: which halfwords of the "
+        "combatant record it derives, and how, is not described\n$");
 }
 
 }  // namespace

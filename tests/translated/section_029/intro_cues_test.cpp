@@ -1,8 +1,10 @@
-// The intro cues: the camera release by variant, the distance, pan and
-// descent cues, and the fall recovery with its re-entry cue.
+// The intro cues: the camera release by variant (with something in the way,
+// on the follow view behind the player that the camera code computes), the
+// distance, pan and descent cues, and the fall recovery with its re-entry cue.
 #include <gtest/gtest.h>
 
 #include "scene29_fixture.h"
+#include "testbench/angle_tables.h"
 
 namespace {
 
@@ -155,8 +157,54 @@ INSTANTIATE_TEST_SUITE_P(Table, Release,
                                            ReleaseRow{8, false, 0x8024A8A4, 1253, 0},
                                            ReleaseRow{3, false, 0x8024A7C4, 1196, 0x80163FEC},
                                            ReleaseRow{5, true, 0x8024A7FC, 1213, 0x80164404},
-                                           ReleaseRow{7, false, 0x8024A834, 1230, 0x80164698},
-                                           ReleaseRow{1, true, 0, 0, 0}));
+                                           ReleaseRow{7, false, 0x8024A834, 1230, 0x80164698}));
+
+// Something between the player and the actor: the release goes to the view
+// behind the player (heading 0: the eye K2 behind on z, 25 above plus the
+// height offset; the target 15 above), or to the slide point when a wall
+// stands between that target and eye (the parameter).
+class BehindPlayer : public Scene29Intro, public ::testing::WithParamInterface<bool> {};
+TEST_P(BehindPlayer, WithSomethingInTheWayTheReleaseGoesToTheViewBehindThePlayer) {
+    const bool wall = GetParam();
+    testbench::write_angle_tables(rdram());
+    mem.write_f64(0x80189B20, 12.0);  // K1 along x
+    mem.write_f64(0x80189B28, 30.0);  // K2 along z
+    mem.write_f32(game_state + 0x320, 2.0f);
+    mem.write_f32(game_state + 0x374, 7.0f);
+    mem.write_f32(game_state + 0x378, 8.0f);
+    mem.write_f32(game_state + 0x37C, 9.0f);
+    place_player(10.0f, 4.0f, 20.0f);
+    mem.write_u16(player_record + 0x12, 0);  // the player's heading
+    auto a = intro_actor(camera_release, 1, 1.0f, 2.0f, 3.0f);
+    contacts({0, 1}, {});
+    frame();
+    services->camera.clear_calls();
+    ray->script_returns({1, wall ? 1 : 0});
+    frame();
+    EXPECT_EQ(handler(a.task), enter_combat);
+    ASSERT_EQ(services->camera.calls().size(), 2u) << "the hold, then the release";
+    const auto c = camera_request(services->camera.calls()[1]);
+    EXPECT_EQ(c.tag, 0x8024A86Cu);
+    EXPECT_EQ(c.number, 1245u);
+    EXPECT_EQ(c.owner, a.task);
+    EXPECT_EQ(c.mode, 2u);
+    EXPECT_EQ(c.kind, 1u);
+    EXPECT_EQ(c.eye_time, 4294967296.0f);
+    const std::vector<float> eye = wall ? std::vector<float>{7.0f, 8.0f, 9.0f} : std::vector<float>{10.0f, 31.0f, -10.0f};
+    EXPECT_EQ((std::vector<float>{c.eye[0], c.eye[1], c.eye[2]}), eye);
+    EXPECT_EQ(c.target_time, 4.0f);
+    EXPECT_EQ((std::vector<float>{c.target[0], c.target[1], c.target[2]}), (std::vector<float>{10.0f, 19.0f, 20.0f}));
+    EXPECT_EQ(c.f1, 0.0f);
+    EXPECT_EQ(c.f2, 35.0f);
+    EXPECT_EQ(c.w1, -1);
+    EXPECT_EQ(c.w2, -1);
+    // The actor's cast, then the follow view's own from its target to its eye.
+    ASSERT_EQ(ray->calls().size(), 2u);
+    const testbench::RecordedCall& v = ray->calls()[1];
+    EXPECT_EQ((std::vector<float>{v.f12, v.f14, f32_of(v.a2), f32_of(v.a3), f32_of(v.stack[0]), f32_of(v.stack[1])}),
+              (std::vector<float>{10.0f, 19.0f, 20.0f, 10.0f, 31.0f, -10.0f}));
+}
+INSTANTIATE_TEST_SUITE_P(Walls, BehindPlayer, ::testing::Bool());
 
 TEST_F(Scene29Intro, TheStartDelayCountsOnlyFramesThatPassTheGateThenWaitsForThePlayerToBeAway) {
     place_player(0.0f, 0.0f, 150.0f);

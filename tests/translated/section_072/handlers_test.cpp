@@ -6,9 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <set>
 #include <string>
 
 #include "section72_fixture.h"
+#include "testbench/section60_effects.h"
 #include "velquora/section_006.h"
 #include "velquora/section_011.h"
 #include "velquora/section_285.h"
@@ -121,18 +123,44 @@ TEST_F(Handlers72, TheBufferLoadReturnsOneWhetherOrNotItLoads) {
 // The effect spawns: nine words, the kind and four routines of the runtime
 // (each a function the loaded runtime holds), then 0, 1.0, 0, 0. Effect 0's
 // first three are formed from section 60's entry and its fourth is absolute;
-// effect 1's four are formed from section 14's entry.
-TEST_F(Handlers72, TheEffectSpawnsPassTheirRoutinesFormedFromTheirEntries) {
+// effect 1's four are formed from section 14's entry. The runtime's tether
+// spawner takes them: a tether task with the kind at +0xA0, the routines at
+// +0xA4..+0xB0 and the four trailing words at +0x90..+0x9C.
+class EffectSpawns72 : public Handlers72 {
+protected:
+    // The spawner's task comes from the kernel's pool.
+    std::vector<uint32_t> live_services() const override { return {velquora::section_6::create_task_address}; }
+};
+
+TEST_F(EffectSpawns72, TheEffectSpawnsPassTheirRoutinesFormedFromTheirEntries) {
+    testbench::EffectWorld effects(mem, ctx);
+    effects.start();
+    // The spawner's task: the pool's heap and the task system's words.
+    std::set<uint32_t> seen;
+    const std::vector<testbench::GuestRange> pool = with_service_frames_below(
+        {{testbench::section60_effects::heap, testbench::section60_effects::heap_size}, {0x80089200, 0x400}}, 40);
     const auto check = [&](uint32_t handler, int32_t result, uint32_t kind, const std::vector<uint32_t>& routines,
                            const std::string& at_case) {
-        const HandlerOutcome out = run_handler(handler, 40, {}, 0x24);
+        const HandlerOutcome out = run_handler(handler, 40, pool, 0x24);
         EXPECT_EQ(out.v0, result) << at_case;
-        const std::vector<uint32_t> spawn = {spawn_event_effect_g};
         ASSERT_EQ(call_addresses(out.calls).back(), spawn_event_effect_g) << at_case;
         const size_t i = out.calls.size() - 1;
         EXPECT_EQ(a(out.calls[i]), (std::vector<uint32_t>{kind, routines[0], routines[1], routines[2]})) << at_case;
         EXPECT_EQ((std::vector<uint32_t>{stack_word(i, 0), stack_word(i, 1), stack_word(i, 2), stack_word(i, 3), stack_word(i, 4)}),
                   (std::vector<uint32_t>{routines[3], 0, bits(1.0f), 0, 0}))
+            << at_case;
+        // The one tether task this spawn made.
+        std::vector<uint32_t> made;
+        for (uint32_t task : effects.tasks())
+            if (seen.insert(task).second) made.push_back(task);
+        ASSERT_EQ(made.size(), 1u) << at_case;
+        const uint32_t t = made[0];
+        EXPECT_EQ(mem.u32(t + 0x10), 0x711Fu) << "the tether's descriptor " << at_case;
+        EXPECT_EQ(mem.u16(t + 0xA0), kind) << at_case;
+        EXPECT_EQ((std::vector<uint32_t>{mem.u32(t + 0xA4), mem.u32(t + 0xA8), mem.u32(t + 0xAC), mem.u32(t + 0xB0)}), routines)
+            << at_case;
+        EXPECT_EQ((std::vector<uint32_t>{mem.u32(t + 0x90), mem.u32(t + 0x94), mem.u32(t + 0x98), mem.u32(t + 0x9C)}),
+                  (std::vector<uint32_t>{0, bits(1.0f), 0, 0}))
             << at_case;
     };
     const std::vector<uint32_t> actor17 = {0x801D5288, 0x801D5294, 0x801D52A0, 0x801D52AC};
@@ -141,7 +169,7 @@ TEST_F(Handlers72, TheEffectSpawnsPassTheirRoutinesFormedFromTheirEntries) {
     for (uint32_t r : actor1) EXPECT_NE(zephr::find_mapped_function(static_cast<int32_t>(r)), nullptr) << std::hex << r;
     check(0x801E3274, 2, 0, actor17, "effect 0");
     world->set_clock_us(11'800'000);
-    HandlerOutcome out = run_handler(0x801E345C, 40, {}, 0x24);
+    HandlerOutcome out = run_handler(0x801E345C, 40, pool, 0x24);
     EXPECT_EQ(out.v0, 4);
     EXPECT_EQ(call_addresses(out.calls), std::vector<uint32_t>{s60::event_clock_reached_us_address});
     EXPECT_EQ((std::vector<uint32_t>{out.calls[0].a0, out.calls[0].a1}), (std::vector<uint32_t>{0, 11'800'001}));

@@ -42,8 +42,8 @@ inline const std::vector<uint32_t> ready_tests = {velquora::section_60::event_ac
                                                   velquora::section_60::event_actor12_is_ready_address};
 inline const std::vector<uint32_t> motion_tests = {velquora::section_60::event_actor01_motion_is_address,
                                                    velquora::section_60::event_actor17_motion_is_address};
-// The effect spawner the module calls (the runtime lists two functions of that name).
-inline constexpr uint32_t spawn_event_effect_g = velquora::section_60::spawn_event_tether_address;
+// The effect spawner the module calls: the runtime's tether spawner, by its argument layout.
+inline constexpr uint32_t spawn_event_effect_g = velquora::section_60::section72_spawn_event_effect_g_address;
 
 class Section72Test : public testbench::EventMotionFamilyHarness {
 protected:
@@ -57,9 +57,9 @@ protected:
         for (uint32_t a : {s60::post_actor_motion_address, s60::post_actor_timed_motion_address, s60::event_actor01_busy_address,
                            s60::event_actor17_set_target_address, s60::event_timer_reached_seconds_address,
                            s60::start_event_timer_address, s60::clear_scene_tint_bytes_address,
-                           s60::init_event_light_object_address, s60::load_bank_resource_into_buffer_address,
-                           spawn_event_effect_g})
+                           s60::init_event_light_object_address, s60::load_bank_resource_into_buffer_address})
             world->record(60, a);
+        world->log_calls_of(60, spawn_event_effect_g);  // the spawner itself runs
         world->record(285, s285::next_effect_slot_ok_address);
         stand_in_motion_services(ready_services(), motion_tests);
         world->set_hostile(true);

@@ -1,9 +1,8 @@
 // Section 84's actor handlers of the first range: the state-word scripts of
 // actors 1 and 18 with their stores, the keyed-timer stop, actor 1's
-// placement that starts the keyed timer (4, 0), and actor 17's placement.
+// placement that starts the keyed timer (4, 0), actor 17's placement, and
+// the two actor-task set-ups.
 #include <gtest/gtest.h>
-
-#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -12,7 +11,6 @@
 #include "testbench/event_cast.h"
 #include "velquora/event_overlay/gated_actions.h"
 #include "velquora/event_overlay/step_word_script.h"
-#include "zephr/func.h"
 
 namespace section84 {
 namespace {
@@ -223,28 +221,42 @@ TEST_F(Actors84, ActorSeventeensPlacementWaitsForItsObject) {
 namespace section84 {
 namespace {
 
-using ActorSetUpDeathTest84 = Section84Test;
+using ActorTaskSetUps84 = Section84ActionTest;
 
-// The two actor-task set-ups call event_actor18_set_option0, whose address
-// is unknown: each ends the program naming itself and the missing address.
-TEST_F(ActorSetUpDeathTest84, TheActorTaskSetUpsStopNamingTheMissingAddress) {
-    const struct {
-        uint32_t address;
-        const char* message;
-    } traps[] = {
-        {0x801E507C, "^Translated function func_801E507C_74549C at 0x801E507C is not translated: the address of "
-                     "event_actor18_set_option0 is missing\n$"},
-        {0x801EAE64, "^Translated function func_801EAE64_74B284 at 0x801EAE64 is not translated: the address of "
-                     "event_actor18_set_option0 is missing\n$"},
-    };
-    for (const auto& t : traps) {
-        zephr_func_t* trap = zephr::get_function(t.address);
-        EXPECT_EXIT(
-            {
-                dup2(STDERR_FILENO, STDOUT_FILENO);
-                trap(rdram(), &ctx);
-            },
-            testing::ExitedWithCode(1), t.message);
+// The two actor-task set-ups on the kernel's task pool and the runtime's own
+// option setters: actor 1's task under the track-4 task, actor 17's options
+// 1 and 2 (the words 0x801DB67C, 0x801DB680) 0, actor 17's task under actor
+// 1's, actor 18's option 0 (the word 0x801DB74C, set by 0x801D58C4) 1 and its
+// option 1 (0x801DB750) 0, or 1 for the second set-up, actor 18's task under
+// actor 17's, the actors released; 2.
+TEST_F(ActorTaskSetUps84, TheSetUpsChainTheThreeTasksAndSetTheOptionsThroughTheRuntimesSetters) {
+    namespace eo = velquora::event_overlay;
+    for (const auto& [address, option1] : {std::pair{0x801E507Cu, 0u}, std::pair{0x801EAE64u, 1u}}) {
+        const uint32_t root = start_task_system();
+        mem.write_words(0x801DAC5C, {0x5401, 0x10, 0, 0, 0});
+        mem.write_words(0x801DB64C, {0x5411, 0x10, 0, 0, 0});
+        mem.write_words(0x801DB71C, {0x5412, 0x10, 0, 0, 0});
+        mem.write_words(0x801DB67C, {7, 7});
+        mem.write_words(0x801DB74C, {7, 7});
+        mem.write_u32(0x801DAAC8, 0);
+        const HandlerOutcome out =
+            run_framed(address, eo::gated_actions_frame_size, eo::gated_actions_frame_ra,
+                       {{testbench::event_family::kernel_heap, testbench::event_family::kernel_heap_size}, {0x800892B0, 0x200},
+                        {0x801DB67C, 8}, {0x801DB74C, 8}, {0x801DAAC8, 4}});
+        EXPECT_EQ(out.v0, 2) << std::hex << address;
+        const uint32_t actor1 = mem.u32(root + 8);
+        ASSERT_NE(actor1, 0u) << std::hex << address;
+        const uint32_t actor17 = mem.u32(actor1 + 8);
+        ASSERT_NE(actor17, 0u) << std::hex << address;
+        const uint32_t actor18 = mem.u32(actor17 + 8);
+        ASSERT_NE(actor18, 0u) << std::hex << address;
+        EXPECT_EQ((std::vector<uint32_t>{mem.u32(actor1 + 0x10), mem.u32(actor17 + 0x10), mem.u32(actor18 + 0x10)}),
+                  (std::vector<uint32_t>{0x5401, 0x5411, 0x5412}))
+            << std::hex << address;
+        EXPECT_EQ((std::vector<uint32_t>{mem.u32(0x801DB67C), mem.u32(0x801DB680), mem.u32(0x801DB74C), mem.u32(0x801DB750)}),
+                  (std::vector<uint32_t>{0, 0, 1, option1}))
+            << std::hex << address;
+        EXPECT_EQ(mem.u32(0x801DAAC8), 1u) << "released " << std::hex << address;
     }
 }
 

@@ -28,19 +28,17 @@ namespace s285 = velquora::section_285;
 using testbench::EventCast;
 using testbench::event_family::bits;
 
-// The handlers written by hand, and the two actor-task set-ups that stay
-// traps for want of event_actor18_set_option0's address.
+// The handlers written by hand.
 constexpr uint32_t by_hand[] = {0x801E2760, 0x801E27C8, 0x801E5110, 0x801EB154, 0x801EC09C,
                                 0x801E1BE0, 0x801E33A4, 0x801E34CC, 0x801E8C00, 0x801E3BA0,
                                 0x801E3C64, 0x801E51E4, 0x801E5594, 0x801EAB4C, 0x801EABA4,
                                 0x801EBC00, 0x801EBE6C, 0x801EDD3C};
-constexpr uint32_t named_traps[] = {0x801E507C, 0x801EAE64};
 
 class FamilyHarness84 : public Section84Test {};
 class ActionHarness84 : public Section84ActionTest {};
 
-// The functions of the covered ranges, every one a row of one table, written
-// by hand or one of the two named traps: 66 (65 handlers and one predicate) from 0x801E1D14 to
+// The functions of the covered ranges, every one a row of one table or
+// written by hand: 66 (65 handlers and one predicate) from 0x801E1D14 to
 // 0x801E6B9C, 81 from 0x801E6F60 to 0x801EC4D0 and 79 (78 handlers and one
 // predicate) from 0x801EC608 to the end of the code, 226 in all; with them the
 // 333 handlers of the opening camera, the fades and message machine, the
@@ -52,7 +50,6 @@ class ActionHarness84 : public Section84ActionTest {};
 // the whole section, 849.
 TEST_F(FamilyHarness84, EveryFunctionOfTheCoveredRangesIsARowOfOneTableOrWrittenByHand) {
     std::set<uint32_t> seen(std::begin(by_hand), std::end(by_hand));
-    seen.insert(std::begin(named_traps), std::end(named_traps));
     const auto add = [&](const auto& table) {
         for (const auto& row : table) EXPECT_TRUE(seen.insert(row.address).second) << std::hex << row.address << " twice";
         return std::size(table);
@@ -75,7 +72,7 @@ TEST_F(FamilyHarness84, EveryFunctionOfTheCoveredRangesIsARowOfOneTableOrWritten
         {"bank_load", add(rows::bank_load), 1 + 1},
         {"clock_effect_b", add(rows::clock_effect_b), 4 + 13},
         {"placement", add(rows::placement), 1 + 1},
-        {"gated_actions", add(rows::gated_actions), 4 + 3 + 1 + 2 + 3 + 1},
+        {"gated_actions", add(rows::gated_actions), 4 + 3 + 1 + 2 + 3 + 1 + 2},  // the last two: the actor-task set-ups
         {"seconds_timer_gated_actions", add(rows::seconds_timer_gated_actions), 1},
         {"module_flag", add(rows::module_flag), 1 + 1 + 10},
         {"step_word_script", add(rows::step_word_script), 3 + 28},

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "section93_fixture.h"
+#include "testbench/section60_effects.h"
 #include "velquora/game_globals.h"
 #include "velquora/section_006.h"
 
@@ -36,9 +37,19 @@ constexpr EmitterWords emitters[] = {
     {"B", 0x801E3820, 0x801E37C8, 0x801E38A4, 0x3164, 0x3168, 0x3660, 0x3614},
 };
 
+// The runtime's effect spawner the emitters call, by their argument layout
+// (x, y, z, two floats and a half-word): it runs, its calls logged.
+constexpr uint32_t spawner = s60::section93_spawn_event_effect_g_address;
+
 class Emitters93 : public Section93Test {
 protected:
-    std::vector<uint32_t> live_services() const override { return {tick_periodic_effect_b, set_periodic_effect_b_enabled}; }
+    void SetUp() override {
+        Section93Test::SetUp();
+        world->log_calls_of(60, spawner);
+    }
+    std::vector<uint32_t> live_services() const override {
+        return {tick_periodic_effect_b, set_periodic_effect_b_enabled, spawner, s6::create_task_address};
+    }
     // A routine called directly, with its calls logged.
     void call_routine(uint32_t address, const std::vector<testbench::GuestArg>& args = {}) {
         world->clear_log();
@@ -73,12 +84,24 @@ TEST_F(Emitters93, EachEmitterSpawnsEveryHundredFiftyFirstStepAndCountsWhileOff)
         EXPECT_EQ(spawned_at, (std::vector<int>{1, 152, 303}));
         call_routine(e.step);  // the counter is 1 again
         mem.write_u32(at(e.count), 0);
+        // The spawner's task: the point at +0x90..+0x98, 0.0 at +0x9C..+0xA4,
+        // the value twice at +0xA8 and +0xAC, 0 at +0xB0 and 36 at +0xB2.
+        testbench::EffectWorld effects(mem, ctx);
+        effects.start();
         call_routine(e.step);
-        ASSERT_EQ(world->call_addresses(), std::vector<uint32_t>{s60::spawn_event_effect_i_address});
+        ASSERT_EQ(world->call_addresses(), std::vector<uint32_t>{spawner});
         const auto& c = world->calls()[0];
         EXPECT_EQ((std::vector<float>{c.f12, c.f14}), (std::vector<float>{47.5f, -16.25f}));
         EXPECT_EQ((std::vector<uint32_t>{c.a2, c.a3, stack_word(0, 0), stack_word(0, 1) & 0xFFFF}),
                   (std::vector<uint32_t>{bits(44.0f), bits(float_at(e.value)), bits(float_at(e.value)), 36}));
+        ASSERT_EQ(effects.tasks().size(), 1u);
+        const uint32_t t = effects.tasks()[0];
+        EXPECT_EQ(mem.u32(t + 0x10), 0x7116u) << "the effect-i descriptor";
+        std::vector<uint32_t> fields;
+        for (uint32_t o = 0x90; o <= 0xAC; o += 4) fields.push_back(mem.u32(t + o));
+        EXPECT_EQ(fields, (std::vector<uint32_t>{bits(47.5f), bits(-16.25f), bits(44.0f), 0, 0, 0, bits(float_at(e.value)),
+                                                 bits(float_at(e.value))}));
+        EXPECT_EQ((std::vector<uint32_t>{mem.u16(t + 0xB0), mem.u16(t + 0xB2)}), (std::vector<uint32_t>{0, 36}));
 
         mem.write_u32(at(e.count), 0);
         mem.write_u32(at(e.on), 0);
@@ -240,7 +263,7 @@ TEST_F(Emitters93, TheFirstEmitterIsSilentBeforeItsClockMark) {
     out = run_handler(0x801E36D0, 24, writes);
     EXPECT_EQ(out.v0, 3);
     EXPECT_EQ(call_addresses(out.calls),
-              (std::vector<uint32_t>{s60::event_clock_reached_us_address, s60::spawn_event_effect_i_address}));
+              (std::vector<uint32_t>{s60::event_clock_reached_us_address, spawner}));
     EXPECT_EQ((std::vector<uint32_t>{mem.u32(at(a.on)), mem.u32(at(a.count)), mem.u32(at(0x312C))}),
               (std::vector<uint32_t>{1, 1, 2}));
 }
@@ -269,7 +292,7 @@ TEST_F(Emitters93, TheSecondEmitterMovesToItsSecondPositionAtItsMark) {
     EXPECT_EQ((std::vector<uint32_t>{mem.u32(at(b.count)), mem.u32(at(b.on))}), (std::vector<uint32_t>{0, 1}));
     out = run_handler(0x801E3A10, 24, writes);
     EXPECT_EQ(out.v0, 5);
-    ASSERT_EQ(call_addresses(out.calls), std::vector<uint32_t>{s60::spawn_event_effect_i_address});
+    ASSERT_EQ(call_addresses(out.calls), std::vector<uint32_t>{spawner});
     EXPECT_EQ((std::vector<float>{out.calls[0].f12, out.calls[0].f14}), (std::vector<float>{45.5f, 16.0f}));
     EXPECT_EQ(out.calls[0].a2, bits(42.0f));
 }

@@ -49,7 +49,7 @@ inline void record_module_services(testbench::EventWorld& world, const std::vect
          {s60::post_actor_motion_address, s60::post_actor_timed_motion_address, s60::event_actor22_busy_address,
           s60::event_actor22_is_ready_address, s60::event_actor22_set_pose_address, s60::event_actor21_set_target_address,
           s60::clear_scene_tint_bytes_address, s60::init_event_light_object_address, s60::set_event_param_block_address,
-          s60::spawn_event_effect_i_address, s60::event_actor21_busy_address, s60::event_actor21_is_ready_address,
+          s60::section93_spawn_event_effect_g_address, s60::event_actor21_busy_address, s60::event_actor21_is_ready_address,
           s60::event_actor22_set_target_address})
         record(60, a);
     for (uint32_t a : {s285::set_camera_scalar_address, s285::interpolate_camera_shot_scalar_address,

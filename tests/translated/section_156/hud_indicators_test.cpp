@@ -227,4 +227,44 @@ TEST_F(HudIndicators, TheRowPanelMakesAFrameAndAnImagePerRowAtTheParentsNextRows
     EXPECT_EQ(handler_of(t), row_panel_next);
 }
 
+// The warning banner made by its own spawner through the resident object
+// spawner and the kernel's kind-13 set-up: a screen rectangle keeps its
+// record at object word +0x30 (+0x2C stays 0), and the banner's pulse writes
+// there.
+class HudIndicatorSprites : public HudIndicators {
+protected:
+    void SetUp() override {
+        HudIndicators::SetUp();
+        warning.reset();  // the banner's own spawner runs
+        // The kind-13 template: id, key, draw passes, kind.
+        mem.write_u32(0x80181A84, 0x77);
+        mem.write_u32(0x80181A84 + 0x04, 0x1000);
+        mem.write_u16(0x80181A84 + 0x08, 0x0002);
+        mem.write_u16(0x80181A84 + 0x0A, 13);
+        // The image banks 262, 273 and 274: a resource id and an entry list each.
+        for (uint32_t bank : {0x8017251Cu, 0x80172574u, 0x8017257Cu}) mem.write_words(bank, {0x80309A00, 0x80309A10});
+        mem.write_u16(0x80309A00, 0x1111);
+        for (uint32_t n = 0; n < 32; ++n) mem.write_u32(0x80309A10 + 4 * n, 0xE0000000 + n);
+    }
+};
+
+TEST_F(HudIndicatorSprites, TheBannerFromItsSpawnerIsPulsedInItsSmallRecord) {
+    const uint32_t t = indicator(0);
+    ASSERT_NE(t, 0u);
+    mem.write_u16(record_a + 0x06, 10);  // the gauge below 30: the banner pulses
+    call_handler(warning_start, t);
+    const uint32_t banner = mem.u32(t + 0x24);
+    ASSERT_NE(banner, 0u) << "the spawner made the banner";
+    EXPECT_EQ(mem.u16(banner + 0x2A), 13u);
+    EXPECT_EQ(mem.u32(banner + 0x2C), 0u);
+    const uint32_t record = mem.u32(banner + 0x30);
+    ASSERT_NE(record, 0u);
+    EXPECT_EQ((std::vector<int16_t>{mem.s16(record), mem.s16(record + 2)}), (std::vector<int16_t>{160, 40}));
+    mem.write_u8(record + 0x0B, 9);
+    mem.write_u8(banner + 0x22, 0);
+    call_handler(warning_run, t);
+    EXPECT_EQ(mem.u8(banner + 0x22), 1);
+    EXPECT_EQ(mem.u8(record + 0x0B), 255) << "the pulse's alpha, in the record at +0x30";
+}
+
 }  // namespace

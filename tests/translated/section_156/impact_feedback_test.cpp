@@ -34,7 +34,7 @@ protected:
         testbench::PatchedEntryFake surface{velquora::section_14::task_over_marked_surface_2_address,
                                             velquora::section_14::task_over_marked_surface_2};
         testbench::PatchedEntryFake fixed_effect{s156::spawn_combatant_fixed_effect_address, s156::spawn_combatant_fixed_effect};
-        testbench::RecordingFake opponent_sound{testbench::SectionAddress{20, 0x802266CC}};
+        testbench::PatchedEntryFake opponent_sound{0x802266CC, velquora::section_20::play_opponent_sound_mapped};
     };
     std::unique_ptr<StandIns> stand_ins;
 };

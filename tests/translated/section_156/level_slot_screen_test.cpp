@@ -2,6 +2,8 @@
 // choice (up or down with left or right in one frame, the row wrapping, the
 // colours of the rows), storing a list in a slot, and the exit. The input is
 // the virtual pad at game_state +0x9C.
+#include <string>
+
 #include <gtest/gtest.h>
 
 #include "section156_rig.h"
@@ -32,8 +34,6 @@ protected:
         sound = std::make_unique<testbench::PatchedEntryFake>(s6::play_sound_address, s6::play_sound);
         box = std::make_unique<testbench::PatchedEntryFake>(s11::spawn_object_two_colors_address, s11::spawn_object_two_colors);
         repeat = std::make_unique<testbench::PatchedEntryFake>(s6::set_button_repeat_address, s6::set_button_repeat);
-        list_text = std::make_unique<testbench::PatchedEntryFake>(s11::build_sequence_glyph_text_address, s11::build_sequence_glyph_text);
-        list_text->on_call([](uint8_t*, zephr_context* c) { c->r2 = 0x801BEB20 + 6 * c->r4; });
         store = std::make_unique<testbench::PatchedEntryFake>(s156::store_level_list_in_slot_address, s156::store_level_list_in_slot);
         mem.write_words(0x80389794, {0x11111111, 0x22222222});
         mem.write_words(descriptor, {0x00157B01, 0x40, 0, prompt, 0});
@@ -41,7 +41,6 @@ protected:
     }
     void TearDown() override {
         store.reset();
-        list_text.reset();
         repeat.reset();
         box.reset();
         sound.reset();
@@ -67,7 +66,7 @@ protected:
         const testbench::RecordedCall& p = print->calls()[i];
         return {p.a0, p.a1, p.a2, p.a3, p.stack[0], p.stack[1], p.stack[2], p.stack[3]};
     }
-    std::unique_ptr<testbench::PatchedEntryFake> destroy, destroy_object, print, sound, box, repeat, list_text, store;
+    std::unique_ptr<testbench::PatchedEntryFake> destroy, destroy_object, print, sound, box, repeat, store;
 };
 
 TEST_F(LevelSlotScreen, ThePromptTogglesAndConfirms) {
@@ -109,6 +108,12 @@ TEST_F(LevelSlotScreen, ThePromptTogglesAndConfirms) {
 }
 
 TEST_F(LevelSlotScreen, TheSlotChoice) {
+    // The three stored lists, shown through the glyph texts (the first byte of
+    // 0x8018E2FC for entries below 14, of 0x8018E300 from 14 on).
+    mem.write_u8(0x8018E2FC, 'a');
+    mem.write_u8(0x8018E300, 'b');
+    mem.write_bytes(slots, {2, 13, 14, 0, 0, 0, 0, 1, 30, 0, 0, 0, 0, 0, 3, 1, 2, 77, 0, 0, 0});
+    const char* texts[3] = {"ab", "b", "aab"};
     // {row, choice, edges, row after, choice after, sounds}
     const std::tuple<uint8_t, uint8_t, uint16_t, uint8_t, uint8_t, size_t> rows[] = {
         {1, 0, 0x0800 | 0x0200, 0, 1, 2}, {0, 0, 0x0800, 2, 0, 1}, {2, 0, 0x0400, 0, 0, 1},
@@ -132,7 +137,11 @@ TEST_F(LevelSlotScreen, TheSlotChoice) {
             EXPECT_EQ(marks(2 + 2 * i), (std::vector<uint32_t>{6 + i, 122, 121 + 12 * i, (i == 0 ? 0x8038BD54 : i == 1 ? 0x8038BD60 : 0x8038BD6C), 1, colour,
                                                                0x22222222, marks(2 + 2 * i)[7]}));
         }
-        EXPECT_EQ(list_text->calls().back().a1, record_a);
+        for (uint32_t i = 0; i < 3; ++i) {
+            std::string text;
+            for (uint32_t a = 0x801BEB20 + 6 * i; mem.u8(a) != 0 && text.size() < 6; ++a) text.push_back(static_cast<char>(mem.u8(a)));
+            EXPECT_EQ(text, texts[i]) << "slot " << i << " of the first record's table";
+        }
     }
 }
 

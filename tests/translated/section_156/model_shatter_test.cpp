@@ -57,7 +57,7 @@ protected:
         make_object = std::make_unique<testbench::PatchedEntryFake>(s6::create_object_address, s6::create_object);
         make_object->on_call([this](uint8_t*, zephr_context* c) {
             const uint32_t o = object(10 + made), k = kind(10 + made);
-            add_sprite_object(static_cast<uint32_t>(c->r4), o, k);
+            add_part_object(static_cast<uint32_t>(c->r4), o, k);
             mem.write_u32(o + 0x30, k + 0x40);
             ++made;
             c->r2 = o;
@@ -88,7 +88,7 @@ protected:
         for (uint32_t i = 0; i < words.size(); ++i) {
             mem.write_u32(part_words + 4 * i, static_cast<uint32_t>(words[i]));
             if (i == 0) continue;
-            add_sprite_object(task_a, object(i), kind(i));
+            add_part_object(task_a, object(i), kind(i));
             mem.write_u16(kind(i), static_cast<uint16_t>(0x700 + i));
             mem.write_u32(kind(i) + 0x28, 0xB0000000 + i);
         }
@@ -220,7 +220,7 @@ protected:
     }
     uint32_t piece() {
         const uint32_t p = new_task(task_a, piece_descriptor);
-        add_sprite_object(p, object(20), kind(20));
+        add_part_object(p, object(20), kind(20));
         place(kind(20), 5.0f, 12.0f, -2.0f);
         return p;
     }
@@ -378,7 +378,7 @@ TEST_F(ModelShatter, TheModelSparkFillsItsTaskAndObject) {
 
 TEST_F(ModelShatter, RiseAndFadeLowersTheAlphaByFiveDownToZero) {
     const uint32_t t = new_task(task_a, piece_descriptor);
-    add_sprite_object(t, object(1), kind(1));
+    add_part_object(t, object(1), kind(1));
     mem.write_u32(object(1) + 0x30, kind(2));
     mem.write_u32(0x80303F00, object(1));
     mem.write_f32(t + 0x44, 1.0f);

@@ -109,7 +109,8 @@ protected:
                                             static_cast<testbench::RecordingFake*>(&stand_ins->hold_counter),
                                             static_cast<testbench::RecordingFake*>(&stand_ins->effect),
                                             static_cast<testbench::RecordingFake*>(&stand_ins->burst),
-                                            &combat->mapped_sound, &neighbours->rumble, &combat->rotate_bounds})
+                                            static_cast<testbench::RecordingFake*>(&combat->mapped_sound),
+                                            static_cast<testbench::RecordingFake*>(&neighbours->rumble), &combat->rotate_bounds})
             f->clear_calls();
         neighbours->actor_action.clear_calls();
     }

@@ -1,5 +1,5 @@
-// The part slot values: the range clamped to the model's last part, an empty
-// range, a part the slot map does not hold (slot 255, no write), and the
+// The part slot values: the range (two half-words) clamped to the model's
+// last part, an empty range, a part the slot map does not hold (slot 255, no write), and the
 // clean-up state that clears the linked objects' light words.
 #include <gtest/gtest.h>
 
@@ -44,6 +44,8 @@ TEST_F(PartSlots, TheRangeWritesTheSlotsOfItsParts) {
         {9, 200, {0, 0, 7, 0, 0}},  // both above the count fall to part 4: one slot
         {3, 1, {0, 0, 0, 0, 0}},    // last below first: nothing
         {2, 2, {0, 0, 0, 0, 7}},
+        {0x102, 0x104, {0, 0, 7, 0, 0}},          // half-words: 258 and 260 both fall to part 4
+        {0x10001, 0xFFFF0003, {0, 7, 0, 7, 7}},  // only the low half-words count: parts 1..3
     };
     for (const auto& [first, last, want] : rows) {
         for (uint32_t i = 0; i < 5; ++i) mem.write_u8(value_table + i, 0);

@@ -1,6 +1,8 @@
 // The sparkle effect: its start and the state half-word (a retry when no task
-// could be made), the five part sparkles and the shower's 128 a frame with
-// every spawn argument, the shower's fifteen frames, and the alpha step.
+// could be made), the five part sparkles and the shower's 128 a frame made by
+// the shared spawner of segment 2 (every field of the sparkle tasks, the
+// burst bounded by its 33 free tasks), the shower's fifteen frames, and the
+// alpha step.
 #include <bit>
 #include <map>
 
@@ -8,6 +10,7 @@
 
 #include "section156_rig.h"
 #include "testbench/fakes.h"
+#include "testbench/game_heap.h"
 #include "testbench/guest_call.h"
 #include "testbench/memory_diff.h"
 #include "velquora/section_006.h"
@@ -20,6 +23,8 @@ using namespace section156_rig;
 constexpr uint32_t start = 0x8037FFF0, from_parts = 0x803807D8, shower = 0x8038092C, alpha_step = 0x80381230, shower_end = 0x80380AF4;
 constexpr uint32_t effect_descriptor = 0x803897CC, owner_word = 0x8038CFB0, shower_object_word = 0x8038CFB4, hook_word = 0x803897C0;
 constexpr uint32_t task_free_list = 0x8008935C;
+constexpr uint32_t sparkle_descriptor = 0x80175C40, sparkle_root_descriptor = 0x80387FA0;
+constexpr uint32_t pool_tasks = 48;
 constexpr uint32_t test_descriptor = 0x80387FC0, shower_object = 0x8030C000, shower_kind = 0x8030C100;
 constexpr uint32_t fade_object = 0x8030C200, fade_kind = 0x8030C300, fade_array = 0x8030C400, hook_address = 0x80300F40;
 
@@ -44,8 +49,20 @@ protected:
             zephr::store_f32(rdram, out + 4, 2 * p);
             zephr::store_f32(rdram, out + 8, 3 * p);
         });
-        spawn = std::make_unique<testbench::PatchedEntryFake>(velquora::section_11::spawn_task_from_table_75c40_address,
-                                                              velquora::section_11::spawn_task_from_table_75c40);
+        // A pool with room for the sparkles: the shared spawner wants 33 free
+        // tasks and makes its tasks on layer 4, under the task in game_state
+        // +0x44 while that has no more than game_state+0x22C of them.
+        testbench::init_game_heap(rdram(), &ctx, 0x80400000, 0x80000);
+        mem.write_u32(0x80089378 + 0x14, 0xFFFFFFFF);  // the task root sentinel's priority
+        testbench::call_guest(rdram(), &ctx, velquora::section_6::init_task_system_address,
+                              {pool_tasks, uint32_t{32}, uint32_t{4}, uint32_t{4}, uint32_t{4}});
+        mem.write_words(sparkle_root_descriptor, {0x00157100, 0x40, 0, 0, 0});
+        sparkle_parent = testbench::call_guest(rdram(), &ctx, velquora::section_6::create_root_task_address,
+                                               {sparkle_root_descriptor}).v0_u32();
+        mem.write_u32(gs + 0x3C, sparkle_parent);
+        mem.write_u32(gs + 0x44, sparkle_parent);
+        mem.write_u32(gs + 0x22C, 200);
+        mem.write_words(sparkle_descriptor, {0x00004C40, 0x20, 0, 0x80300FE0, 0});
         mem.write_words(effect_descriptor, {0x00157101, 0x40, 0, 0x80300FF0, 0});
         mem.write_words(test_descriptor, {0x00157102, 0x40, 0, 0x80300FF0, 0});
         mem.write_u16(gs + 0xB9A, 0);
@@ -56,7 +73,6 @@ protected:
         mem.write_u32(hook_word, 0);
     }
     void TearDown() override {
-        spawn.reset();
         part.reset();
         rng.reset();
         Section156Test::TearDown();
@@ -64,14 +80,26 @@ protected:
     uint32_t effect_task() {
         return testbench::call_guest(rdram(), &ctx, velquora::section_6::create_task_address, {task_a, test_descriptor}).v0_u32();
     }
-    std::vector<uint32_t> spawn_words(const testbench::RecordedCall& c) const {
-        std::vector<uint32_t> w{c.a0, bits(c.f12), bits(c.f14), c.a2};
-        w.insert(w.end(), c.stack, c.stack + 14);
+    uint32_t free_tasks() {
+        return testbench::call_guest(rdram(), &ctx, velquora::section_6::count_free_tasks_address, {}).v0_u32();
+    }
+    // A sparkle task's fields as the spawner filled them: position, velocity,
+    // fall, colour (r, g, b, alpha), second colour, alpha step, scale, record
+    // index and loop bit.
+    std::vector<uint32_t> sparkle_fields(uint32_t t) const {
+        std::vector<uint32_t> w;
+        for (uint32_t at : {0x98u, 0x9Cu, 0xA0u, 0x40u, 0x44u, 0x48u, 0x94u}) w.push_back(mem.u32(t + at));
+        for (uint32_t at : {0xA8u, 0xA9u, 0xAAu, 0xABu, 0xACu, 0xADu, 0xAEu}) w.push_back(mem.u8(t + at));
+        w.push_back(static_cast<uint32_t>(static_cast<int32_t>(mem.s16(t + 0x92))));
+        w.push_back(mem.u32(t + 0xA4));
+        w.push_back(mem.u8(t + 0x90));
+        w.push_back(mem.u8(t + 0x91));
         return w;
     }
     std::map<uint32_t, std::vector<int32_t>> draws;
     std::map<uint32_t, size_t> drawn;
-    std::unique_ptr<testbench::PatchedEntryFake> rng, part, spawn;
+    std::unique_ptr<testbench::PatchedEntryFake> rng, part;
+    uint32_t sparkle_parent = 0;
 };
 
 TEST_F(SparkleEffect, TheStartAndTheStateHalfWord) {
@@ -106,25 +134,32 @@ TEST_F(SparkleEffect, FiveSparklesFromRandomPartsOfTheOwner) {
     mem.write_u8(e + 0x94, 20);
     draws[20] = {3, 19, 0, 7, 11};
     draws[10] = {9, 0, 4, 1, 6};
-    testbench::MemorySnapshot before(rdram());
     call_handler(from_parts, e);
     ASSERT_EQ(part->calls().size(), 5u);
-    ASSERT_EQ(spawn->calls().size(), 5u);
+    // The sparkles are children of the layer-4 parent; each is found by its x, the part's own.
+    const std::vector<uint32_t> sparkles = children_of(sparkle_parent);
+    ASSERT_EQ(sparkles.size(), 5u);
+    std::map<uint32_t, uint32_t> by_x;
+    for (uint32_t t : sparkles) by_x[mem.u32(t + 0x98)] = t;
+    ASSERT_EQ(by_x.size(), 5u);
     for (uint32_t i = 0; i < 5; ++i) {
         const auto p = static_cast<uint32_t>(draws[20][i]), k = static_cast<uint32_t>(draws[10][i]);
         EXPECT_EQ(part->calls()[i].a1, task_b);
         EXPECT_EQ(part->calls()[i].a2, p);
         const auto pf = static_cast<float>(p);
-        const std::vector<uint32_t> want{k, bits(pf), bits(2 * pf), bits(3 * pf), bits(1.5f), bits(0.0f), bits(0.0f), 255, 255, 0, 255,
-                                         0, 0, 4 * k + 128, static_cast<uint32_t>(-static_cast<int32_t>(k)),
-                                         bits(static_cast<float>(k * 0.25)), 1, bits(0.0f)};
-        EXPECT_EQ(spawn_words(spawn->calls()[i]), want) << i;
+        const uint32_t t = by_x[bits(pf)];
+        EXPECT_EQ(mem.u32(t + 0x10), 0x00004C40u) << "the spawner's own descriptor";
+        // Position; velocity 0.0 (x), the part sparkles' first parameter (y), 0.0 (z); no fall; colour
+        // (255, 255, 0) with alpha 4k + 128; second colour (255, 0, 0); step -k; scale k x 0.25; record 1; no loop.
+        const std::vector<uint32_t> want{bits(pf), bits(2 * pf), bits(3 * pf), bits(0.0f), bits(1.5f), bits(0.0f), bits(0.0f),
+                                         255, 255, 0, 4 * k + 128, 255, 0, 0, static_cast<uint32_t>(-static_cast<int32_t>(k)),
+                                         bits(static_cast<float>(k * 0.25)), 1, 0};
+        EXPECT_EQ(sparkle_fields(t), want) << i;
     }
     EXPECT_EQ(handler_of(e), shower);
-    EXPECT_EQ(unexpected_changes(before, {{e + 0x1C, 4}}), "");
 }
 
-TEST_F(SparkleEffect, TheShowerSpawns128AFrameForFifteenFrames) {
+TEST_F(SparkleEffect, TheShowerSpawns128AFrameForFifteenFramesAsLongAsTasksAreFree) {
     mem.write_u32(shower_object_word, shower_object);
     mem.write_u32(shower_object + 0x2C, shower_kind);
     mem.write_f32(shower_kind + 4, 10.0f);
@@ -135,18 +170,26 @@ TEST_F(SparkleEffect, TheShowerSpawns128AFrameForFifteenFrames) {
     mem.write_u32(e + 0x1C, shower);
     draws[10] = {7};
     draws[100] = {60, 10, 40};
+    const uint32_t free_before = free_tasks();
+    ASSERT_GT(free_before, 33u);
     int frames_played = 0;
     for (; frames_played < 20 && handler_of(e) == shower; ++frames_played) {
-        spawn->clear_calls();
+        drawn.clear();
         call_handler(shower, e);
-        ASSERT_EQ(spawn->calls().size(), 128u);
+        EXPECT_EQ(drawn[10], 128u) << "one sparkle drawn for each of the 128 spawns";
+        EXPECT_EQ(drawn[100], 3u * 128u);
+        EXPECT_EQ(free_tasks(), 32u) << "the spawner stops at 32 free tasks";
     }
     EXPECT_EQ(frames_played, 15);
     EXPECT_EQ(handler_of(e), shower_end);
-    const std::vector<uint32_t> want{7, bits(15.0f), bits(25.0f), bits(25.0f), bits(0.0f), bits(0.0f), bits(0.0f), 255, 255, 0, 255, 0, 0,
-                                     108, static_cast<uint32_t>(-2), bits(0.875f), 0, bits(0.0f)};
-    EXPECT_EQ(spawn_words(spawn->calls()[0]), want);
-    EXPECT_EQ(spawn_words(spawn->calls()[127]), want);
+    const std::vector<uint32_t> sparkles = children_of(sparkle_parent);
+    ASSERT_EQ(sparkles.size(), free_before - 32);
+    // Around (10, 20, 30) by (60 - 50, 10, 40 - 50) x 0.5; colour (255, 255, 0) with alpha 4 x 7 + 80,
+    // second colour (255, 0, 0), step -2, scale 7 x 0.125, record 0, no loop.
+    const std::vector<uint32_t> want{bits(15.0f), bits(25.0f), bits(25.0f), bits(0.0f), bits(0.0f), bits(0.0f), bits(0.0f),
+                                     255, 255, 0, 108, 255, 0, 0, static_cast<uint32_t>(-2), bits(0.875f), 0, 0};
+    EXPECT_EQ(sparkle_fields(sparkles.front()), want);
+    EXPECT_EQ(sparkle_fields(sparkles.back()), want);
 }
 
 TEST_F(SparkleEffect, TheAlphaStepEndsItsTaskAtZeroOrOnRequest) {

@@ -38,8 +38,6 @@ protected:
                                                                     velquora::section_11::get_actor_type_part_values);
         loop_off = std::make_unique<testbench::PatchedEntryFake>(velquora::section_6::clear_model_flags_0300_address,
                                                                  velquora::section_6::clear_model_flags_0300);
-        side = std::make_unique<testbench::PatchedEntryFake>(velquora::section_20::store_combatant_side_byte_address,
-                                                             velquora::section_20::store_combatant_side_byte);
         type_motion->on_call([](uint8_t* rdram, zephr_context* c) {
             const auto out = static_cast<uint32_t>(c->r4);
             zephr::store_u32(rdram, out, 0x01230045);
@@ -49,7 +47,6 @@ protected:
         mem.write_f32(record_a + 0x10, 1.25f);
     }
     void TearDown() override {
-        side.reset();
         loop_off.reset();
         type_motion.reset();
         by_mask.reset();
@@ -65,7 +62,7 @@ protected:
         for (uint32_t id : neighbours->sounds()) n += id == 934 ? 1 : 0;
         return n;
     }
-    std::unique_ptr<testbench::PatchedEntryFake> wide, body, at_part, all_parts, by_mask, type_motion, loop_off, side;
+    std::unique_ptr<testbench::PatchedEntryFake> wide, body, at_part, all_parts, by_mask, type_motion, loop_off;
 };
 
 TEST_F(StrikeSeries, TheStrikeMotionStartsWhenTheApproachEndsWithTheLoopFlagByTheLimit) {
@@ -107,9 +104,12 @@ TEST_P(StrikePoints, OnlyTheRowOfTheMotionWordIsTested) {
     mem.write_u8(record_a + 0x374, static_cast<uint8_t>(5));
     set_motion(model_a, c.motion, c.frame, c.speed);
     mem.write_u16(model_a + 0x22, static_cast<uint16_t>(c.flags | 0x0100));
+    // The striker's side byte: model kind 3 keeps it at game_state+0x231.
+    mem.write_u8(model_a + 0x74, 3);
+    mem.write_u8(gs + 0x230, 0);
+    mem.write_u8(gs + 0x231, 0);
     call_handler(series, task_a);
-    ASSERT_EQ(side->calls().size(), 1u);
-    EXPECT_EQ(side->calls()[0].a1, 1u);
+    EXPECT_EQ((std::vector<uint32_t>{mem.u8(gs + 0x230), mem.u8(gs + 0x231)}), (std::vector<uint32_t>{0, 1}));
     EXPECT_EQ(markers(), c.strikes ? 1u : 0u);
     EXPECT_EQ(strike_sounds(), c.strikes ? 1u : 0u);
     EXPECT_EQ(mem.u8(record_a + 0x32D), c.strikes ? 1 : 0);
@@ -183,13 +183,15 @@ TEST_F(StrikeSeries, TheMotionsEndHandsTheTaskToTheMultiImpactEnd) {
     }
 }
 
-TEST_F(StrikeSeries, AFrameWithoutAStrikeChangesOnlyTheFrameMarkerAndTheModelsFrame) {
+TEST_F(StrikeSeries, AFrameWithoutAStrikeChangesOnlyTheFrameMarkerTheModelsFrameAndTheSideByte) {
     set_motion(model_a, 0x03200064, 9);
     mem.write_u16(model_a + 0x22, 0x0100);
     mem.write_u8(record_a + 0x392, 1);
+    mem.write_u8(gs + 0x230, 0);
     testbench::MemorySnapshot before(rdram());
     call_handler(series, task_a);
-    EXPECT_EQ(unexpected_changes(before, {{record_a + 0x392, 1}, {model_a + 0x20, 2}}), "");
+    EXPECT_EQ(unexpected_changes(before, {{record_a + 0x392, 1}, {model_a + 0x20, 2}, {gs + 0x230, 1}}), "");
+    EXPECT_EQ(mem.u8(gs + 0x230), 1) << "the side byte of model kind 0";
     EXPECT_EQ(mem.u8(record_a + 0x392), 0);
     testbench::MemorySnapshot ready(rdram());
     set_motion(model_a, 0x01900001, 1);

@@ -41,12 +41,6 @@ protected:
         flag = std::make_unique<testbench::PatchedEntryFake>(velquora::section_20::overlay20_flag_23264_set_address,
                                                              velquora::section_20::overlay20_flag_23264_set);
         flag->script_returns({}, 1);
-        // The object colour service, by its contract: colour A's and B's red, green and blue to the value.
-        colours = std::make_unique<testbench::PatchedEntryFake>(0x8037DCEC, velquora::section_156::set_sprite_grey);
-        colours->on_call([](uint8_t* rdram, zephr_context* c) {
-            const uint32_t k = zephr::load_u32(rdram, static_cast<uint32_t>(c->r5) + 0x2C);
-            for (uint32_t at : {8u, 9u, 10u, 12u, 13u, 14u}) zephr::store_u8(rdram, k + at, static_cast<uint8_t>(c->r6));
-        });
         for (uint32_t k = 11; k <= 20; ++k) {
             mem.write_u32(ten_texts + 4 * (k - 11), t_string(k));
             mem.write_bytes(t_string(k), {'T', static_cast<uint8_t>('0' + k / 10), static_cast<uint8_t>('0' + k % 10), 0});
@@ -58,7 +52,6 @@ protected:
         mem.write_u8(gs + 0x1031, 5);
     }
     void TearDown() override {
-        colours.reset();
         flag.reset();
         item.reset();
         destroy.reset();
@@ -84,7 +77,6 @@ protected:
         return out;
     }
     std::unique_ptr<testbench::PatchedEntryFake> print, destroy, item, flag;
-    std::unique_ptr<testbench::RecordingFake> colours;
 };
 
 TEST_F(TwoLinePrompt, TheTextOfALine) {
@@ -162,8 +154,11 @@ TEST_F(TwoLinePrompt, TheOneLineVariantHandsOverAfterTheFlash) {
     const uint32_t t = prompt();
     mem.write_u8(t + 0x96, 1);
     mem.write_u16(t + 0xB0, 1);
+    for (uint32_t i = 0; i < 2; ++i)
+        for (uint32_t at : {8u, 9u, 10u, 12u, 13u, 14u}) mem.write_u8(kind(i) + at, 7);
     call_handler(flash, t);
-    ASSERT_EQ(colours->calls().size(), 1u) << "only object 0 turns white";
+    EXPECT_EQ(rgb(0), std::vector<uint32_t>(6, 255)) << "only object 0 turns white";
+    EXPECT_EQ(rgb(1), std::vector<uint32_t>(6, 7));
     ASSERT_EQ(print->calls().size(), 1u);
     const testbench::RecordedCall& p = print->calls()[0];
     EXPECT_EQ((std::vector<uint32_t>{p.a0, p.a1, p.a2, p.a3}), (std::vector<uint32_t>{13, 0, 100, 0x8038BC34}));

@@ -177,9 +177,11 @@ ZEPHR_FUNC void func_8013D140_51C850(uint8_t*, zephr_context* ctx) {
     return_u32(ctx, (arg_u32(ctx, 0) & 0xFF) < table::first_high_glyph ? table::glyph_low : table::glyph_high);
 }
 
-// build_sequence_glyph_text(record, side sequence): one glyph per entry into the buffer, then a 0
+// build_sequence_glyph_text(side sequence, record) -> the buffer's text: one glyph per entry, then a 0.
+// The command HUD and the action list hand the sequence number first and print the text the
+// routine returns, so it takes (a0 number, a1 record) and answers the buffer 0x801BEB20 + 6 x number.
 ZEPHR_FUNC void func_8013D16C_51C87C(uint8_t* rdram, zephr_context* ctx) {
-    const uint32_t record = arg_u32(ctx, 0), m = arg_u32(ctx, 1) & 0xFF;
+    const uint32_t m = arg_u32(ctx, 0) & 0xFF, record = arg_u32(ctx, 1);
     const uint32_t s = side_sequence(record, m);
     const uint32_t out = table::glyph_buffer + table::glyph_stride * m;
     const uint32_t count = load_u8(rdram, s + table::side_count);
@@ -189,6 +191,7 @@ ZEPHR_FUNC void func_8013D16C_51C87C(uint8_t* rdram, zephr_context* ctx) {
         store_u8(rdram, out + i, load_u8(rdram, text));
     }
     store_u8(rdram, out + count, 0);
+    return_u32(ctx, out);
 }
 
 // get_sequence_entry_word(length, sequence, index) -> the action word of the entry, 0 out of range

@@ -159,6 +159,10 @@ void update(uint8_t* rdram, zephr_context* ctx, const ActorRow& row, uint32_t se
     if (const uint32_t m = load_u32(rdram, row.mailbox); m != 0) {
         call_guest(rdram, ctx, s6::collect_task_objects, task);
         const uint32_t w0 = load_u32(rdram, m), w1 = load_u32(rdram, m + 4), w2 = load_u32(rdram, m + 8);
+        // A row's mask goes to the segment's routine as the game passes it. That
+        // routine gives bit 0 to the root and part 1 and bit k to part k + 1, so
+        // actor 18's 0x1BFFFF reaches parts 0-18, 20 and 21, not the parts 0-17,
+        // 19 and 20 that reading bit k as part k would give.
         if (row.motion_mask == 0)
             call_guest(rdram, ctx, s60_function(s11::set_objects_vec5c_all_address), g::task_object_array, w0, w1, w2);
         else

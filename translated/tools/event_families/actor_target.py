@@ -28,7 +28,7 @@ def literal(row, section, in_module, cells):
     if gated == (row['own'] == '-'):
         raise cells.RowError('own is a state exactly in the gated variant')
     return '{0x%08Xu, %d, 0x%08Xu, %du, %s, 0x%08Xu, %s, 0x%08Xu, %d, %d}' % (
-        cells.hex_address(row['address']), section, cells.hex_address(row['target']), cells.integer(row['x'], 0, 1),
+        cells.hex_address(row['address']), section, cells.call_target(row['target']), cells.integer(row['x'], 0, 1),
         post, store, 'true' if row['order'] == 'store_first' else 'false',
-        cells.hex_address(row['ready']) if gated else 0, cells.state(row['own']) if gated else 0,
+        cells.call_target(row['ready']) if gated else 0, cells.state(row['own']) if gated else 0,
         cells.state(row['next']))

@@ -22,7 +22,7 @@ def footsteps(text, in_module, cells):
     if len(words) != 7:
         raise cells.RowError('footsteps: - or MOTION_IS MOTION FIRST SECOND SOUND LOUDNESS DISTANCE')
     return '{0x%08Xu, 0x%08Xu, %du, %du, %du, %s, %s}' % (
-        cells.hex_address(words[0]), cells.unsigned_word(words[1]), cells.integer(words[2], 0, 0xFFFF),
+        cells.call_target(words[0]), cells.unsigned_word(words[1]), cells.integer(words[2], 0, 0xFFFF),
         cells.integer(words[3], 0, 0xFFFF), cells.integer(words[4], 0, 0xFFFF),
         cells.float_source(words[5], in_module), cells.single(words[6]))
 
@@ -38,7 +38,7 @@ def literal(row, section, in_module, cells):
     frames = cells.integer(counter[1], 1, 0xFFFF)
     return '{0x%08Xu, %d, %du, 0x%08Xu, %du, %du, %s, %s, %s, %s, %s, %d, %d}' % (
         cells.hex_address(row['address']), section, cells.integer(row['slot'], 0, 15),
-        cells.hex_address(row['ready']), cells.integer(counter[0], 0, 0xFFFFFFFF), frames,
+        cells.call_target(row['ready']), cells.integer(counter[0], 0, 0xFFFFFFFF), frames,
         cells.float_source(x[0], in_module), cells.float_source(x[1], in_module),
         cells.float_source(z[0], in_module), cells.float_source(z[1], in_module),
         footsteps(row['footsteps'], in_module, cells), cells.state(row['own']), cells.state(row['next']))

@@ -10,5 +10,5 @@ HEADER = 'velquora/event_overlay/call_step.h'
 
 
 def literal(row, section, in_module, cells):
-    return '{0x%08Xu, 0x%08Xu, %d}' % (cells.hex_address(row['address']), in_module(cells.hex_address(row['function'])),
+    return '{0x%08Xu, 0x%08Xu, %d}' % (cells.hex_address(row['address']), in_module(cells.call_target(row['function'])),
                                        cells.state(row['n']))

@@ -28,5 +28,5 @@ def literal(row, section, in_module, cells):
             raise cells.RowError('the call of phase %d is a %s' % (phase if phase < 3 else 3, kind))
     return '{0x%08Xu, %d, 0x%08Xu, 0x%08Xu, 0x%08Xu, %s, {%s}, %d}' % (
         cells.hex_address(row['address']), section, in_module(cells.hex_address(row['word'])),
-        cells.hex_address(row['busy']), cells.hex_address(row['ready']), cells.actor_call(row['release']),
+        cells.call_target(row['busy']), cells.call_target(row['ready']), cells.actor_call(row['release']),
         ', '.join(cells.actor_call(m) for m in motions), cells.state(row['n']))

@@ -40,7 +40,7 @@ def literal(row, section, in_module, cells):
             cells.single(w[4]), cells.single(w[5])))
     if len(targets) > 4:
         raise cells.RowError('at most four targets')
-    calls = [] if row['calls'] == '-' else [in_module(cells.hex_address(c)) for c in row['calls'].split(',')]
+    calls = [] if row['calls'] == '-' else [in_module(cells.call_target(c)) for c in row['calls'].split(',')]
     if len(calls) > 2:
         raise cells.RowError('at most two per-step calls')
     padded = ['0x%08Xu' % c for c in calls] + ['0u'] * (2 - len(calls))

@@ -75,29 +75,30 @@ def _action(words, cells, in_module):
     if name in CALLS:
         address, count = CALLS[name]
         need(count)
-        return action('call', address, count, [_word(cells, a) for a in args])
+        return action('call', cells.call_target('0x%08X' % address), count, [_word(cells, a) for a in args])
     if name == 'call':
         if not 1 <= len(args) <= 7:
             raise cells.RowError('call ADDRESS [up to six words]')
-        return action('call', cells.hex_address(args[0]), len(args) - 1, [_word(cells, a) for a in args[1:]])
+        return action('call', cells.call_target(args[0]), len(args) - 1, [_word(cells, a) for a in args[1:]])
     if name == 'call_floats':
         if len(args) not in (2, 4):
             raise cells.RowError('call_floats ADDRESS and one float or three')
-        return action('call_floats', cells.hex_address(args[0]), len(args) - 1,
+        return action('call_floats', cells.call_target(args[0]), len(args) - 1,
                       floats=[cells.float_source(a, in_module) for a in args[1:]])
     if name in FLOAT_CALLS:
         address, count = FLOAT_CALLS[name]
         need(count)
-        return action('call_floats', address, count, floats=[cells.float_source(a, in_module) for a in args])
+        return action('call_floats', cells.call_target('0x%08X' % address), count,
+                      floats=[cells.float_source(a, in_module) for a in args])
     if name == 'routine':
         need(1)
-        return action('routine', in_module(cells.hex_address(args[0])))
+        return action('routine', in_module(cells.call_target(args[0])))
     if name == 'set':
         need(2)
         return action('set_word', in_module(cells.hex_address(args[0])), 0, [_word(cells, args[1])])
     if name in POSTS:
         need(5)
-        return action('post', POSTS[name], 4, [cells.integer(args[0], 0, 9), cells.unsigned_word(args[1]),
+        return action('post', cells.call_target('0x%08X' % POSTS[name]), 4, [cells.integer(args[0], 0, 9), cells.unsigned_word(args[1]),
                                                 cells.integer(args[2], 0, 0xFFFF), cells.integer(args[3], 0, 0xFFFF)],
                       rate=cells.single(args[4]))
     if name in ('place', 'place_untested', 'object', 'object_untested'):
@@ -137,7 +138,7 @@ def _condition(words, cells):
         return '{eo::GateCondition::Kind::clock, 0u, %du}' % cells.integer(args[0], 0, 0xFFFFFFFF)
     if name in ('busy_clear', 'ready') and len(args) == 1:
         kind = 'test_zero' if name == 'busy_clear' else 'test_nonzero'
-        return '{eo::GateCondition::Kind::%s, 0x%08Xu, 0u}' % (kind, cells.hex_address(args[0]))
+        return '{eo::GateCondition::Kind::%s, 0x%08Xu, 0u}' % (kind, cells.call_target(args[0]))
     if name == 'scene_clear' and not args:
         return '{eo::GateCondition::Kind::scene_clear, 0u, 0u}'
     raise cells.RowError('%r is no condition (clock US, busy_clear A, ready A, scene_clear)' % ' '.join(words))

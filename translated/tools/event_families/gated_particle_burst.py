@@ -29,9 +29,9 @@ def literal(row, section, in_module, cells):
         raise cells.RowError('four floats without a count or seven with one expected')
     floats = cells.float_sources(row['floats'], len(words), in_module)
     floats += ['{}'] * (7 - len(floats))
-    reseed = 0 if row['reseed'] == '-' else cells.hex_address(row['reseed'])
+    reseed = 0 if row['reseed'] == '-' else cells.call_target(row['reseed'])
     count = cells.integer(row['count'], 0, 0xFFFF) if counted else 0
     return '{0x%08Xu, %d, %s, 0x%08Xu, 0x%08Xu, {%s}, %du, %s, %du, %d}' % (
         cells.hex_address(row['address']), section, _appearance.condition(row['condition'], cells), reseed,
-        cells.hex_address(row['burst']), ', '.join(floats), len(words), 'true' if counted else 'false', count,
+        cells.call_target(row['burst']), ', '.join(floats), len(words), 'true' if counted else 'false', count,
         cells.state(row['n']))

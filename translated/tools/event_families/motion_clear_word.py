@@ -14,7 +14,7 @@ HEADER = 'velquora/event_overlay/motion_clear_word.h'
 def literal(row, section, in_module, cells):
     if row['motion'].split()[0] not in ('motion', 'timed_motion'):
         raise cells.RowError('the call is a motion or a timed motion')
-    busy = 0 if row['busy'] == '-' else cells.hex_address(row['busy'])
+    busy = 0 if row['busy'] == '-' else cells.call_target(row['busy'])
     return '{0x%08Xu, %d, 0x%08Xu, %s, 0x%08Xu, %d}' % (
         cells.hex_address(row['address']), section, busy, cells.actor_call(row['motion']),
         in_module(cells.hex_address(row['word'])), cells.state(row['n']))

@@ -35,4 +35,4 @@ def literal(row, section, in_module, cells):
         eye, target = (in_module(cells.hex_address(k)) for k in keeps)
     else:
         raise cells.RowError('keeps: - or EYE TARGET')
-    return '{%s, 0x%08Xu, 0x%08Xu, 0x%08Xu}' % (move, in_module(cells.hex_address(row['routine'])), eye, target)
+    return '{%s, 0x%08Xu, 0x%08Xu, 0x%08Xu}' % (move, in_module(cells.call_target(row['routine'])), eye, target)

@@ -30,7 +30,7 @@ def _guard(text, cells):
         return '{eo::GateCondition::Kind::clock, 0u, %du}' % cells.integer(words[1], 0, 0xFFFFFFFF)
     if len(words) == 2 and words[0] in ('busy_clear', 'ready'):
         kind = 'test_zero' if words[0] == 'busy_clear' else 'test_nonzero'
-        return '{eo::GateCondition::Kind::%s, 0x%08Xu, 0u}' % (kind, cells.hex_address(words[1]))
+        return '{eo::GateCondition::Kind::%s, 0x%08Xu, 0u}' % (kind, cells.call_target(words[1]))
     raise cells.RowError('%r is no guard (-, clock US, busy_clear A, ready A)' % text)
 
 

@@ -29,7 +29,7 @@ def _step(text, cells):
     if test == ['-']:
         kind, value = 'none', 0
     elif len(test) == 2 and test[0] in ('ready', 'free'):
-        kind, value = test[0], cells.hex_address(test[1])
+        kind, value = test[0], cells.call_target(test[1])
     elif len(test) == 2 and test[0] == 'clock':
         kind, value = 'clock', cells.integer(test[1], 0, 0xFFFFFFFF)
     else:

@@ -14,7 +14,7 @@ def literal(row, section, in_module, cells):
     words = row['start'].split()
     if len(words) != 7:
         raise cells.RowError('start: ROUTINE ENABLE KEY SECONDS FROM TO MODE expected, not %r' % row['start'])
-    routine = cells.hex_address(words[0])
+    routine = cells.call_target(words[0])
     enable, key = cells.integer(words[1], 0, 0xFFFF), cells.integer(words[2], 0, 0xFFFF)
     levels = [cells.integer(w, 0, 0xFFFF) for w in words[4:]]
     return '{0x%08Xu, %du, %d, %d, {0x%08Xu, %du, %du, %s, %du, %du, %du}}' % (

@@ -22,6 +22,6 @@ def literal(row, section, in_module, cells):
             raise cells.RowError('%s is %s' % (column, ' or '.join(kinds)))
     return '{0x%08Xu, %d, 0x%08Xu, 0x%08Xu, 0x%08Xu, %s, %s, %s, %s, %d}' % (
         cells.hex_address(row['address']), section, in_module(cells.hex_address(row['word'])),
-        cells.hex_address(row['ready']), cells.hex_address(row['busy']), cells.actor_call(row['before']),
+        cells.call_target(row['ready']), cells.call_target(row['busy']), cells.actor_call(row['before']),
         cells.actor_call(row['timed']), cells.actor_call(row['motion']), cells.actor_call(row['after']),
         cells.state(row['n']))

@@ -27,6 +27,12 @@ void unimplemented_function(const char* name, uint32_t vram, const char* reason)
     std::_Exit(1);
 }
 
+void unimplemented_helper(const char* name, const char* reason) {
+    std::printf("Translated helper %s is not translated: %s\n", name, reason);
+    std::fflush(stdout);
+    std::_Exit(1);
+}
+
 StandInLookup installed_stand_in_lookup = nullptr;
 
 void install_stand_in_lookup(StandInLookup lookup) { installed_stand_in_lookup = lookup; }
@@ -56,6 +62,13 @@ bool run_named_stand_in(uint8_t* rdram, zephr_context* ctx, const char* name) {
 void run_named_stand_in_or_trap(uint8_t* rdram, zephr_context* ctx, const char* name) {
     if (run_named_stand_in(rdram, ctx, name)) return;
     std::printf("Native %s is not implemented yet\n", name);
+    std::fflush(stdout);
+    std::_Exit(1);
+}
+
+void run_named_stand_in_or_stop(uint8_t* rdram, zephr_context* ctx, const char* name, const char* reason) {
+    if (run_named_stand_in(rdram, ctx, name)) return;
+    std::printf("Routine %s has no guest address and is not translated: %s\n", name, reason);
     std::fflush(stdout);
     std::_Exit(1);
 }

@@ -1,4 +1,7 @@
-// The shared test bench itself: argument placement, the memory diff, the fakes.
+// The shared test bench itself: argument placement, the memory diff, the
+// fakes, and the stand-in seam's rule.
+#include <unistd.h>
+
 #include <memory>
 
 #include <gtest/gtest-spi.h>
@@ -9,7 +12,9 @@
 #include "testbench/guest_call.h"
 #include "testbench/guest_memory.h"
 #include "testbench/memory_diff.h"
+#include "testbench/section_stand_ins.h"
 #include "zephr/func.h"
+#include "zephr/overlays.h"
 #include "zephr/sections.h"
 #include "zephr/traps.h"
 
@@ -177,6 +182,96 @@ TEST(BigEndianImageBuilder, WritesInTheCartridgesOrder) {
 TEST_F(TestBench, SentinelTablesHoldTheirIndex) {
     mem.write_sentinel_table(0x80030000, 8);
     EXPECT_EQ(mem.u32(0x8003001C), 7u);
+}
+
+// The stand-in seam's rule, on a table of its own: two overlays share one
+// address, the first with a function not written yet there (its trap), the
+// second with a written one; and a patch section.
+constexpr uint32_t shared_slot = 0x801BF1A0;
+ZEPHR_FUNC void slot_trap(uint8_t* rdram, zephr_context* ctx) {
+    zephr::run_stand_in_or_trap(rdram, ctx, shared_slot, slot_trap, "func_801BF1A0_570C30");
+}
+ZEPHR_FUNC void other_overlays_function(uint8_t*, zephr_context* ctx) { ctx->r2 = 57; }
+ZEPHR_FUNC void patch_function(uint8_t*, zephr_context* ctx) { ctx->r2 = 2; }
+void tests_own_stand_in(uint8_t*, zephr_context* ctx) { ctx->r2 = 41; }
+
+SectionFunction trap_overlay_functions[] = {{slot_trap, 0x0, 0x20}};
+SectionFunction other_overlay_functions[] = {{other_overlays_function, 0x0, 0x20}};
+SectionFunction patch_functions[] = {{patch_function, 0x0, 0x20}};
+
+class StandInSeam : public testbench::GuestTest {
+protected:
+    void SetUp() override {
+        zephr::reset_section_registry_for_tests();
+        table_[0] = CodeSection{0x570C30, shared_slot, 0x20, trap_overlay_functions, 1, nullptr, 0, 14};
+        table_[1] = CodeSection{0x6A1BC0, shared_slot, 0x20, other_overlay_functions, 1, nullptr, 0, 57};
+        patches_[0] = CodeSection{0x0, 0x80801000, 0x20, patch_functions, 1, nullptr, 0, 1};
+        zephr::register_section_tables(table_, 2, 64);
+        static const uint8_t patch_bytes[] = {0, 0, 0, 0};
+        zephr::register_patch_sections(patch_bytes, sizeof patch_bytes, patches_, 1);
+        zephr::init_section_registry();
+        zephr::map_rom_range(0x570C30, static_cast<int32_t>(shared_slot), 0x20);
+    }
+    void TearDown() override {
+        testbench::clear_section_fakes();
+        zephr::reset_section_registry_for_tests();
+    }
+    // Loads the other overlay over the slot, as the file loader would.
+    static void load_other_overlay() {
+        zephr::evict_range(shared_slot, 0x20);
+        zephr::map_rom_range(0x6A1BC0, static_cast<int32_t>(shared_slot), 0x20);
+    }
+
+    CodeSection table_[2];
+    CodeSection patches_[1];
+};
+
+using StandInSeamDeathTest = StandInSeam;
+
+// What a section table holds at the trap's address is the program's own
+// resolution, never a stand-in: the trap ends the program as it would without
+// the seam, rather than running another section's function there.
+TEST_F(StandInSeamDeathTest, ATrapWhoseAddressMapsAnotherSectionsFunctionEndsTheProgram) {
+    ASSERT_NE(zephr::installed_stand_in_lookup, nullptr) << "the test programs install the seam";
+    load_other_overlay();
+    ASSERT_EQ(zephr::get_function(static_cast<int32_t>(shared_slot)), &other_overlays_function);
+    EXPECT_EQ(testbench::stand_in_at(static_cast<int32_t>(shared_slot)), nullptr);
+    EXPECT_EXIT(
+        {
+            dup2(STDERR_FILENO, STDOUT_FILENO);
+            slot_trap(rdram(), &ctx);  // a direct call, as translated code makes it
+        },
+        ::testing::ExitedWithCode(1),
+        "^Translated function func_801BF1A0_570C30 at 0x801BF1A0 is not implemented yet\n$");
+}
+
+TEST_F(StandInSeamDeathTest, ATrapWhoseAddressMapsAPatchFunctionEndsTheProgram) {
+    zephr::map_function(static_cast<int32_t>(shared_slot), patch_function);
+    EXPECT_EQ(testbench::stand_in_at(static_cast<int32_t>(shared_slot)), nullptr);
+    EXPECT_EXIT(
+        {
+            dup2(STDERR_FILENO, STDOUT_FILENO);
+            slot_trap(rdram(), &ctx);
+        },
+        ::testing::ExitedWithCode(1), "func_801BF1A0_570C30 at 0x801BF1A0 is not implemented yet");
+}
+
+// What a test maps itself runs in the trap's place: a function mapped at the
+// address, or a stand-in bound to the section's entry while that section is
+// loaded there.
+TEST_F(StandInSeam, ATestsOwnStandInRunsInPlaceOfTheTrap) {
+    zephr::map_function(static_cast<int32_t>(shared_slot), tests_own_stand_in);
+    slot_trap(rdram(), &ctx);
+    EXPECT_EQ(ctx.r2, 41u);
+
+    zephr::map_rom_range(0x570C30, static_cast<int32_t>(shared_slot), 0x20);
+    testbench::register_section_fake({14, shared_slot}, tests_own_stand_in);
+    ctx.r2 = 0;
+    slot_trap(rdram(), &ctx);
+    EXPECT_EQ(ctx.r2, 41u);
+    load_other_overlay();
+    EXPECT_EQ(testbench::stand_in_at(static_cast<int32_t>(shared_slot)), nullptr)
+        << "the binding waits for its own section";
 }
 
 }  // namespace

@@ -64,6 +64,15 @@ TEST(TrapsDeathTest, AnUnwrittenFunctionWithAReasonNamesItselfAndTheReason) {
         "^Translated function func_80001060_001C60 at 0x80001060 is not translated: its body is not described\n$");
 }
 
+TEST(TrapsDeathTest, AHelperWithoutAGuestAddressNamesItselfAndTheReason) {
+    EXPECT_EXIT(
+        {
+            dup2(STDERR_FILENO, STDOUT_FILENO);
+            zephr::unimplemented_helper("stick_helper", "its rule is not described");
+        },
+        ::testing::ExitedWithCode(1), "^Translated helper stick_helper is not translated: its rule is not described\n$");
+}
+
 void named_stand_in(uint8_t*, zephr_context* ctx) { ctx->r2 = 31; }
 
 TEST(TrapsDeathTest, ANativeReachedByNameRunsItsStandInOrEndsNamingItself) {
@@ -80,6 +89,22 @@ TEST(TrapsDeathTest, ANativeReachedByNameRunsItsStandInOrEndsNamingItself) {
     EXPECT_EQ(ctx.r2, 31u);
     zephr::reset_section_registry_for_tests();
     EXPECT_EQ(zephr::find_named_stand_in("osPfsChecker_zephr"), nullptr);
+}
+
+TEST(TrapsDeathTest, ARoutineWithoutAGuestAddressRunsItsStandInOrStopsWithItsReason) {
+    zephr::reset_section_registry_for_tests();
+    zephr_context ctx{};
+    EXPECT_EXIT(
+        {
+            dup2(STDERR_FILENO, STDOUT_FILENO);
+            zephr::run_named_stand_in_or_stop(nullptr, &ctx, "refresh_record_values", "its rule is not described");
+        },
+        ::testing::ExitedWithCode(1),
+        "^Routine refresh_record_values has no guest address and is not translated: its rule is not described\n$");
+    zephr::map_named_stand_in("refresh_record_values", named_stand_in);
+    zephr::run_named_stand_in_or_stop(nullptr, &ctx, "refresh_record_values", "its rule is not described");
+    EXPECT_EQ(ctx.r2, 31u);
+    zephr::reset_section_registry_for_tests();
 }
 
 TEST(ErrorReportDeathTest, ExitWithErrorNamesThePlace) {

@@ -72,6 +72,14 @@ private:
     uint32_t base_, data_end_, bss_end_;
 };
 
+// The game table's record of section `index` (as its manifest numbers it).
+inline const ::CodeSection& game_code_section(uint16_t index) {
+    for (size_t i = 0; i < zephr::num_code_sections(); ++i)
+        if (zephr::get_code_section(i).index == index) return zephr::get_code_section(i);
+    ADD_FAILURE() << "no section " << index << " in the game table";
+    return zephr::get_code_section(0);
+}
+
 class OverlaySectionsTest : public ResidentSectionsTest {
 protected:
     void TearDown() override {
@@ -79,13 +87,7 @@ protected:
         ResidentSectionsTest::TearDown();
     }
 
-    // The game table's record of section `index` (as its manifest numbers it).
-    static const ::CodeSection& code_section(uint16_t index) {
-        for (size_t i = 0; i < zephr::num_code_sections(); ++i)
-            if (zephr::get_code_section(i).index == index) return zephr::get_code_section(i);
-        ADD_FAILURE() << "no section " << index << " in the game table";
-        return zephr::get_code_section(0);
-    }
+    static const ::CodeSection& code_section(uint16_t index) { return game_code_section(index); }
 
     // Loads section `index` at its link address as the file loader does:
     // every section loaded over that range is evicted whole first.

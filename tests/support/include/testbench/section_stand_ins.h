@@ -29,7 +29,8 @@ void unbind_section_entry(zephr_func_t* entry);
 void clear_section_fakes();
 
 // What the test programs' stand-in seam answers for an address: the stand-in
-// bound to the entry mapped there now, else what is mapped there.
+// bound to the entry mapped there now, else what a test mapped there; never a
+// function of a registered section table (the program's own resolution).
 zephr_func_t* stand_in_at(int32_t address);
 
 }  // namespace testbench

@@ -74,17 +74,29 @@ TEST_F(Template, ActorSixIsReadyWhileOnlyAnUntimedMotionIsPending) {
     EXPECT_EQ(call_u32(0x801D0A34), 0u);
 }
 
-TEST_F(Template, ActorEighteensNewMotionsGoThroughTheMaskThatLeavesOutPartEighteen) {
+// Actor 18 hands its new motions to set_objects_vec5c_by_mask with the mask
+// 0x1BFFFF, run here as the segment's routine maps it: bit 0 the root and
+// part 1, bit k part k + 1. So parts 0 to 18, 20 and 21 take the motion and
+// part 19 (bit 18 clear), 22 and 23 keep theirs.
+TEST_F(Template, ActorEighteensNewMotionsGoThroughTheMaskThatLeavesOutPartNineteen) {
+    vec5c_mask.reset();
     release_actors();
     set_message(message, 0x42, 1, 2, 0.0f);
     mem.write_words(0x801DB730, {message, 0});
     mem.write_u32(0x801DB718, 0);
     mem.write_u32(0x801DB74C, 0);
+    mem.write_u32(object(0) + 0x18, task);  // the root's owner task, whose +0x5C is the record
+    for (uint32_t i = 0; i < part_count; ++i) mem.write_u32(kind(i) + 0x5C, 0x77);
     call(0x801D5658, {task, object_array});
     EXPECT_TRUE(vec5c_all->calls().empty());
-    ASSERT_EQ(vec5c_mask->calls().size(), 1u);
-    EXPECT_EQ(vec5c_mask->calls()[0].a1, 0x42u);
-    EXPECT_EQ(vec5c_mask->calls()[0].stack[0], 0x1BFFFFu);
+    for (uint32_t i = 0; i < part_count; ++i) {
+        const bool moved = i <= 18 || i == 20 || i == 21;
+        EXPECT_EQ(mem.u32(kind(i) + 0x5C), moved ? 0x42u : 0x77u) << "part " << i;
+        if (moved) {
+            EXPECT_EQ(mem.u32(kind(i) + 0x60), 0x00010002u) << "part " << i;
+        }
+    }
+    EXPECT_EQ(mem.u32(record + 0x1C), 0x42u) << "the record's copy of the root's values";
 }
 
 TEST_F(Template, ActorOnesExtrasRunInItsOrderAfterThePlainStep) {

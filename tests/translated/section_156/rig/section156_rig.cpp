@@ -287,12 +287,15 @@ void Section156Test::place(uint32_t kind, float x, float y, float z, int16_t yaw
     mem.write_u16(kind + 0x12, static_cast<uint16_t>(yaw));
 }
 
-void Section156Test::add_sprite_object(uint32_t task, uint32_t object, uint32_t kind) {
+void Section156Test::add_sprite_object(uint32_t task, uint32_t object, uint32_t kind) { add_object(task, object, kind, 0x30); }
+void Section156Test::add_part_object(uint32_t task, uint32_t object, uint32_t kind) { add_object(task, object, kind, 0x2C); }
+
+void Section156Test::add_object(uint32_t task, uint32_t object, uint32_t kind, uint32_t record_word) {
     for (uint32_t i = 0; i < 0x40; i += 4) {
         mem.write_u32(object + i, 0);
         mem.write_u32(kind + i, 0);
     }
-    mem.write_u32(object + 0x2C, kind);
+    mem.write_u32(object + record_word, kind);
     uint32_t at = task + 0x24;
     while (mem.u32(at) != 0) at = mem.u32(at) + 0x10;
     mem.write_u32(at, object);

@@ -42,6 +42,7 @@
 #include "../../section_020/two_fighters_fixture.h"
 #include "testbench/fakes.h"
 #include "testbench/memory_diff.h"
+#include "velquora/section_020.h"
 
 namespace section156_rig {
 
@@ -132,9 +133,9 @@ struct Neighbours {
     testbench::PatchedEntryFake begin_presentation, end_presentation, overlay14_start;
     testbench::PatchedEntryFake part_position; // get_part_world_position: the root position + (part, 2 part, -part)
     testbench::PatchedEntryFake action_part_models, actor_action;
-    testbench::RecordingFake rumble{testbench::SectionAddress{20, 0x802254F8}};
+    // rumble_task_controller, written (it does nothing), recorded on its entry.
+    testbench::PatchedEntryFake rumble{0x802254F8, velquora::section_20::rumble_task_controller};
     testbench::RecordingFake settle_facing{testbench::SectionAddress{20, 0x80224F5C}};
-    testbench::RecordingFake clear_status{testbench::SectionAddress{20, 0x80222708}};
     testbench::RecordingFake fight{testbench::SectionAddress{20, 0x8021D8D0}};
     // set_combatant_push, recorded on its entry; a test of the push resets it.
     std::unique_ptr<testbench::RecordingFake> push;
@@ -174,13 +175,19 @@ protected:
     // The motion the model plays and its frame.
     void set_motion(uint32_t model, uint32_t id, uint16_t frame = 0, float speed = 1.0f);
     void place(uint32_t kind, float x, float y, float z, int16_t yaw = 0);
-    // A sprite object laid out by hand (zeroed, its kind record linked) at the
-    // end of the task's object list, as a display's spawner would leave it.
+    // A sprite object laid out by hand (zeroed, its kind record linked at
+    // +0x30 as a kind-13 object has it, +0x2C left 0) at the end of the
+    // task's object list, as a display's spawner would leave it.
     void add_sprite_object(uint32_t task, uint32_t object, uint32_t kind);
+    // A model part object laid out the same way with its 184-byte kind record at +0x2C.
+    void add_part_object(uint32_t task, uint32_t object, uint32_t kind);
 
     std::unique_ptr<MotionPlayer> motion;
     std::unique_ptr<EffectStandIns> effects;
     std::unique_ptr<Neighbours> neighbours;
+
+private:
+    void add_object(uint32_t task, uint32_t object, uint32_t kind, uint32_t record_word);
 };
 
 }  // namespace section156_rig

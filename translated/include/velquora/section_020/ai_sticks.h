@@ -9,10 +9,10 @@
 namespace velquora::section20 {
 
 // ai_stick_relative_to_camera(a0 AI task, a1 virtual pad, a2 mask byte, a3 f32
-// bits of a distance): the stick of ai_stick_circle_opponent (a quarter turn
-// off the camera-corrected heading, to the side the mask picks on the AI
-// tick), turned a further half turn while the fighters' horizontal distance
-// (game_state +0xB94) is below a3. No result.
+// bits of a distance): a stick like that of ai_stick_circle_opponent, with a
+// half turn that the camera yaw and the fighters' horizontal distance
+// (game_state +0xB94) decide. How they decide it is not known, so the helper
+// ends the program naming itself and that reason. No result.
 void ai_stick_relative_to_camera(uint8_t* rdram, zephr_context* ctx);
 
 }  // namespace velquora::section20

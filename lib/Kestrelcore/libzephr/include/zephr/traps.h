@@ -13,6 +13,9 @@ namespace zephr {
 // A listed guest function whose translation is not written yet. A reason, when
 // given, says why it is not translated and replaces the plain "not implemented".
 [[noreturn]] void unimplemented_function(const char* name, uint32_t vram, const char* reason = nullptr);
+// A helper of the translated code that has no guest address of its own and
+// cannot go on for the reason given.
+[[noreturn]] void unimplemented_helper(const char* name, const char* reason);
 
 // The stand-in seam of the tests. A test bench installs a lookup here so that
 // the traps and the console wrappers run what a test has mapped at their
@@ -47,4 +50,9 @@ bool run_named_stand_in(uint8_t* rdram, zephr_context* ctx, const char* name);
 // entry): runs the stand-in mapped under that name, else ends the program
 // naming it.
 void run_named_stand_in_or_trap(uint8_t* rdram, zephr_context* ctx, const char* name);
+
+// The body of a game routine that translated code calls by name, one that has
+// no guest address and no rule to follow: runs the stand-in mapped under its
+// name, else ends the program naming the routine and the reason.
+void run_named_stand_in_or_stop(uint8_t* rdram, zephr_context* ctx, const char* name, const char* reason);
 }
