@@ -156,6 +156,19 @@ struct MenuRun {
     bool wait_parts(int tab) const {
         return await([&] { return run.err().find("[test] boxes of tab " + std::to_string(tab) + "\n") != std::string::npos; });
     }
+    // From the launcher by keys: Down to `item` and Return open tab `tab`;
+    // true once its boxes are dumped and a shot shows the tab, not the
+    // launcher (the shot is kept in `shot`).
+    bool open_tab_by_keys(const std::string& item, int tab) {
+        const std::string tab_shown = "tab " + std::to_string(tab) + ",";
+        if (!key_until("Down", {"focus launcher__" + item + ","}) || !key_to("Return", {tab_shown, "menu shown"}) ||
+            !wait_parts(tab))
+            return false;
+        return await([&] {
+            shot = torvid::testing_support::windowScreenshot(run.window);
+            return shot && !shows_launcher(run.window, shot);
+        });
+    }
     // The button of the tab's dump that shows `text`.
     std::optional<Box> button(int tab, const std::string& text) const {
         for (const Part& part : parts(tab, "button"))
@@ -497,15 +510,7 @@ TEST(ProgramMenuLook, TheModsTabsButtonsShareOneRowWithOneLineLabelsInTheirMiddl
     MenuRun m({});
     ASSERT_GT(m.run.pid, 0);
     ASSERT_TRUE(m.shown) << m.run.err();
-    EXPECT_TRUE(m.key_until("Down", {"focus launcher__mods,"})) << m.ui();
-    EXPECT_TRUE(m.key_to("Return", {"tab 4,", "menu shown"})) << m.ui();
-    ASSERT_TRUE(m.wait_parts(4)) << m.run.err();
-    ASSERT_TRUE(await([&] {
-        m.shot = torvid::testing_support::windowScreenshot(m.run.window);
-        return m.shot && !shows_launcher(m.run.window, m.shot);
-    }));
-    m.shot = torvid::testing_support::windowScreenshot(m.run.window);
-    ASSERT_TRUE(m.shot.has_value());
+    ASSERT_TRUE(m.open_tab_by_keys("mods", 4)) << m.ui() << "\n" << m.run.err();
     std::vector<MenuRun::Box> row;
     for (const char* text : {"Install Mods", "Refresh", "Open Mods Folder"}) {
         const std::optional<MenuRun::Box> b = m.button(4, text);
@@ -533,15 +538,7 @@ TEST(ProgramMenuLook, TheControlsTabSpacesItsButtonsAlignsItsNamesAndSizesItsEmp
     MenuRun m({});
     ASSERT_GT(m.run.pid, 0);
     ASSERT_TRUE(m.shown) << m.run.err();
-    EXPECT_TRUE(m.key_until("Down", {"focus launcher__controls,"})) << m.ui();
-    EXPECT_TRUE(m.key_to("Return", {"tab 1,", "menu shown"})) << m.ui();
-    ASSERT_TRUE(m.wait_parts(1)) << m.run.err();
-    ASSERT_TRUE(await([&] {
-        m.shot = torvid::testing_support::windowScreenshot(m.run.window);
-        return m.shot && !shows_launcher(m.run.window, m.shot);
-    }));
-    m.shot = torvid::testing_support::windowScreenshot(m.run.window);
-    ASSERT_TRUE(m.shot.has_value());
+    ASSERT_TRUE(m.open_tab_by_keys("controls", 1)) << m.ui() << "\n" << m.run.err();
     const WindowImage& shot = *m.shot;
     const auto device = m.box("config__input-device"), reset = m.box("config__reset-bindings");
     const auto close = m.box("config__close-menu-button");
