@@ -1,6 +1,6 @@
 // Every state of the module's own (not family) functions once through the
 // function table with its step or end action due: only the fields it names
-// change, and it leaves the handler its Part gives. The event-script
+// change, and it leaves the handler that follows it in the module. The event-script
 // interpreter's three entries stand in here (their own tests are section 17's).
 #include <functional>
 #include <vector>

@@ -42,7 +42,7 @@ namespace testbench {
 namespace event_family {
 
 // Where the harness builds the actor chain and the event objects.
-inline constexpr uint32_t track4_task = 0x80700000;
+inline constexpr uint32_t track4_task = 0x80708000;  // off the guest stack's range
 inline constexpr uint32_t actor_task(uint32_t slot) { return 0x80700100 + 0x100 * slot; }
 inline constexpr uint32_t actor_object(uint32_t slot) { return 0x80701000 + 0x100 * slot; }
 inline constexpr uint32_t actor_record(uint32_t slot) { return 0x80702000 + 0x100 * slot; }
