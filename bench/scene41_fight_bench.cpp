@@ -105,7 +105,7 @@ public:
         run(rdram(), &ctx);
         using Fake = testbench::RecordingFake*;
         for (Fake f : std::initializer_list<Fake>{
-                 push.get(), &services->camera, &services->model_contact, &services->sound, &more->sound_alt,
+                 push.get(), &services->camera, &services->animate_model_ended, &services->sound, &more->sound_alt,
                  &more->positional, &more->contact, &more->contact_b, &more->masked, &more->rng, &more->part_position,
                  &more->animation, &more->type_bank, &more->from_descriptor})
             f->clear_calls();

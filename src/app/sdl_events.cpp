@@ -14,6 +14,7 @@
 #include "velquora/menu/config_menu_models.h"
 #include "zephr/runtime.h"
 #include "zephrui/drop_files.h"
+#include "zephrui/mod_menu.h"
 #include "zephrui/prompt.h"
 #include "zephrui/ui_hooks.h"
 
@@ -25,6 +26,8 @@ bool input_opened = false;
 std::optional<std::pair<bool, bool>> cursor_applied;
 // The files of the drop in progress; handed over when SDL says it is complete.
 std::vector<std::filesystem::path> dropped_files;
+// Whether the mod menu has been told that the game started.
+bool mod_menu_told = false;
 
 // In play the mouse is relative unless a shown UI context takes it; the
 // cursor shows only while the UI is in mouse mode and the mouse is not
@@ -131,13 +134,22 @@ void poll_sdl_events() {
             break;
         }
     }
-    apply_cursor(zephr::is_game_started());
+    const bool started = zephr::is_game_started();
+    apply_cursor(started);
+    // Once, on the first frame of a started game: the mod menu then locks
+    // what a running game must not change (installing, rescanning, the
+    // switches of mods that cannot be toggled in play).
+    if (started && !mod_menu_told) {
+        mod_menu_told = true;
+        zephrui::update_mod_menu();
+    }
 }
 
 void reset_sdl_events_for_tests() {
     input_opened = false;
     cursor_applied.reset();
     dropped_files.clear();
+    mod_menu_told = false;
 }
 
 }  // namespace velquora::host

@@ -11,7 +11,8 @@ namespace velquora::host {
 // the drain and calls zephr::quit_game. Then the mouse is relative once the
 // game has started, unless a shown UI context takes the mouse, and the
 // cursor is shown while the UI is in mouse mode and the mouse is not
-// relative.
+// relative. On the first call that finds the game started it tells the mod
+// menu so (zephrui::update_mod_menu), once.
 void poll_sdl_events();
 
 // One event to the input layer and the UI's event queue; true when it asks
@@ -22,7 +23,8 @@ void poll_sdl_events();
 // when the drop is complete.
 bool handle_sdl_event(const SDL_Event& event);
 
-// Forgets the cursor state applied and that the input layer was opened.
+// Forgets the cursor state applied, that the input layer was opened and that
+// the mod menu was told of the start.
 void reset_sdl_events_for_tests();
 
 }  // namespace velquora::host

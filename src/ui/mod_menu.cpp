@@ -1,6 +1,7 @@
 #include "zephrui/mod_menu.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <memory>
 
@@ -394,7 +395,14 @@ void update_mod_list(bool scan_mods) {
     if (opened) context.close();
 }
 
+namespace {
+std::atomic<void (*)()> update_mod_menu_observer{nullptr};
+}  // namespace
+
+void set_update_mod_menu_observer_for_tests(void (*observer)()) { update_mod_menu_observer.store(observer); }
+
 void update_mod_menu() {
+    if (void (*observer)() = update_mod_menu_observer.load()) observer();
     ModMenu* menu = g_mod_menu;
     if (menu == nullptr) return;
     const ContextId context = menu->context_id();

@@ -1,29 +1,17 @@
 #include "velquora/event_overlay/actor_placement_post.h"
 
-#include "velquora/game_globals.h"
 #include "velquora/guest.h"
 
 using namespace velquora::guest;
 
 namespace velquora::event_overlay {
 
-namespace {
-
-// The chain task n links below the track-4 task; 0 when a link is 0.
-uint32_t chain_task(const uint8_t* rdram, uint32_t n) {
-    uint32_t task = load_u32(rdram, globals::actor_layer_task);
-    for (uint32_t i = 0; i < n && task != 0; ++i) task = load_u32(rdram, task + 8);
-    return task;
-}
-
-}  // namespace
-
 void actor_placement_post(uint8_t* rdram, zephr_context* ctx, const ActorPlacementPostRow& row) {
     using Gate = ActorPlacementPostRow::Gate;
     HandlerFrame frame(rdram, ctx, motion_frame_size, motion_frame_ra);
     if (row.gate == Gate::guard) {
         // A missing task has no object either: the guard waits for both.
-        const uint32_t task = chain_task(rdram, row.chain);
+        const uint32_t task = cast_task(rdram, row.chain);
         if (task == 0 || load_u32(rdram, task + 0x24) == 0) return return_s32(ctx, row.own);
     }
     if (row.gate == Gate::clock && !event_clock_reached_us(rdram, ctx, row.microseconds)) return return_s32(ctx, row.own);

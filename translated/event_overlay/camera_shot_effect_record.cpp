@@ -9,19 +9,13 @@ namespace s60 = velquora::section_60;
 
 namespace velquora::event_overlay {
 
-namespace {
-float value_of(const uint8_t* rdram, uint16_t section, const FloatSource& s) {
-    return s.module_word != 0 ? module_f32(rdram, section, s.module_word) : s.constant;
-}
-}  // namespace
-
 void camera_shot_effect_record(uint8_t* rdram, zephr_context* ctx, const CameraShotEffectRecordRow& row) {
     HandlerFrame frame(rdram, ctx, camera_shot_effect_record_frame_size(row), camera_shot_effect_record_frame_ra(row));
     if (!camera_shot_ended(rdram, ctx, row.section, row.scalar, row.values)) return return_s32(ctx, row.own);
     run_steps(rdram, ctx, row.section, row.before, row.before_count);
     const uint32_t record = module_address(row.section, row.record);
     for (uint32_t i = 0; i < 6; ++i)
-        store_f32(rdram, record + 4 * effect_record_word_index[i], value_of(rdram, row.section, row.words[i]));
+        store_f32(rdram, record + 4 * effect_record_word_index[i], float_of(rdram, row.section, row.words[i]));
     call_guest(rdram, ctx, LOOKUP_FUNC(s60::set_event_param_block_address), record);
     run_steps(rdram, ctx, row.section, row.after, row.after_count);
     return_s32(ctx, row.next);

@@ -11,7 +11,7 @@ void clock_effect_b(uint8_t* rdram, zephr_context* ctx, const ClockEffectBRow& r
     HandlerFrame frame(rdram, ctx, effect_b_frame_size, effect_b_frame_ra);
     if (!event_clock_reached_us(rdram, ctx, row.microseconds)) return return_s32(ctx, row.own);
     const auto f = [&](const FloatSource& s) {
-        return s.module_word != 0 ? module_f32(rdram, row.section, s.module_word) : s.constant;
+        return float_of(rdram, row.section, s);
     };
     for (uint32_t i = 0; i < row.effect_count && i < max_effects_b; ++i) {
         const EffectB& e = row.effects[i];

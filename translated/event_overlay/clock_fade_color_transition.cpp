@@ -18,7 +18,7 @@ void clock_fade_color_transition(uint8_t* rdram, zephr_context* ctx, const Clock
     HandlerFrame frame(rdram, ctx, colours ? transition_frame_size : fade_frame_size,
                        colours ? transition_frame_ra : fade_frame_ra);
     if (!event_clock_reached_us(rdram, ctx, row.microseconds)) return return_s32(ctx, row.own);
-    store_u16(rdram, globals::draw_control, 0);
+    store_u16(rdram, globals::input_block_half, 0);
     call_guest(rdram, ctx, LOOKUP_FUNC(s285::start_event_screen_fade_address), load_u32(rdram, runtime_word(globals::event_task_word)),
                row.color[0], row.color[1], row.color[2], row.duration, 0u, row.mode);
     if (colours)

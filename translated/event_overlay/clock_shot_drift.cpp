@@ -13,10 +13,6 @@ constexpr uint32_t camera_record_word = 0x2C;  // the camera object's view recor
 constexpr uint32_t eye_offset = 0x30;
 constexpr uint32_t target_offset = 0x3C;
 
-float source_value(const uint8_t* rdram, uint16_t section, const FloatSource& source) {
-    return source.module_word != 0 ? module_f32(rdram, section, source.module_word) : source.constant;
-}
-
 // One field of the camera view record plus its step (0.0 for an unchanged
 // field, which stores the read bits back), reached afresh from the camera
 // word; with no camera object or record the field is skipped.
@@ -37,7 +33,7 @@ void drift_camera_field(uint8_t* rdram, uint16_t section, uint32_t field, uint32
 void clock_shot_drift(uint8_t* rdram, zephr_context* ctx, const ClockShotDriftRow& row) {
     HandlerFrame frame(rdram, ctx, small_frame_size, small_frame_ra);
     if (event_clock_reached_us(rdram, ctx, row.microseconds)) {
-        const auto at = [&](const FloatSource& source) { return source_value(rdram, row.section, source); };
+        const auto at = [&](const FloatSource& source) { return float_of(rdram, row.section, source); };
         call_guest(rdram, ctx, LOOKUP_FUNC(service_address(Service::set_camera_eye)), at(row.eye[0]), at(row.eye[1]), at(row.eye[2]));
         call_guest(rdram, ctx, LOOKUP_FUNC(service_address(Service::set_camera_target)), at(row.target[0]), at(row.target[1]),
                    at(row.target[2]));

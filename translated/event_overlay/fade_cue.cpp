@@ -20,7 +20,7 @@ void fade_cue(uint8_t* rdram, zephr_context* ctx, const FadeCueRow& row) {
     HandlerFrame frame(rdram, ctx, fade_frame_size, fade_frame_ra);
     for (uint32_t i = 0; i < row.condition_count; ++i)
         if (!holds(rdram, ctx, row.conditions[i], row.microseconds)) return return_s32(ctx, row.n);
-    if (row.unblocks_input) store_u16(rdram, globals::draw_control, 0);
+    if (row.unblocks_input) store_u16(rdram, globals::input_block_half, 0);
     call_guest(rdram, ctx, LOOKUP_FUNC(service_address(Service::start_event_screen_fade)),
                load_u32(rdram, globals::event_task_word), row.color[0], row.color[1], row.color[2], row.duration, 0,
                row.mode);

@@ -13,7 +13,7 @@ void fade_start_sound(uint8_t* rdram, zephr_context* ctx, const FadeStartSoundRo
     HandlerFrame frame(rdram, ctx, fade_frame_size, fade_frame_ra);
     if (row.tests_fade_byte && load_u8(rdram, globals::game_state + section11::game_state::transition_running) != 0)
         return return_s32(ctx, row.n);
-    store_u16(rdram, globals::draw_control, 0);
+    store_u16(rdram, globals::input_block_half, 0);
     call_guest(rdram, ctx, LOOKUP_FUNC(service_address(Service::start_event_screen_fade)),
                load_u32(rdram, globals::event_task_word), row.color[0], row.color[1], row.color[2], row.duration, 0,
                row.mode);

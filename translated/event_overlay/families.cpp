@@ -84,12 +84,14 @@ void run_action(uint8_t* rdram, zephr_context* ctx, uint16_t section, const Gate
     }
 }
 
-float float_of(const uint8_t* rdram, uint16_t section, const FloatSource& source) {
-    return source.module_word != 0 ? module_f32(rdram, section, source.module_word) : source.constant;
-}
-
 bool posts_motion(const ActorCall& call) {
     return call.kind == ActorCall::Kind::motion || call.kind == ActorCall::Kind::timed_motion;
+}
+
+}  // namespace
+
+float float_of(const uint8_t* rdram, uint16_t section, const FloatSource& source) {
+    return source.module_word != 0 ? module_f32(rdram, section, source.module_word) : source.constant;
 }
 
 int32_t machine_state(uint8_t* rdram, zephr_context* ctx, uint32_t track, uint32_t machine) {
@@ -97,14 +99,11 @@ int32_t machine_state(uint8_t* rdram, zephr_context* ctx, uint32_t track, uint32
     return load_s32(rdram, record + 0xC + 24 * machine);
 }
 
-// Tk of the cast task chain, walked from the track-4 task word.
 uint32_t cast_task(const uint8_t* rdram, uint32_t k) {
     uint32_t task = load_u32(rdram, globals::actor_layer_task);
     for (uint32_t i = 0; i < k && !missing(task); ++i) task = load_u32(rdram, task + 8);
     return task;
 }
-
-}  // namespace
 
 uint32_t event_object(const uint8_t* rdram, uint32_t k) {
     const uint32_t table = load_u32(rdram, event_module_word(globals::track3_objects_word));
@@ -272,12 +271,12 @@ void scene_flag_gate(uint8_t* rdram, zephr_context* ctx, const SceneFlagGateRow&
     if (!row.fades) {
         store_home_words(rdram, ctx, static_cast<uint32_t>(ctx->r29));
         if (scene_flag_set(rdram)) return return_s32(ctx, row.n);
-        if (row.unblocks_input) store_u16(rdram, globals::draw_control, 0);
+        if (row.unblocks_input) store_u16(rdram, globals::input_block_half, 0);
         return return_s32(ctx, row.n + 1);
     }
     HandlerFrame frame(rdram, ctx, fade_frame_size, fade_frame_ra);
     if (scene_flag_set(rdram)) return return_s32(ctx, row.n);
-    if (row.unblocks_input) store_u16(rdram, globals::draw_control, 0);
+    if (row.unblocks_input) store_u16(rdram, globals::input_block_half, 0);
     call_guest(rdram, ctx, service(Service::start_event_screen_fade), load_u32(rdram, globals::event_task_word), 0, 0, 0,
                row.duration, 0, row.mode);
     return_s32(ctx, row.n + 1);

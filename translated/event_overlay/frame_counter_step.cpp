@@ -3,7 +3,6 @@
 #include "velquora/event_overlay/arithmetic.h"
 #include "velquora/event_overlay/byte_pulse_step.h"
 #include "velquora/event_overlay/families.h"
-#include "velquora/event_overlay/placement_float_sources.h"
 #include "velquora/guest.h"
 #include "velquora/section_060.h"
 
@@ -23,7 +22,7 @@ uint32_t target_record(const uint8_t* rdram, const FrameCounterTarget& target) {
         return missing(object) ? 0 : load_u32(rdram, object + 0x2C);
     }
     case FrameCounterTarget::Base::anchor_kind:
-        return anchor_kind_record(rdram, target.index);
+        return placement_record(rdram, target.index);
     }
     return 0;
 }

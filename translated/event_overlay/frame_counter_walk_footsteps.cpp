@@ -1,6 +1,7 @@
 #include "velquora/event_overlay/frame_counter_walk_footsteps.h"
 
 #include "velquora/event_overlay/arithmetic.h"
+#include "velquora/event_overlay/handler_calls.h"
 #include "velquora/guest.h"
 #include "velquora/section_060.h"
 
@@ -9,12 +10,6 @@ namespace s60 = velquora::section_60;
 
 namespace velquora::event_overlay {
 
-namespace {
-float value_of(const uint8_t* rdram, uint16_t section, const FloatSource& s) {
-    return s.module_word != 0 ? module_f32(rdram, section, s.module_word) : s.constant;
-}
-}  // namespace
-
 void frame_counter_walk_footsteps(uint8_t* rdram, zephr_context* ctx, const FrameCounterWalkFootstepsRow& row) {
     HandlerFrame frame(rdram, ctx, actor_walk_frame_size, actor_walk_frame_ra);
     if (call_guest(rdram, ctx, LOOKUP_FUNC(s60::event_frame_counter_reached_address), row.key_a, row.key_b,
@@ -22,11 +17,11 @@ void frame_counter_walk_footsteps(uint8_t* rdram, zephr_context* ctx, const Fram
         call_guest(rdram, ctx, LOOKUP_FUNC(s60::stop_event_frame_counter_address), row.key_a, row.key_b);
         return return_s32(ctx, row.next);
     }
-    const float t = frames_since(rdram, ctx, row.key_a, row.key_b) / unsigned_to_float(row.frames);
+    const float t = frames_since_float(rdram, ctx, row.key_a, row.key_b) / unsigned_to_float(row.frames);
     for (uint32_t i = 0; i < row.store_count; ++i) {
         const WalkStore& s = row.stores[i];
-        const float product = value_of(rdram, row.section, s.scale) * t;
-        const float value = product + value_of(rdram, row.section, s.base);
+        const float product = float_of(rdram, row.section, s.scale) * t;
+        const float value = product + float_of(rdram, row.section, s.base);
         if (const uint32_t record = placement_record(rdram, s.body); !missing(record))
             store_f32(rdram, record + s.offset, value);
     }

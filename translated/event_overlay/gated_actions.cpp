@@ -12,10 +12,6 @@ namespace velquora::event_overlay {
 
 namespace {
 
-float float_of(const uint8_t* rdram, uint16_t section, const FloatSource& source) {
-    return source.module_word != 0 ? module_f32(rdram, section, source.module_word) : source.constant;
-}
-
 bool writes_record(const EventAction& a) {
     return (a.kind == EventAction::Kind::place || a.kind == EventAction::Kind::object) && (a.fields & untested_record) == 0;
 }
@@ -42,16 +38,7 @@ bool gate_condition_holds(uint8_t* rdram, zephr_context* ctx, const GateConditio
     return false;
 }
 
-uint32_t actor_kind_record(const uint8_t* rdram, uint32_t slot) {
-    uint32_t task = load_u32(rdram, globals::actor_layer_task);
-    for (uint32_t i = 0; i <= slot; ++i) {
-        if (missing(task)) return 0;
-        task = load_u32(rdram, task + 8);
-    }
-    if (missing(task)) return 0;
-    const uint32_t object = load_u32(rdram, task + 0x24);
-    return missing(object) ? 0 : load_u32(rdram, object + 0x2C);
-}
+uint32_t actor_kind_record(const uint8_t* rdram, uint32_t slot) { return placement_record(rdram, slot + 1); }
 
 
 void run_event_action(uint8_t* rdram, zephr_context* ctx, uint16_t section, const EventAction& a, uint32_t record) {
@@ -99,15 +86,14 @@ void run_event_action(uint8_t* rdram, zephr_context* ctx, uint16_t section, cons
         if ((a.fields & 16u) != 0) store_u8(rdram, event_object(rdram, a.words[0]) + 0x22, static_cast<uint8_t>(a.words[2]));
         break;
     case Kind::create_task: {
-        uint32_t parent = load_u32(rdram, globals::actor_layer_task);
-        for (uint32_t i = 0; i < a.words[1] && !missing(parent); ++i) parent = load_u32(rdram, parent + 8);
+        const uint32_t parent = cast_task(rdram, a.words[1]);
         // A broken link below the track-4 task names no parent: that task is not created.
         if (a.words[1] != 0 && missing(parent)) break;
         call_guest(rdram, ctx, LOOKUP_FUNC(velquora::section_6::create_task_address), parent, a.words[0]);
         break;
     }
     case Kind::unblock_input:
-        store_u16(rdram, globals::draw_control, 0);
+        store_u16(rdram, globals::input_block_half, 0);
         break;
     case Kind::fade:
         call_guest(rdram, ctx, LOOKUP_FUNC(s285::start_event_screen_fade_address), load_u32(rdram, globals::event_task_word),

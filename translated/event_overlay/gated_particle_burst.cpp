@@ -11,10 +11,7 @@ void gated_particle_burst(uint8_t* rdram, zephr_context* ctx, const GatedParticl
     if (!condition_holds(rdram, ctx, row.condition)) return return_s32(ctx, row.n);
     if (row.reseed != 0) LOOKUP_FUNC(row.reseed)(rdram, ctx);
     float v[max_burst_floats] = {};
-    for (uint32_t i = 0; i < row.float_count; ++i) {
-        const FloatSource& s = row.floats[i];
-        v[i] = s.module_word != 0 ? module_f32(rdram, row.section, s.module_word) : s.constant;
-    }
+    for (uint32_t i = 0; i < row.float_count; ++i) v[i] = float_of(rdram, row.section, row.floats[i]);
     const auto burst = LOOKUP_FUNC(row.burst);
     if (row.float_count == 4 && !row.counted) call_guest(rdram, ctx, burst, v[0], v[1], v[2], v[3]);
     else if (row.float_count == 7 && row.counted)

@@ -22,11 +22,7 @@ void object_appearance(uint8_t* rdram, zephr_context* ctx, const ObjectAppearanc
     const uint32_t object = event_object(rdram, row.element);
     const uint32_t record = event_object_record(rdram, row.element);
     if (!missing(record)) {
-        for (uint32_t i = 0; i < 3; ++i) {
-            const FloatSource& s = row.position[i];
-            const float v = s.module_word != 0 ? module_f32(rdram, row.section, s.module_word) : s.constant;
-            store_f32(rdram, record + 4 + 4 * i, v);
-        }
+        for (uint32_t i = 0; i < 3; ++i) store_f32(rdram, record + 4 + 4 * i, float_of(rdram, row.section, row.position[i]));
         store_u16(rdram, record + 0x12, static_cast<uint16_t>(row.yaw));
         if (row.scales) {
             store_f32(rdram, record + 0x18, row.scale[0]);

@@ -1,7 +1,6 @@
 #include "velquora/event_overlay/ordered_gate_motion.h"
 
-#include "velquora/event_overlay/placement_float_sources.h"
-#include "velquora/game_globals.h"
+#include "velquora/event_overlay/families.h"
 #include "velquora/guest.h"
 #include "zephr/func.h"
 
@@ -37,14 +36,6 @@ bool gate_holds(uint8_t* rdram, zephr_context* ctx, const CueGate& gate) {
 
 }  // namespace
 
-uint32_t chain_actor_task(const uint8_t* rdram, uint32_t k) {
-    uint32_t task = load_u32(rdram, globals::actor_layer_task);
-    for (uint32_t i = 0; i < k && !missing(task); ++i) task = load_u32(rdram, task + 8);
-    return missing(task) ? 0 : task;
-}
-
-uint32_t chain_actor_record(const uint8_t* rdram, uint32_t k) { return anchor_kind_record(rdram, k); }
-
 void place_chain_actor(uint8_t* rdram, uint32_t k, float x, float y, float z, uint16_t yaw) {
     const float position[3] = {x, y, z};
     for (uint32_t i = 0; i < 3; ++i) {
@@ -70,8 +61,7 @@ void run_cue_action(uint8_t* rdram, zephr_context* ctx, uint16_t section, const 
         ActorCall call;
         call.kind = action.kind == CueAction::Kind::motion ? ActorCall::Kind::motion : ActorCall::Kind::timed_motion;
         call.slot = action.slot, call.motion = action.motion, call.p1 = action.p1, call.p2 = action.p2;
-        call.speed = action.value.module_word != 0 ? module_f32(rdram, section, action.value.module_word)
-                                                   : action.value.constant;
+        call.speed = float_of(rdram, section, action.value);
         return run_actor_call(rdram, ctx, call);
     }
     case CueAction::Kind::clear_word:

@@ -22,7 +22,7 @@ void scene_flag_query_gate(uint8_t* rdram, zephr_context* ctx, const SceneFlagQu
     if (row.clocked && !event_clock_reached_us(rdram, ctx, row.microseconds)) return return_s32(ctx, row.own);
     if (row.tests_transition && call_guest(rdram, ctx, LOOKUP_FUNC(s60::get_color_transition_task_address)) != 0)
         return return_s32(ctx, row.own);
-    if (row.unblocks_input) store_u16(rdram, globals::draw_control, 0);
+    if (row.unblocks_input) store_u16(rdram, globals::input_block_half, 0);
     if (row.fades)
         call_guest(rdram, ctx, LOOKUP_FUNC(s285::start_event_screen_fade_address), load_u32(rdram, runtime_word(event_task_word)),
                    row.color[0], row.color[1], row.color[2], row.duration, 0u, row.mode);

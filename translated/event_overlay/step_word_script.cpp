@@ -1,7 +1,7 @@
 #include "velquora/event_overlay/step_word_script.h"
 
+#include "velquora/event_overlay/actor_walk_frames.h"
 #include "velquora/guest.h"
-#include "velquora/section_285.h"
 
 using namespace velquora::guest;
 
@@ -27,12 +27,7 @@ bool guard_holds(uint8_t* rdram, zephr_context* ctx, const GateCondition& guard)
 
 void play_step_sound(uint8_t* rdram, zephr_context* ctx, uint16_t section, const StepSound& sound) {
     if (sound.id == 0) return;
-    const uint32_t record = actor_kind_record(rdram, sound.slot);
-    if (missing(record)) return;
-    const float loudness = sound.loudness.module_word != 0 ? module_f32(rdram, section, sound.loudness.module_word)
-                                                           : sound.loudness.constant;
-    call_guest(rdram, ctx, LOOKUP_FUNC(velquora::section_285::play_positional_sound_address), load_f32(rdram, record + 4),
-               load_f32(rdram, record + 8), load_f32(rdram, record + 0xC), sound.id, loudness, 1.0f);
+    play_sound_at_actor(rdram, ctx, sound.slot, sound.id, float_of(rdram, section, sound.loudness));
 }
 
 }  // namespace

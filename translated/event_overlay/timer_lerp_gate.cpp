@@ -30,7 +30,7 @@ void timer_lerp_gate(uint8_t* rdram, zephr_context* ctx, const TimerLerpGateRow&
     }
     const float q = timer_seconds(rdram, ctx, row.key_a, row.key_b, row.section, row.divisor);
     const auto source = [&](const FloatSource& f) {
-        return f.module_word != 0 ? module_f32(rdram, row.section, f.module_word) : f.constant;
+        return float_of(rdram, row.section, f);
     };
     const float span = source(row.span), offset = source(row.offset);
     const uint32_t record = row.actor ? actor_kind_record(rdram, row.index) : event_object_record(rdram, row.index);

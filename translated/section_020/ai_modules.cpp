@@ -6,12 +6,12 @@
 // lookup's report of the address.
 #include <cstdint>
 
+#include "section20_data.h"
 #include "velquora/game_globals.h"
 #include "velquora/guest.h"
 #include "velquora/section_011/game_state.h"
 #include "velquora/section_006.h"
 #include "velquora/section_020.h"
-#include "velquora/section_data.h"
 #include "zephr/func.h"
 
 using namespace velquora::guest;
@@ -104,7 +104,7 @@ ZEPHR_FUNC void func_80229524_5DA384(uint8_t* rdram, zephr_context* ctx) {
     call_guest(rdram, ctx, s6::create_task, decision, m.control_task);
     if (type == type_with_extra_task)
         call_guest(rdram, ctx, s6::create_task, task,
-                   velquora::relocated_address(20, velquora::section_20::link_address, g::type80_fight_task_descriptor));
+                   velquora::section20::section20_data(g::type80_fight_task_descriptor));
 }
 
 // dispatch_object_type_ai(task, record): runs the decision function of the

@@ -2,13 +2,13 @@
 // and tick bytes of the AI tasks, the hold counters that press R on a virtual
 // pad, the decision handshake, the side bytes, and the loader of the AI
 // module that belongs to the opponent's object type.
+#include "section20_data.h"
 #include "velquora/game_globals.h"
 #include "velquora/guest.h"
 #include "velquora/section_011/game_state.h"
 #include "velquora/section_006.h"
 #include "velquora/section_020.h"
 #include "velquora/section_156.h"
-#include "velquora/section_data.h"
 #include "zephr/func.h"
 
 using namespace velquora::guest;
@@ -16,6 +16,7 @@ using namespace velquora::guest;
 namespace {
 
 namespace g = velquora::globals;
+using velquora::section20::section20_data;
 namespace s6 = velquora::section_6;
 
 // game_state fields the fight layer keeps.
@@ -63,10 +64,6 @@ constexpr uint16_t button_r = 0x0010;
 constexpr uint8_t first_unbuttoned_action = 37;  // actions from here on press no buttons
 
 uint8_t state_u8(const uint8_t* rdram, uint32_t field) { return load_u8(rdram, g::game_state + field); }
-
-uint32_t section20_data(uint32_t datum) {
-    return velquora::relocated_address(20, velquora::section_20::link_address, datum);
-}
 
 uint32_t first_record() { return g::game_state + velquora::section11::game_state::combatant_a; }
 uint32_t other_record(uint32_t record) {

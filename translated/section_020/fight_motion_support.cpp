@@ -7,13 +7,13 @@
 // and steps the combatant on.
 #include <cstdint>
 
+#include "section20_data.h"
 #include "velquora/game_globals.h"
 #include "velquora/guest.h"
 #include "velquora/section_011/game_state.h"
 #include "velquora/section_006.h"
 #include "velquora/section_020.h"
 #include "velquora/section_156.h"
-#include "velquora/section_data.h"
 #include "zephr/func.h"
 
 using namespace velquora::guest;
@@ -21,6 +21,7 @@ using namespace velquora::guest;
 namespace {
 
 namespace g = velquora::globals;
+using velquora::section20::section20_data;
 namespace s6 = velquora::section_6;
 namespace gsf = velquora::section11::game_state;
 
@@ -56,11 +57,6 @@ uint32_t field(const uint8_t* rdram, uint32_t base, uint32_t offset) { return mi
 
 uint32_t first_object_record(const uint8_t* rdram, uint32_t task) {
     return field(rdram, field(rdram, task, task_objects), object_record);
-}
-
-// An address of section 20 (code or data) where the section is loaded now.
-uint32_t section20_data(uint32_t datum) {
-    return velquora::relocated_address(20, velquora::section_20::link_address, datum);
 }
 
 uint32_t motion_table(uint32_t character) {

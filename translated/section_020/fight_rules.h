@@ -10,8 +10,8 @@
 #include "velquora/guest.h"
 #include "velquora/section_011/combatant_records.h"
 #include "velquora/section_011/game_state.h"
+#include "section20_data.h"
 #include "velquora/section_020.h"
-#include "velquora/section_data.h"
 #include "zephr/convert.h"
 #include "zephr/func.h"
 
@@ -98,10 +98,10 @@ inline void set_slot(uint8_t* rdram, uint32_t record, uint32_t field, uint32_t s
     store_u16(rdram, record + field + 2 * slot, static_cast<uint16_t>(value));
 }
 
-// A datum of section 20's data where the section is loaded.
-inline uint32_t section20_data(uint32_t datum) { return relocated_address(20, velquora::section_20::link_address, datum); }
-inline double data_f64(const uint8_t* rdram, uint32_t datum) { return load_f64(rdram, section20_data(datum)); }
-inline float data_f32(const uint8_t* rdram, uint32_t datum) { return load_f32(rdram, section20_data(datum)); }
+// Section 20's data where the section is loaded.
+using velquora::section20::data_f32;
+using velquora::section20::data_f64;
+using velquora::section20::section20_data;
 
 // The game's rounding: add a half, truncate toward zero.
 inline int32_t round_half(double value) { return zephr::trunc_to_s32(value + 0.5); }

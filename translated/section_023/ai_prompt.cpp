@@ -81,7 +81,7 @@ void TypeFortyOne::frame() {
     const uint32_t st = own_status();
     const uint32_t field_25 = (st >> 25) & 0xF;
     if ((st & 0x00600000) == 0 || field_25 == 1 || field_25 == 4) return;
-    const uint8_t phase = load_u8(rdram_, game_state + gs::phase);
+    const uint8_t phase = load_u8(rdram_, game_state + gs::fight_phase);
     if (phase > 5) {
         set_mode(3);
         set_recovering(0);
@@ -239,7 +239,7 @@ void TypeFortyOne::steer() {
     } else {
         const uint32_t own = m.own();
         if (own_flags() >= 0 && field(own, h6) > 199 && static_cast<double>(field(own, ha)) >= scaled(k8, own, h8) &&
-            rng(rdram_, ctx_, 10) < 3) {
+            random_below(rdram_, ctx_, 10) < 3) {
             m.hold(button_r);
             return;
         }

@@ -41,7 +41,7 @@ bool at_most(const uint8_t* rdram, uint32_t record, uint32_t a, uint32_t b, uint
     return static_cast<double>(h(rdram, record, a)) <= k(rdram, constant) * static_cast<double>(h(rdram, record, b));
 }
 
-uint32_t draw(uint8_t* rdram, zephr_context* ctx, uint32_t n) { return rng(rdram, ctx, n); }
+uint32_t draw(uint8_t* rdram, zephr_context* ctx, uint32_t n) { return random_below(rdram, ctx, n); }
 
 // One of the module's action lists, copied to the stack as the game does, entry i.
 uint8_t listed_action(uint8_t* rdram, zephr_context* ctx, uint32_t list, uint32_t count, uint32_t n) {

@@ -20,7 +20,6 @@ constexpr uint32_t intro_entries = 0x80248C48;  // 21 entries of 16 bytes
 constexpr uint32_t intro_index = 0x80249500;    // u16 of the whole module
 constexpr uint32_t camera_descriptor = 0x80248DA8;
 constexpr uint32_t model_word = 0x5C;
-constexpr uint32_t first_object = 0x24;
 constexpr uint32_t object_type = 0x36;
 
 namespace entry {
@@ -90,7 +89,7 @@ ZEPHR_FUNC void func_802408F0_5F1590(uint8_t* rdram, zephr_context* ctx) {
 ZEPHR_FUNC void func_8024092C_5F15CC(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
     const uint32_t objects = arg_u32(ctx, 1);
-    const uint32_t r = rng(rdram, ctx, 2);
+    const uint32_t r = random_below(rdram, ctx, 2);
     const uint32_t index = intro_entry_index(load_u16(rdram, t + object_type), r);
     store_u16(rdram, own(intro_index), static_cast<uint16_t>(index));
     const uint32_t e = own(intro_entries) + 16 * static_cast<uint16_t>(index);
@@ -151,7 +150,7 @@ ZEPHR_FUNC void func_80240DA4_5F1A44(uint8_t* rdram, zephr_context* ctx) {
     store_u32(rdram, game_state + gs::intro_camera_task, c);
     if (missing(c)) return;
     store_u32(rdram, c + cam::creator, t);
-    const uint32_t record = large_record(rdram, load_u32(rdram, t + first_object));
+    const uint32_t record = large_record(rdram, load_u32(rdram, t + task::first_object));
     for (uint32_t i = 0; i < 3; ++i) store_u32(rdram, c + cam::x + 4 * i, load_u32(rdram, record + 4 + 4 * i));
     const uint16_t yaw = load_u16(rdram, record + 0x12);
     store_u16(rdram, c + cam::yaw, yaw);
@@ -202,5 +201,5 @@ ZEPHR_FUNC void func_80240FA0_5F1C40(uint8_t* rdram, zephr_context* ctx) {
 
 // scene23_intro_camera_finish(task, objects): the camera task destroys itself; game_state+0x1118 keeps its word
 ZEPHR_FUNC void func_80240FE4_5F1C84(uint8_t* rdram, zephr_context* ctx) {
-    destroy_task(rdram, ctx, arg_u32(ctx, 0));
+    destroy(rdram, ctx, arg_u32(ctx, 0));
 }

@@ -39,7 +39,7 @@ constexpr uint32_t next = 8;
 }  // namespace cycle_rec
 
 constexpr uint32_t colour_of(uint32_t c) {
-    return c == 0 ? gs::colour_1 : c == 1 ? gs::colour_2 : gs::colour_3;
+    return c == 0 ? env::colour_1 : c == 1 ? env::colour_2 : env::colour_3;
 }
 
 uint32_t palette_entry(uint32_t index) { return own(palette) + 3 * (index >= palette_entries ? 0 : index); }
@@ -60,8 +60,8 @@ void set_directions(uint8_t* rdram, int8_t z) {
     const int8_t first[3] = {64, 64, z};
     const int8_t second[3] = {-64, -64, z};
     for (uint32_t i = 0; i < 3; ++i) {
-        store_s8(rdram, game_state + gs::light_1 + i, first[i]);
-        store_s8(rdram, game_state + gs::light_2 + i, second[i]);
+        store_s8(rdram, game_state + env::light_1 + i, first[i]);
+        store_s8(rdram, game_state + env::light_2 + i, second[i]);
     }
 }
 
@@ -154,7 +154,7 @@ ZEPHR_FUNC void func_80241378_5F2018(uint8_t* rdram, zephr_context* ctx) {
 
 // scene23_color_cycle_finish(task, objects): destroys the colour-cycle task
 ZEPHR_FUNC void func_802415B8_5F2258(uint8_t* rdram, zephr_context* ctx) {
-    destroy_task(rdram, ctx, arg_u32(ctx, 0));
+    destroy(rdram, ctx, arg_u32(ctx, 0));
 }
 
 // scene23_lights_setup_a(task, objects): directions (64, 64, -15) / (-64, -64, -15), chain at record 0
@@ -171,16 +171,16 @@ ZEPHR_FUNC void func_802416B4_5F2354(uint8_t* rdram, zephr_context* ctx) { light
 
 // scene23_lights_sweep_setup(task, objects): the first direction (16, 0, 0), then the sweep
 ZEPHR_FUNC void func_8024171C_5F23BC(uint8_t* rdram, zephr_context* ctx) {
-    store_s8(rdram, game_state + gs::light_1, 16);
-    store_s8(rdram, game_state + gs::light_1 + 1, 0);
-    store_s8(rdram, game_state + gs::light_1 + 2, 0);
+    store_s8(rdram, game_state + env::light_1, 16);
+    store_s8(rdram, game_state + env::light_1 + 1, 0);
+    store_s8(rdram, game_state + env::light_1 + 2, 0);
     set_handler(rdram, ctx, arg_u32(ctx, 0), lights_sweep);
 }
 
 // scene23_lights_sweep(task, objects): x steps by 4 and starts again at 16 when it reaches 112
 ZEPHR_FUNC void func_8024175C_5F23FC(uint8_t* rdram, zephr_context* ctx) {
     (void)ctx;
-    const uint32_t x = game_state + gs::light_1;
+    const uint32_t x = game_state + env::light_1;
     store_u8(rdram, x, static_cast<uint8_t>(load_s8(rdram, x) + 4));
     if (load_s8(rdram, x) >= 112) store_s8(rdram, x, 16);
 }

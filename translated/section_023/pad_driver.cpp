@@ -180,5 +180,5 @@ ZEPHR_FUNC void func_80243DDC_5F4A7C(uint8_t* rdram, zephr_context* ctx) {
 
 // scene23_pad_finish(task, objects): the pad-driver task served its decision
 ZEPHR_FUNC void func_80243E2C_5F4ACC(uint8_t* rdram, zephr_context* ctx) {
-    destroy_task(rdram, ctx, arg_u32(ctx, 0));
+    destroy(rdram, ctx, arg_u32(ctx, 0));
 }

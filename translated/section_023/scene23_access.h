@@ -1,69 +1,43 @@
 // What the functions of scene module 23 (the fight scene of game mode 10)
-// share: the module's own addresses formed from the section's address slot,
-// the game_state fields it reads and writes, and the services it calls with
-// the frames their calls need.
+// share beyond the slot modules' common layer: the module's own addresses
+// formed from the section's address slot, the environment bytes it writes, the
+// two combatant records and their fields, and its pad driver's fields.
 #pragma once
 
 #include <cstdint>
 
-#include "velquora/guest.h"
-#include "velquora/kernel/task_records.h"
-#include "velquora/section_006.h"
-#include "velquora/section_011.h"
-#include "velquora/section_011/game_state.h"
+#include "velquora/scene_family/scene_slot.h"
 #include "velquora/section_020.h"
 #include "velquora/section_023.h"
 #include "velquora/section_156.h"
-#include "velquora/section_data.h"
 #include "zephr/convert.h"
 
 namespace velquora::scene23 {
 
-using namespace velquora::guest;
+using namespace velquora::scene_slot;
 
-namespace s6 = velquora::section_6;
-namespace s11 = velquora::section_11;
 namespace s20 = velquora::section_20;
 namespace s23 = velquora::section_23;
 namespace s156 = velquora::section_156;
 
-inline constexpr uint32_t game_state = section11::game_state::address;
-
+inline constexpr uint16_t section = 23;
 // A datum, handler or variable of the module at its link-time address, where the code finds it now.
-inline uint32_t own(uint32_t link_address) { return relocated_address(23, s23::link_address, link_address); }
+inline uint32_t own(uint32_t link_address) { return scene_slot::own(section, link_address); }
 
-// game_state fields the module reads and writes.
-namespace gs {
-inline constexpr uint32_t camera_object = 0xE8;
-inline constexpr uint32_t intro_camera_task = 0x1118;  // the intro camera task, or 0
-inline constexpr uint32_t colour_1 = 0xF20;            // r, g, b
+// The environment colour block of game_state as the module writes it.
+namespace env {
+inline constexpr uint32_t colour_1 = gs::environment;  // r, g, b
 inline constexpr uint32_t colour_2 = 0xF23;
 inline constexpr uint32_t light_1 = 0xF26;             // signed x, y, z
 inline constexpr uint32_t colour_3 = 0xF29;
 inline constexpr uint32_t light_2 = 0xF2C;
-}  // namespace gs
+}  // namespace env
 
-inline uint32_t object(const uint8_t* rdram, uint32_t objects, uint32_t i) { return load_u32(rdram, objects + 4 * i); }
-inline uint32_t large_record(const uint8_t* rdram, uint32_t object_address) {
-    return missing(object_address) ? 0 : load_u32(rdram, object_address + kernel::game_object::large_record);
-}
-
-// Resident services, each with the frame its call needs.
 inline void set_handler(uint8_t* rdram, zephr_context* ctx, uint32_t task_address, uint32_t handler) {
-    GuestFrame frame(ctx, 0x18);
-    call_guest(rdram, ctx, s6::set_task_handler, task_address, own(handler));
+    install_own(rdram, ctx, section, task_address, handler);
 }
 inline uint32_t create_task(uint8_t* rdram, zephr_context* ctx, uint32_t parent, uint32_t descriptor) {
-    GuestFrame frame(ctx, 0x18);
-    return static_cast<uint32_t>(call_guest(rdram, ctx, s6::create_task, parent, own(descriptor)));
-}
-inline void destroy_task(uint8_t* rdram, zephr_context* ctx, uint32_t task_address) {
-    GuestFrame frame(ctx, 0x18);
-    call_guest(rdram, ctx, s6::destroy_task, task_address);
-}
-inline uint32_t rng(uint8_t* rdram, zephr_context* ctx, uint32_t n) {
-    GuestFrame frame(ctx, 0x18);
-    return static_cast<uint32_t>(call_guest(rdram, ctx, s11::rng_next, n));
+    return create_child_task(rdram, ctx, section, parent, descriptor);
 }
 
 }  // namespace velquora::scene23
@@ -73,11 +47,6 @@ namespace velquora::scene23 {
 // The two combatant records and the fight's shared values.
 inline constexpr uint32_t record_a = 0x801BC03C;
 inline constexpr uint32_t record_b = 0x801BC3D8;
-namespace gs {
-inline constexpr uint32_t side_1_task = 0xDC;
-inline constexpr uint32_t distance = 0xB90;  // f32 between the combatants
-inline constexpr uint32_t phase = 0x1031;    // u8 fight phase
-}  // namespace gs
 
 // Record fields (s16 unless noted).
 namespace rec {
@@ -90,12 +59,12 @@ inline constexpr uint32_t action = 0x2D9; // u8 action
 
 // The own record and the other of the combatant task `combatant`.
 inline bool side_1(const uint8_t* rdram, uint32_t combatant) {
-    return combatant == load_u32(rdram, game_state + gs::side_1_task);
+    return combatant == load_u32(rdram, game_state + gs::player_task);
 }
 inline uint32_t own_record(const uint8_t* rdram, uint32_t combatant) { return side_1(rdram, combatant) ? record_a : record_b; }
 inline uint32_t other_record(const uint8_t* rdram, uint32_t combatant) { return side_1(rdram, combatant) ? record_b : record_a; }
 inline int32_t h(const uint8_t* rdram, uint32_t record, uint32_t field) { return load_s16(rdram, record + field); }
-inline uint8_t phase(const uint8_t* rdram) { return load_u8(rdram, game_state + gs::phase); }
+inline uint8_t phase(const uint8_t* rdram) { return load_u8(rdram, game_state + gs::fight_phase); }
 inline float distance(const uint8_t* rdram) { return load_f32(rdram, game_state + gs::distance); }
 // The opponent's stance bits 19-20.
 inline uint32_t stance(const uint8_t* rdram, uint32_t record) { return (load_u32(rdram, record + rec::status) >> 19) & 3; }

@@ -11,13 +11,13 @@ constexpr uint32_t barrier_countdown = 0x90;
 constexpr uint32_t guard_countdown = 0x94;
 
 // The guard's first object's x (kind record +0x2C).
-uint32_t guard_x(uint8_t* rdram, uint32_t t) { return field(actor_record(rdram, t), kind::x); }
+uint32_t guard_x(uint8_t* rdram, uint32_t t) { return field(first_part_record(rdram, t), kind::x); }
 }  // namespace
 
 // scene26_barrier_setup(task, objects): the object, its collision data from bank 128 entry 9, the work fields
 ZEPHR_FUNC void func_80242780_5FC030(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
-    create_scenery(rdram, ctx, t, barrier_descriptor);
+    create_object_from(rdram, ctx, t, barrier_descriptor);
     collect_objects(rdram, ctx, t);
     const uint32_t bank = load_u32(rdram, bank_table + 4 * 128);
     {
@@ -49,7 +49,7 @@ ZEPHR_FUNC void func_80242840_5FC0F0(uint8_t* rdram, zephr_context* ctx) {
         store_s16(rdram, t + barrier_countdown, static_cast<int16_t>(c - 1));
         return;
     }
-    if (end_bit_set(rdram, ctx)) destroy(rdram, ctx, t);
+    if (state_bit_435(rdram, ctx)) destroy(rdram, ctx, t);
 }
 
 // scene26_guard_start(task, objects)
@@ -61,13 +61,13 @@ ZEPHR_FUNC void func_802428C0_5FC170(uint8_t* rdram, zephr_context* ctx) {
 ZEPHR_FUNC void func_802428E8_5FC198(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
     if (flag_test(rdram, ctx, 8)) return destroy(rdram, ctx, t);
-    if (bank_ready(rdram, ctx, t, respawn_task_by_type)) become_actor(rdram, ctx, t, 81, 3, 0x80242958);
+    if (bank_ready(rdram, ctx, t, retire_actor_task)) become_actor(rdram, ctx, t, 81, 2, 3, own(0x80242958));
 }
 
 // scene26_guard_init(task, objects): arms the model and moves 800 units aside
 ZEPHR_FUNC void func_80242958_5FC208(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
-    arm_model(rdram, t);
+    arm_blend(rdram, t);
     add_f32(rdram, guard_x(rdram, t), -800.0f);
     set_handler(rdram, ctx, t, 0x802429A8);
 }
@@ -76,10 +76,10 @@ ZEPHR_FUNC void func_80242958_5FC208(uint8_t* rdram, zephr_context* ctx) {
 ZEPHR_FUNC void func_802429A8_5FC258(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
     const uint32_t objects = arg_u32(ctx, 1);
-    if (contact_pending(rdram, ctx, t, objects, 0x80245DD4, 10)) return;
-    model_reports(rdram, ctx, t, objects);
+    if (armed_blend_running(rdram, ctx, t, objects, own(0x80245DD4), 10)) return;
+    animate_model_ended(rdram, ctx, t, objects);
     if (!flag_test(rdram, ctx, 8)) return;
-    arm_model(rdram, t);
+    arm_blend(rdram, t);
     set_handler(rdram, ctx, t, 0x80242A3C);
 }
 
@@ -89,9 +89,9 @@ ZEPHR_FUNC void func_80242A3C_5FC2EC(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t objects = arg_u32(ctx, 1);
     const uint32_t x = guard_x(rdram, t);
     if (!missing(x) && load_f32(rdram, x) < 0.0f) add_f32(rdram, x, 800.0f);
-    if (contact_pending(rdram, ctx, t, objects, 0x80245DE0, 10)) return;
-    if (!model_reports(rdram, ctx, t, objects)) return;
-    arm_model(rdram, t);
+    if (armed_blend_running(rdram, ctx, t, objects, own(0x80245DE0), 10)) return;
+    if (!animate_model_ended(rdram, ctx, t, objects)) return;
+    arm_blend(rdram, t);
     set_handler(rdram, ctx, t, 0x80242B00);
 }
 
@@ -99,11 +99,11 @@ ZEPHR_FUNC void func_80242A3C_5FC2EC(uint8_t* rdram, zephr_context* ctx) {
 ZEPHR_FUNC void func_80242B00_5FC3B0(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
     const uint32_t objects = arg_u32(ctx, 1);
-    model_reports(rdram, ctx, t, objects);
+    animate_model_ended(rdram, ctx, t, objects);
     if (!flag_test(rdram, ctx, 9)) return;
-    if (contact_pending(rdram, ctx, t, objects, 0x80245DEC, 10)) return;
+    if (armed_blend_running(rdram, ctx, t, objects, own(0x80245DEC), 10)) return;
     if (!flag_test(rdram, ctx, 10)) return;
-    arm_model(rdram, t);
+    arm_blend(rdram, t);
     store_s16(rdram, t + guard_countdown, 128);
     set_handler(rdram, ctx, t, 0x80242BAC);
 }
@@ -112,11 +112,11 @@ ZEPHR_FUNC void func_80242B00_5FC3B0(uint8_t* rdram, zephr_context* ctx) {
 ZEPHR_FUNC void func_80242BAC_5FC45C(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
     const uint32_t objects = arg_u32(ctx, 1);
-    if (contact_pending(rdram, ctx, t, objects, 0x80245DF8, 10)) return;
-    model_reports(rdram, ctx, t, objects);
+    if (armed_blend_running(rdram, ctx, t, objects, own(0x80245DF8), 10)) return;
+    animate_model_ended(rdram, ctx, t, objects);
     if (!countdown_ended(rdram, t, guard_countdown)) return;
     flag_set(rdram, ctx, 11);
-    arm_model(rdram, t);
+    arm_blend(rdram, t);
     sound_alt(rdram, ctx, 824);
     set_handler(rdram, ctx, t, 0x80242C58);
 }
@@ -125,8 +125,8 @@ ZEPHR_FUNC void func_80242BAC_5FC45C(uint8_t* rdram, zephr_context* ctx) {
 ZEPHR_FUNC void func_80242C58_5FC508(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
     const uint32_t objects = arg_u32(ctx, 1);
-    if (contact_pending(rdram, ctx, t, objects, 0x80245E04, 10)) return;
-    if (!model_reports(rdram, ctx, t, objects)) return;
+    if (armed_blend_running(rdram, ctx, t, objects, own(0x80245E04), 10)) return;
+    if (!animate_model_ended(rdram, ctx, t, objects)) return;
     GuestFrame frame(ctx, 0x18);
     if (call_guest(rdram, ctx, s11::switch_to_overlay20_handler, t) == 0) return;
     store_u16(rdram, game_state + 0x12, 0);

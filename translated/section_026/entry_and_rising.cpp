@@ -12,9 +12,9 @@ constexpr uint32_t countdown = 0x90;
 // The scenery colour bytes +0x48..+0x4A of both objects: 0, 255, 0.
 void green(uint8_t* rdram, uint32_t record) {
     if (missing(record)) return;
-    store_u8(rdram, record + kind::colour, 0);
-    store_u8(rdram, record + kind::colour + 1, 255);
-    store_u8(rdram, record + kind::colour + 2, 0);
+    store_u8(rdram, record + kind::colour_1, 0);
+    store_u8(rdram, record + kind::colour_1 + 1, 255);
+    store_u8(rdram, record + kind::colour_1 + 2, 0);
 }
 uint32_t record_of(uint8_t* rdram, uint32_t i) { return scenery_record(rdram, object_array, i); }
 }  // namespace
@@ -43,17 +43,17 @@ ZEPHR_FUNC void func_802409AC_5FA25C(uint8_t* rdram, zephr_context* ctx) {
         call_guest(rdram, ctx, s6::create_task, load_u32(rdram, game_state + 0x44), own(0x80245D68));
         call_guest(rdram, ctx, s6::create_task, load_u32(rdram, game_state + 0x50), own(0x80245DA4));
     }
-    create_scenery(rdram, ctx, t, scenery_descriptor);
-    create_scenery(rdram, ctx, t, scenery_descriptor);
+    create_scenery(rdram, ctx, t);
+    create_scenery(rdram, ctx, t);
     collect_objects(rdram, ctx, t);
     place_from_spawn(rdram, ctx, t, 0);
     place_from_spawn(rdram, ctx, t, 1);
     const uint32_t r0 = record_of(rdram, 0);
     if (!missing(r0)) {
         store_u32(rdram, r0 + kind::flags, load_u32(rdram, r0 + kind::flags) | drawn_by_setup);
-        store_u32(rdram, r0 + kind::render_setup, 0xC017B7F8);
+        store_u32(rdram, r0 + kind::display, 0xC017B7F8);
         green(rdram, r0);
-        store_u8(rdram, r0 + kind::colour + 3, 128);
+        store_u8(rdram, r0 + kind::colour_1 + 3, 128);
         store_f32(rdram, r0 + kind::y, -10.0f);
     }
     const uint32_t o1 = object(rdram, object_array, 1);
@@ -62,12 +62,12 @@ ZEPHR_FUNC void func_802409AC_5FA25C(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t r1 = record_of(rdram, 1);
     if (!missing(r1)) {
         store_u32(rdram, r1 + kind::flags, load_u32(rdram, r1 + kind::flags) | drawn_by_setup);
-        store_u32(rdram, r1 + kind::render_setup, 0xC017B388);
+        store_u32(rdram, r1 + kind::display, 0xC017B388);
         green(rdram, r1);
         store_f32(rdram, r1 + kind::y, -55.0f);
     }
-    set_bank_entry(rdram, ctx, t, 0, 4);
-    set_bank_entry(rdram, ctx, t, 1, 3);
+    set_bank_entry(rdram, ctx, t, 0, 128, 4);
+    set_bank_entry(rdram, ctx, t, 1, 128, 3);
     flag_set(rdram, ctx, 4);
     set_handler(rdram, ctx, t, 0x80240B84);
 }
@@ -79,7 +79,7 @@ ZEPHR_FUNC void func_80240B84_5FA434(uint8_t* rdram, zephr_context* ctx) {
         GuestFrame frame(ctx, 0x18);
         if (call_guest(rdram, ctx, s11::task_near_player_xz, t, 15.0f) == 0) return;
     }
-    overlay17_flag(rdram, ctx, false);
+    section17_flag(rdram, ctx, false);
     store_s16(rdram, t + countdown, 70);
     {
         GuestFrame frame(ctx, 0x18);
@@ -92,11 +92,11 @@ ZEPHR_FUNC void func_80240B84_5FA434(uint8_t* rdram, zephr_context* ctx) {
 // scene26_opening_shot(task, objects): the camera move; when reached, sound 447 and the mode-4 request
 ZEPHR_FUNC void func_80240BE8_5FA498(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
-    const CameraRequest shot{0x802498E8, 230, 0, 2, 1.0f, {668.0f, 35.0f, 179.0f},
+    const CameraGoal shot{0x802498E8, 230, 0, 2, 1.0f, {668.0f, 35.0f, 179.0f},
                              1.5f, {f32_at(rdram, 0x80249A90), 18.0f, 249.0f}};
-    if (request_camera(rdram, ctx, t, shot) != 0) return;
+    if (request_camera(rdram, ctx, section, t, shot) != 0) return;
     sound_alt(rdram, ctx, 447);
-    request_mode(rdram, 4, 0x03480017, 0, 4096, 6.5f);
+    request_support_mode(rdram, 4, 0x03480017, 0, 4096, 6.5f);
     set_handler(rdram, ctx, t, 0x80240D00);
 }
 

@@ -12,7 +12,7 @@ uint32_t record_of(uint8_t* rdram, uint32_t i) { return scenery_record(rdram, ob
 
 // Camera call A of the return: the same move under two tags.
 int32_t return_move(uint8_t* rdram, zephr_context* ctx, uint32_t t, uint32_t tag, uint32_t number) {
-    return request_camera(rdram, ctx, t,
+    return request_camera(rdram, ctx, section, t,
                           {tag, number, 0, 2, 1.0f, {600.0f, 52.0f, 195.0f}, 1.0f, {640.0f, 33.0f, 253.0f}});
 }
 }  // namespace
@@ -20,15 +20,15 @@ int32_t return_move(uint8_t* rdram, zephr_context* ctx, uint32_t t, uint32_t tag
 // scene26_pair_setup(task, objects): two objects at x 676.3, banks 0 and 2, object 0 one unit up
 ZEPHR_FUNC void func_80240FE8_5FA898(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
-    create_scenery(rdram, ctx, t, scenery_descriptor);
-    create_scenery(rdram, ctx, t, scenery_descriptor);
+    create_scenery(rdram, ctx, t);
+    create_scenery(rdram, ctx, t);
     collect_objects(rdram, ctx, t);
     const float x = std::bit_cast<float>(0x44291333u);
     place_at(rdram, ctx, t, 0, x, 0.0f, f32_at(rdram, 0x80249AA8));
     place_at(rdram, ctx, t, 1, x, 0.0f, f32_at(rdram, 0x80249AAC));
     store_u32(rdram, t + 0x2C, load_u32(rdram, t + 0x2C) | 0x20);
-    set_bank_entry(rdram, ctx, t, 0, 0);
-    set_bank_entry(rdram, ctx, t, 1, 2);
+    set_bank_entry(rdram, ctx, t, 0, 128, 0);
+    set_bank_entry(rdram, ctx, t, 1, 128, 2);
     add_f64(rdram, field(record_of(rdram, 0), kind::y), 1.0);
     set_handler(rdram, ctx, t, 0x802410F4);
 }
@@ -111,17 +111,17 @@ ZEPHR_FUNC void func_80241428_5FACD8(uint8_t* rdram, zephr_context* ctx) {
 // scene26_pair_cut(task, objects): the camera cut, request word 2, flag 4, the overlay-17 flag
 ZEPHR_FUNC void func_802414F8_5FADA8(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
-    request_camera(rdram, ctx, t,
+    request_camera(rdram, ctx, section, t,
                    {0x802499D0, 408, 2, 1, 0.0f, {f32_at(rdram, 0x80249AB4), 21.0f, 248.0f}, 0.0f,
                     {f32_at(rdram, 0x80249AB8), 18.0f, 318.0f}});
     store_u16(rdram, game_state + mode_request::start, 2);
     flag_set(rdram, ctx, 4);
-    overlay17_flag(rdram, ctx, true);
+    section17_flag(rdram, ctx, true);
     set_handler(rdram, ctx, t, 0x802415D8);
 }
 
 // scene26_pair_wait_end(task, objects): the end bit destroys the task
 ZEPHR_FUNC void func_802415D8_5FAE88(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
-    if (end_bit_set(rdram, ctx)) destroy(rdram, ctx, t);
+    if (state_bit_435(rdram, ctx)) destroy(rdram, ctx, t);
 }

@@ -44,14 +44,14 @@ ZEPHR_FUNC void func_80242D7C_5FC62C(uint8_t* rdram, zephr_context* ctx) {
 ZEPHR_FUNC void func_80242DB4_5FC664(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
     if (flag_test(rdram, ctx, 8)) return destroy(rdram, ctx, t);
-    if (!bank_ready(rdram, ctx, t, respawn_task_by_type)) return;
+    if (!bank_ready(rdram, ctx, t, retire_actor_task)) return;
     {
         GuestFrame frame(ctx, 0x18);
         call_guest(rdram, ctx, s11::save_playing_sound_ids);
         call_guest(rdram, ctx, s6::play_sound, uint32_t{7});
     }
     store_u16(rdram, t + music_countdown, 30);
-    become_actor(rdram, ctx, t, 88, 4, 0x80242E44);
+    become_actor(rdram, ctx, t, 88, 2, 4, own(0x80242E44));
 }
 
 // scene26_script_start(task, objects): the event script, event slot 0
@@ -70,12 +70,8 @@ ZEPHR_FUNC void func_80242E44_5FC6F4(uint8_t* rdram, zephr_context* ctx) {
 ZEPHR_FUNC void func_80242E90_5FC740(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
     const uint32_t objects = arg_u32(ctx, 1);
-    const uint32_t k = actor_record(rdram, t);
-    if (!missing(k)) {
-        store_s32(rdram, game_state + 0x1058, zephr::trunc_to_s32(load_f32(rdram, k + kind::x) * 1000.0f));
-        store_s32(rdram, game_state + 0x105C, zephr::trunc_to_s32(load_f32(rdram, k + kind::y) * 1000.0f));
-        store_s32(rdram, game_state + 0x1060, zephr::trunc_to_s32(load_f32(rdram, k + kind::z) * 1000.0f));
-    }
+    const uint32_t k = first_part_record(rdram, t);
+    if (!missing(k)) mirror_floats(rdram, gs::actor_mirror, k + kind::x, 3);
     GuestFrame frame(ctx, 0x18);
     const uint16_t c = load_u16(rdram, t + music_countdown);
     if (c == 1) {

@@ -15,8 +15,8 @@ constexpr uint32_t emitter_counter = 0x3C;   // u16
 
 // Model check (answer not used) and the sitter held at z -30.0.
 void hold(uint8_t* rdram, zephr_context* ctx, uint32_t t, uint32_t objects) {
-    model_reports(rdram, ctx, t, objects);
-    put_f32(rdram, field(actor_record(rdram, t), kind::z), -30.0f);
+    animate_model_ended(rdram, ctx, t, objects);
+    put_f32(rdram, field(first_part_record(rdram, t), kind::z), -30.0f);
 }
 }  // namespace
 
@@ -25,11 +25,11 @@ ZEPHR_FUNC void func_8024388C_5FD13C(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
     const uint32_t objects = arg_u32(ctx, 1);
     place_from_spawn(rdram, ctx, t, 0);
-    arm_model(rdram, t);
-    put_f32(rdram, field(actor_record(rdram, t), kind::z), -30.0f);
+    arm_blend(rdram, t);
+    put_f32(rdram, field(first_part_record(rdram, t), kind::z), -30.0f);
     store_u8(rdram, t + sound_counter, 0);
     store_u8(rdram, t + alternation, 0);
-    anims(rdram, ctx, objects, 0x8017DC2C, 0xE00000);
+    set_parts_motion(rdram, ctx, objects, 0x8017DC2C, 0xE00000);
     set_handler(rdram, ctx, t, 0x80243930);
 }
 
@@ -37,12 +37,12 @@ ZEPHR_FUNC void func_8024388C_5FD13C(uint8_t* rdram, zephr_context* ctx) {
 ZEPHR_FUNC void func_80243930_5FD1E0(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
     const uint32_t objects = arg_u32(ctx, 1);
-    if (contact_pending(rdram, ctx, t, objects, idle_anim, 20)) return;
+    if (armed_blend_running(rdram, ctx, t, objects, own(idle_anim), 20)) return;
     hold(rdram, ctx, t, objects);
     const uint8_t b = load_u8(rdram, t + sound_counter);
-    const uint32_t k = actor_record(rdram, t);
+    const uint32_t k = first_part_record(rdram, t);
     if (b % 70 == 35 && !missing(k))
-        sound_at(rdram, ctx, load_f32(rdram, k + kind::x), load_f32(rdram, k + kind::y), load_f32(rdram, k + kind::z),
+        sound_at(rdram, ctx, {load_f32(rdram, k + kind::x), load_f32(rdram, k + kind::y), load_f32(rdram, k + kind::z)},
                  1631, f32_at(rdram, 0x80249B60), 1.0f);
     store_u8(rdram, t + sound_counter, static_cast<uint8_t>(b - 1));
     {
@@ -51,7 +51,7 @@ ZEPHR_FUNC void func_80243930_5FD1E0(uint8_t* rdram, zephr_context* ctx) {
     }
     if (random_below(rdram, ctx, 80) != 0) return;
     store_u8(rdram, t + reaction_counter, static_cast<uint8_t>(random_below(rdram, ctx, 120) + 60));
-    arm_model(rdram, t);
+    arm_blend(rdram, t);
     store_u32(rdram, own(0x80246CA8), load_u32(rdram, own(0x80249B64)));
     set_handler(rdram, ctx, t, 0x80243A70);
 }
@@ -60,7 +60,7 @@ ZEPHR_FUNC void func_80243930_5FD1E0(uint8_t* rdram, zephr_context* ctx) {
 ZEPHR_FUNC void func_80243A70_5FD320(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
     const uint32_t objects = arg_u32(ctx, 1);
-    if (contact_pending(rdram, ctx, t, objects, react_anim, 10)) return;
+    if (armed_blend_running(rdram, ctx, t, objects, own(react_anim), 10)) return;
     hold(rdram, ctx, t, objects);
     if (load_u16(rdram, t + 0x70) == 25) {
         const uint8_t a = load_u8(rdram, t + alternation);
@@ -73,7 +73,7 @@ ZEPHR_FUNC void func_80243A70_5FD320(uint8_t* rdram, zephr_context* ctx) {
         return;
     }
     if (c == 1) store_u8(rdram, t + reaction_counter, 0);
-    arm_model(rdram, t);
+    arm_blend(rdram, t);
     set_handler(rdram, ctx, t, 0x80243930);
 }
 
@@ -85,7 +85,7 @@ ZEPHR_FUNC void func_80243B70_5FD420(uint8_t* rdram, zephr_context* ctx) {
     const uint16_t f = load_u16(rdram, spawn + 0x16);
     if (f != 0 && flag_test(rdram, ctx, f)) return destroy(rdram, ctx, t);
     pausable(rdram, ctx, t);
-    if (!bank_ready(rdram, ctx, t, respawn_plain_task_by_type)) return;
+    if (!bank_ready(rdram, ctx, t, retire_task)) return;
     for (uint32_t i = 0; i < 3; ++i)
         store_f32(rdram, t + 0x90 + 4 * i,
                   static_cast<float>(static_cast<double>(load_s16(rdram, spawn + 0x06 + 2 * i)) / 10.0));
@@ -98,7 +98,7 @@ ZEPHR_FUNC void func_80243C6C_5FD51C(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
     const uint16_t c = load_u16(rdram, t + emitter_counter);
     if (c % 180 == 0)
-        sound_at(rdram, ctx, load_f32(rdram, t + 0x90), load_f32(rdram, t + 0x94), load_f32(rdram, t + 0x98), 1632, 1.5f,
+        sound_at(rdram, ctx, {load_f32(rdram, t + 0x90), load_f32(rdram, t + 0x94), load_f32(rdram, t + 0x98)}, 1632, 1.5f,
                  1.0f);
     store_u16(rdram, t + emitter_counter, static_cast<uint16_t>(c + 1));
 }

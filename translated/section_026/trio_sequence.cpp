@@ -18,13 +18,13 @@ void byte_step(uint8_t* rdram, uint32_t t, float step) {
     store_f32(rdram, t + falling, v);
     const int32_t n = zephr::trunc_to_s32(v);
     const uint32_t r1 = record_of(rdram, 1);
-    if (!missing(r1)) store_u8(rdram, r1 + kind::colour + 5, static_cast<uint8_t>(n % 32));
+    if (!missing(r1)) store_u8(rdram, r1 + kind::colour_1 + 5, static_cast<uint8_t>(n % 32));
 }
 // The listed angles of objects 0 and 1 each get `step`.
 void spin(uint8_t* rdram, bool pitch, int32_t step) {
     for (uint32_t i = 0; i < 2; ++i) {
         const uint32_t r = record_of(rdram, i);
-        if (pitch) add_u16(rdram, field(r, kind::pitch), step);
+        if (pitch) add_u16(rdram, field(r, kind::tilt), step);
         add_u16(rdram, field(r, kind::yaw), step);
     }
 }
@@ -94,7 +94,7 @@ ZEPHR_FUNC void func_80241E64_5FB714(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
     byte_step(rdram, t, 9.0f);
     if (!countdown_ended(rdram, t, countdown)) return;
-    request_mode(rdram, 3, 0x02A80003, 0, 4096, 1.0f);
+    request_support_mode(rdram, 3, 0x02A80003, 0, 4096, 1.0f);
     set_handler(rdram, ctx, t, 0x80241F18);
 }
 
@@ -122,7 +122,7 @@ ZEPHR_FUNC void func_80242064_5FB914(uint8_t* rdram, zephr_context* ctx) {
 
 // scene26_trio_spin_b(task, objects): colour +0x48 up 15, pitch and yaw 127
 ZEPHR_FUNC void func_802420C4_5FB974(uint8_t* rdram, zephr_context* ctx) {
-    colour_spin(rdram, ctx, kind::colour, 15, 127, 15, 0x80242164);
+    colour_spin(rdram, ctx, kind::colour_1, 15, 127, 15, 0x80242164);
 }
 
 // scene26_trio_cycle_c(task, objects): byte step 12.0
@@ -135,7 +135,7 @@ ZEPHR_FUNC void func_802421DC_5FBA8C(uint8_t* rdram, zephr_context* ctx) {
 
 // scene26_trio_spin_c(task, objects): colour +0x49 down 14, pitch and yaw 511
 ZEPHR_FUNC void func_8024224C_5FBAFC(uint8_t* rdram, zephr_context* ctx) {
-    colour_spin(rdram, ctx, kind::colour + 1, -14, 511, 31, 0x802422EC);
+    colour_spin(rdram, ctx, kind::colour_1 + 1, -14, 511, 31, 0x802422EC);
 }
 
 // scene26_trio_cycle_d(task, objects): byte step 11.0
@@ -168,7 +168,7 @@ ZEPHR_FUNC void func_802424D8_5FBD88(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
     add_f64(rdram, field(record_of(rdram, 2), kind::z), f64_at(rdram, 0x80249B08));
     if (!countdown_ended(rdram, t, countdown)) return;
-    request_mode2(rdram, f32_at(rdram, 0x80249B10), 312.0f, 0x0168003E, 4096, 4354, f32_at(rdram, 0x80249B14),
+    request_support_mode2(rdram, f32_at(rdram, 0x80249B10), 312.0f, 0x0168003E, 4096, 4354, f32_at(rdram, 0x80249B14),
                   f32_at(rdram, 0x80249B18));
     flag_set(rdram, ctx, 3);
     add_f32(rdram, field(record_of(rdram, 2), kind::z), 1000.0f);

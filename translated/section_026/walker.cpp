@@ -29,7 +29,7 @@ bool player_near(uint8_t* rdram, zephr_context* ctx, uint32_t t) {
     return call_guest(rdram, ctx, LOOKUP_FUNC(s26::scene26_player_within_50_address), t) == 1;
 }
 void walker_anims(uint8_t* rdram, zephr_context* ctx, uint32_t objects, uint32_t record) {
-    anims(rdram, ctx, objects, own(record), walker_parts);
+    set_parts_motion(rdram, ctx, objects, own(record), walker_parts);
 }
 }  // namespace
 
@@ -58,7 +58,7 @@ ZEPHR_FUNC void func_80242F80_5FC830(uint8_t* rdram, zephr_context* ctx) {
 
 // scene26_player_within_50(task): -> 1 when the player is within 50 in x and then in z
 ZEPHR_FUNC void func_80242FD0_5FC880(uint8_t* rdram, zephr_context* ctx) {
-    const uint32_t k = actor_record(rdram, arg_u32(ctx, 0));
+    const uint32_t k = first_part_record(rdram, arg_u32(ctx, 0));
     const uint32_t p = player_record(rdram);
     if (missing(k) || missing(p)) return return_s32(ctx, 0);  // nothing to compare: not near
     if (!(std::fabs(load_f32(rdram, p + kind::x) - load_f32(rdram, k + kind::x)) < 50.0f)) return return_s32(ctx, 0);
@@ -69,13 +69,13 @@ ZEPHR_FUNC void func_80242FD0_5FC880(uint8_t* rdram, zephr_context* ctx) {
 ZEPHR_FUNC void func_80243070_5FC920(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
     pausable(rdram, ctx, t);
-    if (!bank_ready(rdram, ctx, t, respawn_task_by_type)) return;
+    if (!bank_ready(rdram, ctx, t, retire_actor_task)) return;
     const uint32_t spawn = load_u32(rdram, t + 0x38);
     if (missing(spawn)) return;  // no spawn record: no actor
     const uint16_t variant = load_u16(rdram, spawn + 0x10);
     const uint16_t type = load_u16(rdram, spawn + 0x02);
-    if (variant == 1) become_actor(rdram, ctx, t, type, 4, 0x8024388C);
-    else if (variant == 0) become_actor(rdram, ctx, t, type, 4, 0x8024310C);
+    if (variant == 1) become_actor(rdram, ctx, t, type, 2, 4, own(0x8024388C));
+    else if (variant == 0) become_actor(rdram, ctx, t, type, 2, 4, own(0x8024310C));
 }
 
 // scene26_walker_init(task, objects): clears its fields, stores its line, starts walking
@@ -88,11 +88,11 @@ ZEPHR_FUNC void func_8024310C_5FC9BC(uint8_t* rdram, zephr_context* ctx) {
     store_u8(rdram, t + 0x96, 0);
     store_u8(rdram, t + 0x97, 1);
     store_u8(rdram, t + sound_counter, 0);
-    const uint32_t k = actor_record(rdram, t);
+    const uint32_t k = first_part_record(rdram, t);
     if (!missing(k))
         store_u16(rdram, t + line,
                   static_cast<uint16_t>(zephr::trunc_to_s32(load_f32(rdram, k + kind::z) + load_f32(rdram, k + kind::x))));
-    arm_model(rdram, t);
+    arm_blend(rdram, t);
     walker_anims(rdram, ctx, objects, walk_anim);
     set_handler(rdram, ctx, t, 0x802431C4);
 }
@@ -101,11 +101,11 @@ ZEPHR_FUNC void func_8024310C_5FC9BC(uint8_t* rdram, zephr_context* ctx) {
 ZEPHR_FUNC void func_802431C4_5FCA74(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
     const uint32_t objects = arg_u32(ctx, 1);
-    const uint32_t k = actor_record(rdram, t);
+    const uint32_t k = first_part_record(rdram, t);
     if (missing(k)) return;  // an actor without its object: nothing to walk
     const uint8_t b = load_u8(rdram, t + sound_counter);
     if (b % 70 == 0)
-        sound_at(rdram, ctx, load_f32(rdram, k + kind::x), load_f32(rdram, k + kind::y), load_f32(rdram, k + kind::z),
+        sound_at(rdram, ctx, {load_f32(rdram, k + kind::x), load_f32(rdram, k + kind::y), load_f32(rdram, k + kind::z)},
                  1630, f32_at(rdram, 0x80249B40), 1.0f);
     store_u8(rdram, t + sound_counter, static_cast<uint8_t>(b - 1));
     if (load_u8(rdram, t + turn_request) != 0) {
@@ -113,7 +113,7 @@ ZEPHR_FUNC void func_802431C4_5FCA74(uint8_t* rdram, zephr_context* ctx) {
         store_u8(rdram, t + turn_request, 0);
     }
     const float kept[3] = {load_f32(rdram, k + kind::x), load_f32(rdram, k + kind::y), load_f32(rdram, k + kind::z)};
-    model_reports(rdram, ctx, t, objects);
+    animate_model_ended(rdram, ctx, t, objects);
     float pos[3];
     {
         GuestFrame frame(ctx, 0x28);
@@ -131,7 +131,7 @@ ZEPHR_FUNC void func_802431C4_5FCA74(uint8_t* rdram, zephr_context* ctx) {
                                     end[1], end[2]) != 0;
         if (hit) {
             store_u8(rdram, t + 0x96, 0);
-            arm_model(rdram, t);
+            arm_blend(rdram, t);
             store_s16(rdram, t + hit_x, static_cast<int16_t>(zephr::trunc_to_s32(pos[0])));
             call_guest(rdram, ctx, s6::set_task_handler, t, own(0x8024342C));
             return;
@@ -141,7 +141,7 @@ ZEPHR_FUNC void func_802431C4_5FCA74(uint8_t* rdram, zephr_context* ctx) {
     flag_by_direction(rdram, ctx, t, watch_anim);
     store_s16(rdram, t + hit_x, static_cast<int16_t>(zephr::trunc_to_s32(load_f32(rdram, k + kind::x))));
     store_u8(rdram, t + watch_counter, static_cast<uint8_t>(random_below(rdram, ctx, 120) + 60));
-    arm_model(rdram, t);
+    arm_blend(rdram, t);
     const uint32_t model = load_u32(rdram, t + 0x5C);
     if (!missing(model)) store_u8(rdram, model + 0x76, 1);
     set_handler(rdram, ctx, t, 0x80243578);
@@ -151,8 +151,8 @@ ZEPHR_FUNC void func_802431C4_5FCA74(uint8_t* rdram, zephr_context* ctx) {
 ZEPHR_FUNC void func_8024342C_5FCCDC(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
     const uint32_t objects = arg_u32(ctx, 1);
-    if (contact_pending(rdram, ctx, t, objects, turn_anim, 1)) return;
-    const uint32_t k = actor_record(rdram, t);
+    if (armed_blend_running(rdram, ctx, t, objects, own(turn_anim), 1)) return;
+    const uint32_t k = first_part_record(rdram, t);
     const int32_t g = load_s16(rdram, t + hit_x);
     const int32_t s = load_s16(rdram, t + line);
     if (!missing(k)) {
@@ -161,8 +161,8 @@ ZEPHR_FUNC void func_8024342C_5FCCDC(uint8_t* rdram, zephr_context* ctx) {
         const float z = load_f32(rdram, k + kind::z);
         store_f32(rdram, k + kind::z, z + (static_cast<float>(s - g) - z) / 3.0f);
     }
-    if (!model_reports(rdram, ctx, t, objects)) return;
-    arm_model(rdram, t);
+    if (!animate_model_ended(rdram, ctx, t, objects)) return;
+    arm_blend(rdram, t);
     store_u8(rdram, t + direction, static_cast<uint8_t>(load_u8(rdram, t + direction) ^ 1));
     store_u8(rdram, t + turn_request, 1);
     store_u16(rdram, own(0x80246C68), 0);
@@ -178,9 +178,9 @@ ZEPHR_FUNC void func_8024342C_5FCCDC(uint8_t* rdram, zephr_context* ctx) {
 ZEPHR_FUNC void func_80243578_5FCE28(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
     const uint32_t objects = arg_u32(ctx, 1);
-    if (contact_pending(rdram, ctx, t, objects, watch_anim, 10)) return;
+    if (armed_blend_running(rdram, ctx, t, objects, own(watch_anim), 10)) return;
     if (load_u16(rdram, t + 0x70) == 20) sound_alt(rdram, ctx, 315);
-    if (!model_reports(rdram, ctx, t, objects)) return;
+    if (!animate_model_ended(rdram, ctx, t, objects)) return;
     const uint8_t c = load_u8(rdram, t + watch_counter);
     if (c == 1) {
         store_u8(rdram, t + watch_counter, 0);
@@ -197,12 +197,12 @@ ZEPHR_FUNC void func_80243578_5FCE28(uint8_t* rdram, zephr_context* ctx) {
 ZEPHR_FUNC void func_80243688_5FCF38(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
     const uint32_t objects = arg_u32(ctx, 1);
-    const uint32_t k = actor_record(rdram, t);
+    const uint32_t k = first_part_record(rdram, t);
     const double step = f64_at(rdram, 0x80249B48);
     add_f64(rdram, field(k, kind::z), -step);
     add_f64(rdram, field(k, kind::x), -step);
-    if (!model_reports(rdram, ctx, t, objects)) return;
-    arm_model(rdram, t);
+    if (!animate_model_ended(rdram, ctx, t, objects)) return;
+    arm_blend(rdram, t);
     store_s16(rdram, t + ignore_player, 80);
     flag_by_direction(rdram, ctx, t, walk_anim);
     set_handler(rdram, ctx, t, 0x8024373C);
@@ -212,7 +212,7 @@ ZEPHR_FUNC void func_80243688_5FCF38(uint8_t* rdram, zephr_context* ctx) {
 ZEPHR_FUNC void func_8024373C_5FCFEC(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
     const uint32_t objects = arg_u32(ctx, 1);
-    const uint32_t k = actor_record(rdram, t);
+    const uint32_t k = first_part_record(rdram, t);
     float m = 0.0f;
     if (!missing(k)) {
         const float e = static_cast<float>(load_s16(rdram, t + line)) -
@@ -221,9 +221,9 @@ ZEPHR_FUNC void func_8024373C_5FCFEC(uint8_t* rdram, zephr_context* ctx) {
         add_f32(rdram, k + kind::x, m);
         add_f32(rdram, k + kind::z, m);
     }
-    if (contact_pending(rdram, ctx, t, objects, walk_anim, 3)) return;
+    if (armed_blend_running(rdram, ctx, t, objects, own(walk_anim), 3)) return;
     if (std::fabs(static_cast<double>(m)) > f64_at(rdram, 0x80249B58)) return;
     walker_anims(rdram, ctx, objects, walk_anim);
-    model_reports(rdram, ctx, t, objects);
+    animate_model_ended(rdram, ctx, t, objects);
     set_handler(rdram, ctx, t, 0x802431C4);
 }

@@ -29,30 +29,26 @@ constexpr uint32_t end_object = 6;
 constexpr uint32_t end_byte = 0x6A;
 constexpr uint32_t strike_part = 12;
 
-int16_t timer(const uint8_t* rdram, uint32_t t) { return load_s16(rdram, t + task::counter); }
-void set_timer(uint8_t* rdram, uint32_t t, int32_t v) { store_s16(rdram, t + task::counter, static_cast<int16_t>(v)); }
-uint32_t actor_of(const uint8_t* rdram, uint32_t t) { return actor_record(rdram, first_object(rdram, t)); }
+int16_t timer(const uint8_t* rdram, uint32_t t) { return load_s16(rdram, t + task::work_94); }
+void set_timer(uint8_t* rdram, uint32_t t, int32_t v) { store_s16(rdram, t + task::work_94, static_cast<int16_t>(v)); }
+uint32_t actor_of(const uint8_t* rdram, uint32_t t) { return large_record(rdram, first_object(rdram, t)); }
 
 // Event bit 0x80: the contact hold in scene 16 with flag 79, else the contact wait.
 void on_event_80(uint8_t* rdram, zephr_context* ctx, uint32_t t) {
-    arm_contact(rdram, t);
-    const bool hold = flag_test(rdram, ctx, 79) && load_u16(rdram, game_state + gs::scene) == 16;
+    arm_blend(rdram, t);
+    const bool hold = flag_test(rdram, ctx, 79) && load_u16(rdram, game_state + gs::scene_id) == 16;
     set_handler(rdram, ctx, t, hold ? contact_hold : wait_contact);
-}
-void collision_masked(uint8_t* rdram, zephr_context* ctx, uint32_t t, uint32_t objects, uint32_t mask) {
-    GuestFrame frame(ctx, 0x18);
-    call_guest(rdram, ctx, s6::animate_model_masked, objects, model_of(rdram, t), mask);
 }
 // The split gate: the second contact test over the back parts; true while armed and not met.
 bool split_pending(uint8_t* rdram, zephr_context* ctx, uint32_t t, uint32_t objects) {
-    const uint32_t p = own(contact_params + 12 * 9);
+    const uint32_t p = own(motion_table + 12 * 9);
     GuestFrame frame(ctx, 0x20);
-    return call_guest(rdram, ctx, s11::test_task_contact_once_b, objects, model_of(rdram, t), load_u32(rdram, p),
+    return call_guest(rdram, ctx, s11::test_task_contact_once_b, objects, model_record(rdram, t), load_u32(rdram, p),
                       load_u32(rdram, p + 4), load_u32(rdram, p + 8), uint32_t{10}, back_parts) != 0;
 }
 // The push of a strike or lunge: only with the timer non-zero and the player near part 12 (a sum of absolute differences).
 bool push_if_near(uint8_t* rdram, zephr_context* ctx, uint32_t t, uint32_t objects) {
-    const Point part = part_position(rdram, ctx, t, objects, strike_part);
+    const Vec3 part = part_position(rdram, ctx, t, objects, strike_part);
     if (timer(rdram, t) == 0) return false;
     const uint32_t player = player_record(rdram);
     const float d = std::fabs(load_f32(rdram, player + kind::y) - part.y) + std::fabs(load_f32(rdram, player + kind::x) - part.x) +
@@ -66,11 +62,11 @@ void push_player(uint8_t* rdram, zephr_context* ctx, uint32_t t) {
 }
 // Steps 4.3 to 4.6 of the strike and the lunge: the split collision checks; true when the end byte is set.
 bool strike_swing(uint8_t* rdram, zephr_context* ctx, uint32_t t, uint32_t objects) {
-    collision_masked(rdram, ctx, t, objects, front_parts);
+    animate_parts(rdram, ctx, t, objects, front_parts);
     if (split_pending(rdram, ctx, t, objects)) return false;
-    collision_masked(rdram, ctx, t, objects, back_parts);
-    model_collision(rdram, ctx, t, objects);
-    const uint32_t record = actor_record(rdram, object(rdram, objects, end_object));
+    animate_parts(rdram, ctx, t, objects, back_parts);
+    animate_model_ended(rdram, ctx, t, objects);
+    const uint32_t record = large_record(rdram, object(rdram, objects, end_object));
     return !missing(record) && load_u8(rdram, record + end_byte) != 0;
 }
 
@@ -80,8 +76,8 @@ bool strike_swing(uint8_t* rdram, zephr_context* ctx, uint32_t t, uint32_t objec
 ZEPHR_FUNC void func_80243C48_606778(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0), objects = arg_u32(ctx, 1);
     if (common_checks(rdram, ctx, t)) return;
-    if (contact_pending(rdram, ctx, t, objects, 7, 10)) return;
-    model_collision(rdram, ctx, t, objects);
+    if (table_blend_running(rdram, ctx, t, objects, 7, 10)) return;
+    animate_model_ended(rdram, ctx, t, objects);
     if (timer(rdram, t) == 0) {
         set_timer(rdram, t, -1);
         return rearm_to(rdram, ctx, t, contact_hold);
@@ -90,9 +86,9 @@ ZEPHR_FUNC void func_80243C48_606778(uint8_t* rdram, zephr_context* ctx) {
     if (event(rdram, t, 0x10)) return rearm_to(rdram, ctx, t, wait_contact);
     if (event(rdram, t, 0x80)) return on_event_80(rdram, ctx, t);
     if (near_player(rdram, ctx, t, 72.0f)) {
-        arm_contact(rdram, t);
+        arm_blend(rdram, t);
         set_timer(rdram, t, 1);
-        play_sound_at(rdram, ctx, actor_of(rdram, t), 1645, f32_at(rdram, watch_volume));
+        sound_at_record(rdram, ctx, actor_of(rdram, t), 1645, f32_at(rdram, watch_volume));
         set_handler(rdram, ctx, t, strike);
     } else {
         turn_toward_player(rdram, ctx, t, 64);
@@ -105,18 +101,18 @@ ZEPHR_FUNC void func_80243E38_606968(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0), objects = arg_u32(ctx, 1);
     if (common_checks(rdram, ctx, t)) return;
     if (event(rdram, t, 0x10)) {
-        arm_contact(rdram, t);
-        play_sound_at(rdram, ctx, actor_of(rdram, t), 823, f32_at(rdram, strike_hit_volume));
+        arm_blend(rdram, t);
+        sound_at_record(rdram, ctx, actor_of(rdram, t), 823, f32_at(rdram, strike_hit_volume));
         return set_handler(rdram, ctx, t, contact_hold);
     }
     if (event(rdram, t, 0x80)) return on_event_80(rdram, ctx, t);
     if (push_if_near(rdram, ctx, t, objects)) {
-        play_sound_at(rdram, ctx, actor_of(rdram, t), 1725, f32_at(rdram, strike_push_volume));
+        sound_at_record(rdram, ctx, actor_of(rdram, t), 1725, f32_at(rdram, strike_push_volume));
         push_player(rdram, ctx, t);
     }
     if (!strike_swing(rdram, ctx, t, objects)) return;
-    arm_contact(rdram, t);
-    set_timer(rdram, t, rng(rdram, ctx, 64) + 16);
+    arm_blend(rdram, t);
+    set_timer(rdram, t, random_below(rdram, ctx, 64) + 16);
     set_handler(rdram, ctx, t, strike_recover);
 }
 
@@ -128,8 +124,8 @@ ZEPHR_FUNC void func_8024412C_606C5C(uint8_t* rdram, zephr_context* ctx) {
         set_timer(rdram, t, 64);
         return rearm_to(rdram, ctx, t, keep_range);
     }
-    if (contact_pending(rdram, ctx, t, objects, 7, 1)) return;
-    model_collision(rdram, ctx, t, objects);
+    if (table_blend_running(rdram, ctx, t, objects, 7, 1)) return;
+    animate_model_ended(rdram, ctx, t, objects);
     if (timer(rdram, t) == 0) {
         set_timer(rdram, t, -1);
         return rearm_to(rdram, ctx, t, choose_approach);
@@ -142,10 +138,10 @@ ZEPHR_FUNC void func_8024412C_606C5C(uint8_t* rdram, zephr_context* ctx) {
 ZEPHR_FUNC void func_80244248_606D78(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0), objects = arg_u32(ctx, 1);
     if (common_checks(rdram, ctx, t)) return;
-    if (contact_pending(rdram, ctx, t, objects, 5, 5)) return;
-    model_collision(rdram, ctx, t, objects);
+    if (table_blend_running(rdram, ctx, t, objects, 5, 5)) return;
+    animate_model_ended(rdram, ctx, t, objects);
     if (turn_toward_player(rdram, ctx, t, 64) != 0) return;
-    play_sound_at(rdram, ctx, actor_of(rdram, t), 1645, f32_at(rdram, lunge_volume));
+    sound_at_record(rdram, ctx, actor_of(rdram, t), 1645, f32_at(rdram, lunge_volume));
     rearm_to(rdram, ctx, t, lunge);
 }
 
@@ -163,12 +159,12 @@ ZEPHR_FUNC void func_80244328_606E58(uint8_t* rdram, zephr_context* ctx) {
 ZEPHR_FUNC void func_80244518_607048(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0), objects = arg_u32(ctx, 1);
     if (!near_player(rdram, ctx, t, 234.0f)) {
-        arm_contact(rdram, t);
+        arm_blend(rdram, t);
         clear_work_flags(rdram, t, checking);
         return set_handler(rdram, ctx, t, turn_to_player);
     }
-    if (contact_pending(rdram, ctx, t, objects, 2, 10)) return;
-    model_collision(rdram, ctx, t, objects);
+    if (table_blend_running(rdram, ctx, t, objects, 2, 10)) return;
+    animate_model_ended(rdram, ctx, t, objects);
     if (timer(rdram, t) != 0) return set_timer(rdram, t, timer(rdram, t) - 1);
     set_timer(rdram, t, -1);
     rearm_to(rdram, ctx, t, choose_approach);

@@ -24,8 +24,8 @@ ZEPHR_FUNC void func_802445F8_607128(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0), objects = arg_u32(ctx, 1);
     if (common_checks(rdram, ctx, t)) return;
     set_work_flags(rdram, t, checking);
-    if (contact_pending(rdram, ctx, t, objects, 5, 10)) return;
-    model_collision(rdram, ctx, t, objects);
+    if (table_blend_running(rdram, ctx, t, objects, 5, 10)) return;
+    animate_model_ended(rdram, ctx, t, objects);
     if (faces_player(rdram, ctx, t)) rearm_to(rdram, ctx, t, begin_stalk);
     turn_toward_player(rdram, ctx, t, 128);
 }
@@ -42,18 +42,18 @@ ZEPHR_FUNC void func_80244714_607244(uint8_t* rdram, zephr_context* ctx) {
 ZEPHR_FUNC void func_8024476C_60729C(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0), objects = arg_u32(ctx, 1);
     if (common_checks(rdram, ctx, t)) return;
-    if (contact_pending(rdram, ctx, t, objects, 8, 10)) return;
-    model_collision(rdram, ctx, t, objects);
+    if (table_blend_running(rdram, ctx, t, objects, 8, 10)) return;
+    animate_model_ended(rdram, ctx, t, objects);
     turn_toward_player(rdram, ctx, t, 48);
     if (event(rdram, t, 0x10)) {
-        arm_contact(rdram, t);
-        play_sound_at(rdram, ctx, actor_record(rdram, first_object(rdram, t)), 823, f32_at(rdram, stalk_volume));
+        arm_blend(rdram, t);
+        sound_at_record(rdram, ctx, large_record(rdram, first_object(rdram, t)), 823, f32_at(rdram, stalk_volume));
         return set_handler(rdram, ctx, t, contact_hold);
     }
     if (event(rdram, t, 0x80)) return rearm_to(rdram, ctx, t, wait_contact);
     if (!near_player(rdram, ctx, t, 54.0f)) return;
     set_work_flags(rdram, t, checking);
-    store_u16(rdram, t + task::counter, static_cast<uint16_t>(rng(rdram, ctx, 256) + 512));
+    store_u16(rdram, t + task::work_94, static_cast<uint16_t>(random_below(rdram, ctx, 256) + 512));
     set_handler(rdram, ctx, t, watch);
 }
 
@@ -61,9 +61,9 @@ ZEPHR_FUNC void func_8024476C_60729C(uint8_t* rdram, zephr_context* ctx) {
 ZEPHR_FUNC void func_802448C8_6073F8(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0), objects = arg_u32(ctx, 1);
     if (common_checks(rdram, ctx, t)) return;
-    if (contact_pending(rdram, ctx, t, objects, 10, 10)) return;
-    if (!model_collision(rdram, ctx, t, objects)) return;
-    arm_contact(rdram, t);
+    if (table_blend_running(rdram, ctx, t, objects, 10, 10)) return;
+    if (!animate_model_ended(rdram, ctx, t, objects)) return;
+    arm_blend(rdram, t);
     clear_work_flags(rdram, t, checking);
     set_handler(rdram, ctx, t, contact_hold);
 }
@@ -73,9 +73,9 @@ ZEPHR_FUNC void func_80244988_6074B8(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0), objects = arg_u32(ctx, 1);
     set_work_flags(rdram, t, checking);
     if (common_checks(rdram, ctx, t)) return;
-    if (contact_pending(rdram, ctx, t, objects, 4, 10)) return;
-    if (!model_collision(rdram, ctx, t, objects)) return;
-    arm_contact(rdram, t);
+    if (table_blend_running(rdram, ctx, t, objects, 4, 10)) return;
+    if (!animate_model_ended(rdram, ctx, t, objects)) return;
+    arm_blend(rdram, t);
     clear_work_flags(rdram, t, checking);
     set_handler(rdram, ctx, t, turn_away);
 }
@@ -85,8 +85,8 @@ ZEPHR_FUNC void func_80244A54_607584(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0), objects = arg_u32(ctx, 1);
     set_work_flags(rdram, t, checking);
     if (common_checks(rdram, ctx, t)) return;
-    if (contact_pending(rdram, ctx, t, objects, 5, 10)) return;
-    model_collision(rdram, ctx, t, objects);
+    if (table_blend_running(rdram, ctx, t, objects, 5, 10)) return;
+    animate_model_ended(rdram, ctx, t, objects);
     const uint32_t player = player_record(rdram);
     int32_t r = 0;
     {
@@ -95,18 +95,18 @@ ZEPHR_FUNC void func_80244A54_607584(uint8_t* rdram, zephr_context* ctx) {
                        std::bit_cast<uint32_t>(load_f32(rdram, player + kind::z)), uint32_t{48}, uint32_t{4096});
     }
     if (r != 0) return;
-    store_u16(rdram, t + task::counter, static_cast<uint16_t>(rng(rdram, ctx, 64) + 128));
+    store_u16(rdram, t + task::work_94, static_cast<uint16_t>(random_below(rdram, ctx, 64) + 128));
     rearm_to(rdram, ctx, t, rest_state);
 }
 
 // scene29_actor_rest(task, objects): its timer (ended early by event bits 0x8 or 0x80), then faces the player again
 ZEPHR_FUNC void func_80244B3C_60766C(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0), objects = arg_u32(ctx, 1);
-    if (event(rdram, t, 0x08 | 0x80)) store_u16(rdram, t + task::counter, 0);
+    if (event(rdram, t, 0x08 | 0x80)) store_u16(rdram, t + task::work_94, 0);
     if (common_checks(rdram, ctx, t)) return;
-    model_collision(rdram, ctx, t, objects);
-    const uint16_t n = load_u16(rdram, t + task::counter);
-    if (n != 0) return store_u16(rdram, t + task::counter, static_cast<uint16_t>(n - 1));
+    animate_model_ended(rdram, ctx, t, objects);
+    const uint16_t n = load_u16(rdram, t + task::work_94);
+    if (n != 0) return store_u16(rdram, t + task::work_94, static_cast<uint16_t>(n - 1));
     if (faces_player(rdram, ctx, t)) rearm_to(rdram, ctx, t, choose_approach);
     turn_toward_player(rdram, ctx, t, 64);
 }

@@ -68,7 +68,7 @@ bool is_actor_record(uint32_t address) {
 ZEPHR_FUNC void func_80242A90_6055C0(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
     if (!bank_ready(rdram, ctx, t, actor_unload)) return;
-    const uint8_t cap = load_u8(rdram, game_state + gs::level_cap);
+    const uint8_t cap = load_u8(rdram, game_state + gs::tuning_column);
     store_u32(rdram, own(push_value), cap == 0 ? 20 : cap == 1 ? 40 : 80);
     {
         GuestFrame frame(ctx, 0x18);
@@ -86,20 +86,20 @@ ZEPHR_FUNC void func_80242A90_6055C0(uint8_t* rdram, zephr_context* ctx) {
         }
         make_actor(rdram, ctx, t, row.behaviour);
         if (row.fields) {
-            for (uint32_t i = 0; i < 3; ++i) store_s16(rdram, t + task::intro_eye + 2 * i, row.eye[i]);
-            if (row.delay) store_u16(rdram, t + task::intro_delay, row.delay_frames);
+            for (uint32_t i = 0; i < 3; ++i) store_s16(rdram, t + work::intro_eye + 2 * i, row.eye[i]);
+            if (row.delay) store_u16(rdram, t + work::intro_delay, row.delay_frames);
             store_f32(rdram, own(actor_scale), row.size);
             store_f32(rdram, own(contact_size), row.size * 1.5f);
             const double k = row.k != 0.0 ? row.k : f64_at(rdram, variant3_factor);
-            store_u16(rdram, t + task::intro_hold,
+            store_u16(rdram, t + work::intro_hold,
                       static_cast<uint16_t>(zephr::trunc_to_s32(static_cast<double>(row.size) / 2.5 * k)));
         }
     }
     // The game arms whatever the word holds; a task that got no actor record
     // (variant 9 or more, or none free) may hold anything there, so only an
     // actor record is armed.
-    const uint32_t model = model_of(rdram, t);
-    if (is_actor_record(model)) store_u16(rdram, model + contact_armed, 1);
+    const uint32_t model = model_record(rdram, t);
+    if (is_actor_record(model)) store_u16(rdram, model + blend_armed, 1);
 }
 
 // scene29_actor_spawner_idle(task, objects): nothing, for ever (variant 0 after flag 71)
@@ -121,7 +121,7 @@ ZEPHR_FUNC void func_80242890_6053C0(uint8_t* rdram, zephr_context* ctx) {
     const float player_x = load_f32(rdram, player + kind::x);
     const float player_z = load_f32(rdram, player + kind::z);
     if (load_f32(rdram, player + kind::y) < -136.0f && !flag_test(rdram, ctx, 77) &&
-        load_u16(rdram, game_state + gs::scene) == 13) {
+        load_u16(rdram, game_state + gs::scene_id) == 13) {
         set_handler(rdram, ctx, t, actor_fall_recovery);
         return return_s32(ctx, 1);
     }
@@ -129,7 +129,7 @@ ZEPHR_FUNC void func_80242890_6053C0(uint8_t* rdram, zephr_context* ctx) {
         set_handler(rdram, ctx, t, actor_take_post);
         return return_s32(ctx, 1);
     }
-    const uint32_t record = actor_record(rdram, first_object(rdram, t));
+    const uint32_t record = large_record(rdram, first_object(rdram, t));
     if (missing(record)) return return_s32(ctx, 0);  // the game does not check
     const int16_t yaw = load_s16(rdram, record + kind::yaw);
     float s = 0.0f, c = 0.0f;
@@ -141,7 +141,7 @@ ZEPHR_FUNC void func_80242890_6053C0(uint8_t* rdram, zephr_context* ctx) {
     const float dx = player_x - (load_f32(rdram, record + kind::x) + 20.0f * s);
     const float dz = player_z - (load_f32(rdram, record + kind::z) + 20.0f * c);
     if (dx * dx + dz * dz < 400.0f) {
-        play_sound_at(rdram, ctx, record, 1725, f32_at(rdram, push_volume));
+        sound_at_record(rdram, ctx, record, 1725, f32_at(rdram, push_volume));
         start_push(rdram, ctx, yaw, 2.0f, 2.0f);
     }
     return_s32(ctx, 0);

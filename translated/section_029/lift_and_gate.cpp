@@ -26,28 +26,17 @@ constexpr uint32_t lift_moving = 0x354;         // game_state u16
 constexpr uint32_t lift_points = 0x1058;        // game_state: six s32
 constexpr uint32_t prop_bank = 571;
 
-uint32_t record_of(const uint8_t* rdram, uint32_t task_address) { return prop_record(rdram, first_object(rdram, task_address)); }
+uint32_t record_of(const uint8_t* rdram, uint32_t task_address) { return small_record(rdram, first_object(rdram, task_address)); }
 
 // The prop's object from the section-11 descriptor, placed from the spawn record.
 void create_placed(uint8_t* rdram, zephr_context* ctx, uint32_t task_address) {
     GuestFrame frame(ctx, 0x18);
-    call_guest(rdram, ctx, s6::create_object_wrapper, task_address, prop_descriptor);
+    call_guest(rdram, ctx, s6::create_object_wrapper, task_address, scenery_descriptor);
     call_guest(rdram, ctx, s6::collect_task_objects, task_address);
     call_guest(rdram, ctx, s11::place_indexed_object_from_spawn_record, task_address, uint32_t{0});
 }
 void set_prop_model(uint8_t* rdram, zephr_context* ctx, uint32_t task_address) {
-    GuestFrame frame(ctx, 0x18);
-    call_guest(rdram, ctx, s11::set_indexed_object_bank_entry, task_address, uint32_t{0}, prop_bank, uint32_t{0});
-}
-// A countdown of the task's s16 +0x94: true on the frame that finds it at 0 (it becomes -1).
-bool count_down(uint8_t* rdram, uint32_t task_address) {
-    const uint16_t n = load_u16(rdram, task_address + task::counter);
-    if (n != 0) {
-        store_u16(rdram, task_address + task::counter, static_cast<uint16_t>(n - 1));
-        return false;
-    }
-    store_u16(rdram, task_address + task::counter, 0xFFFF);
-    return true;
+    set_bank_entry(rdram, ctx, task_address, 0, prop_bank, 0);
 }
 void step_y(uint8_t* rdram, uint32_t record, double step) {
     if (missing(record)) return;
@@ -65,7 +54,7 @@ ZEPHR_FUNC void func_80240CE0_603810(uint8_t* rdram, zephr_context* ctx) {
         call_guest(rdram, ctx, s6::destroy_task, t);
         return;
     }
-    if (!bank_ready(rdram, ctx, t, respawn_plain_task_by_type)) return;
+    if (!bank_ready(rdram, ctx, t, retire_task)) return;
     create_placed(rdram, ctx, t);
     set_handler(rdram, ctx, t, lift_wait_flag);
 }
@@ -81,8 +70,8 @@ ZEPHR_FUNC void func_80240D74_6038A4(uint8_t* rdram, zephr_context* ctx) {
         store_u16(rdram, record + 0x10, 1);
         store_s16(rdram, record + kind::yaw, -1);
     }
-    store_u16(rdram, t + task::counter, 300);
-    play_sound(rdram, ctx, 321);
+    store_u16(rdram, t + task::work_94, 300);
+    sound_alt(rdram, ctx, 321);
     set_handler(rdram, ctx, t, lift_move);
 }
 
@@ -91,7 +80,7 @@ ZEPHR_FUNC void func_80240E38_603968(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
     store_u16(rdram, game_state + lift_moving, 1);
     step_y(rdram, record_of(rdram, t), f64_at(rdram, lift_step));
-    if (!count_down(rdram, t)) return;
+    if (!countdown_ended(rdram, t, task::work_94)) return;
     store_u16(rdram, game_state + lift_moving, 0);
     const uint32_t player = player_record(rdram);
     // Single-precision products and sum, truncated; the y word is not scaled by 1000.
@@ -99,7 +88,7 @@ ZEPHR_FUNC void func_80240E38_603968(uint8_t* rdram, zephr_context* ctx) {
                               zephr::trunc_to_s32(f32_at(rdram, lift_point_y) + load_f32(rdram, player + kind::y)),
                               zephr::trunc_to_s32(load_f32(rdram, player + kind::z) * 1000.0f)};
     for (uint32_t i = 0; i < 6; ++i) store_s32(rdram, game_state + lift_points + 4 * i, words[i]);
-    play_sound(rdram, ctx, 322);
+    sound_alt(rdram, ctx, 322);
     set_handler(rdram, ctx, t, lift_idle);
 }
 
@@ -109,7 +98,7 @@ ZEPHR_FUNC void func_80240F48_603A78(uint8_t* rdram, zephr_context* ctx) { rest(
 // scene29_gate_init(task, objects): once the bank is loaded, the gate at x -151 with model 571/0
 ZEPHR_FUNC void func_80240F54_603A84(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
-    if (!bank_ready(rdram, ctx, t, respawn_plain_task_by_type)) return;
+    if (!bank_ready(rdram, ctx, t, retire_task)) return;
     create_placed(rdram, ctx, t);
     const uint32_t record = record_of(rdram, t);
     if (!missing(record)) {
@@ -139,18 +128,18 @@ ZEPHR_FUNC void func_80241064_603B94(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t player = player_record(rdram);
     const uint32_t gate = record_of(rdram, t);
     const int32_t r = request_camera(
-        rdram, ctx, t,
-        {0x8024A2A8, 259, 2, no_time, {load_f32(rdram, player + kind::x), -544.0f, load_f32(rdram, player + kind::z)}, 4.0f,
-         {load_f32(rdram, gate + kind::x), f32_at(rdram, gate_target_y), load_f32(rdram, gate + kind::z)}});
+        rdram, ctx, section, t,
+        {0x8024A2A8, 259, 0, 2, time_not_given, {load_f32(rdram, player + kind::x), -544.0f, load_f32(rdram, player + kind::z)},
+         4.0f, {load_f32(rdram, gate + kind::x), f32_at(rdram, gate_target_y), load_f32(rdram, gate + kind::z)}});
     if (r == 0) set_handler(rdram, ctx, t, gate_start_sink);
 }
 
 // scene29_gate_start_sink(task, objects): counter 160, flag 78, sound 323
 ZEPHR_FUNC void func_80241144_603C74(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
-    store_u16(rdram, t + task::counter, 160);
+    store_u16(rdram, t + task::work_94, 160);
     flag_set(rdram, ctx, 78);
-    play_sound(rdram, ctx, 323);
+    sound_alt(rdram, ctx, 323);
     set_handler(rdram, ctx, t, gate_sink);
 }
 
@@ -158,8 +147,8 @@ ZEPHR_FUNC void func_80241144_603C74(uint8_t* rdram, zephr_context* ctx) {
 ZEPHR_FUNC void func_8024118C_603CBC(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
     step_y(rdram, record_of(rdram, t), -0.5);
-    if (!count_down(rdram, t)) return;
-    play_sound(rdram, ctx, 322);
+    if (!countdown_ended(rdram, t, task::work_94)) return;
+    sound_alt(rdram, ctx, 322);
     set_handler(rdram, ctx, t, gate_idle);
 }
 

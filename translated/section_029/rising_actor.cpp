@@ -24,18 +24,13 @@ constexpr uint32_t rise_step = 0x8024AAD0;
 constexpr uint32_t facing_volume = 0x8024AAD8;
 constexpr uint32_t intro_part = 6;
 
-void section17_flag(uint8_t* rdram, zephr_context* ctx, bool set) {
-    GuestFrame frame(ctx, 0x18);
-    call_guest(rdram, ctx,
-               LOOKUP_FUNC(set ? s17::set_overlay17_flag_36644_address : s17::clear_overlay17_flag_36644_address));
-}
 // The introduction shot on part 6 of the actor.
-void intro_shot(uint8_t* rdram, zephr_context* ctx, uint32_t task_address, uint32_t tag, uint32_t number, const Point& p) {
-    request_camera(rdram, ctx, task_address, {tag, number, 1, 4.0f, {-75.0f, 57.0f, -372.0f}, no_time, {p.x, p.y, p.z}});
+void intro_shot(uint8_t* rdram, zephr_context* ctx, uint32_t task_address, uint32_t tag, uint32_t number, const Vec3& p) {
+    request_camera(rdram, ctx, section, task_address, {tag, number, 0, 1, 4.0f, {-75.0f, 57.0f, -372.0f}, time_not_given, p});
 }
 // Leaves a shared state for `target`: armed, no longer checking.
 void go_to(uint8_t* rdram, zephr_context* ctx, uint32_t task_address, uint32_t target) {
-    arm_contact(rdram, task_address);
+    arm_blend(rdram, task_address);
     clear_work_flags(rdram, task_address, checking);
     set_handler(rdram, ctx, task_address, target);
 }
@@ -45,66 +40,66 @@ void go_to(uint8_t* rdram, zephr_context* ctx, uint32_t task_address, uint32_t t
 // scene29_rising_actor_wait(task, objects): after a passed contact test, flag 71 starts the rise
 ZEPHR_FUNC void func_802433EC_605F1C(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0), objects = arg_u32(ctx, 1);
-    if (contact_pending(rdram, ctx, t, objects, 3, 1)) return;
-    model_collision(rdram, ctx, t, objects);
+    if (table_blend_running(rdram, ctx, t, objects, 3, 1)) return;
+    animate_model_ended(rdram, ctx, t, objects);
     if (!flag_test(rdram, ctx, 71)) return;
     section17_flag(rdram, ctx, false);
-    store_u16(rdram, t + task::counter, 300);
+    store_u16(rdram, t + task::work_94, 300);
     set_handler(rdram, ctx, t, rise);
 }
 
 // scene29_rising_actor_rise(task, objects): rises a step a frame; moves on on the 301st frame
 ZEPHR_FUNC void func_80243488_605FB8(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0), objects = arg_u32(ctx, 1);
-    const uint32_t record = actor_record(rdram, first_object(rdram, t));
+    const uint32_t record = large_record(rdram, first_object(rdram, t));
     if (!missing(record))
         store_f32(rdram, record + kind::y,
                   static_cast<float>(static_cast<double>(load_f32(rdram, record + kind::y)) + f64_at(rdram, rise_step)));
-    model_collision(rdram, ctx, t, objects);
-    const uint16_t n = load_u16(rdram, t + task::counter);
+    animate_model_ended(rdram, ctx, t, objects);
+    const uint16_t n = load_u16(rdram, t + task::work_94);
     if (n != 0) {
-        store_u16(rdram, t + task::counter, static_cast<uint16_t>(n - 1));
+        store_u16(rdram, t + task::work_94, static_cast<uint16_t>(n - 1));
         return;
     }
-    store_u16(rdram, t + task::counter, 0xFFFF);
-    arm_contact(rdram, t);
+    store_u16(rdram, t + task::work_94, 0xFFFF);
+    arm_blend(rdram, t);
     set_handler(rdram, ctx, t, wait_flag72);
 }
 
 // scene29_rising_actor_wait_flag72(task, objects): flag 72 plays sound 1643 and moves on
 ZEPHR_FUNC void func_80243510_606040(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
-    model_collision(rdram, ctx, t, arg_u32(ctx, 1));
+    animate_model_ended(rdram, ctx, t, arg_u32(ctx, 1));
     if (!flag_test(rdram, ctx, 72)) return;
-    play_sound(rdram, ctx, 1643);
+    sound_alt(rdram, ctx, 1643);
     set_handler(rdram, ctx, t, hold);
 }
 
 // scene29_rising_actor_hold(task, objects): passes on to the introduction while flag 72 is set
 ZEPHR_FUNC void func_80243564_606094(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
-    model_collision(rdram, ctx, t, arg_u32(ctx, 1));
+    animate_model_ended(rdram, ctx, t, arg_u32(ctx, 1));
     if (flag_test(rdram, ctx, 72)) set_handler(rdram, ctx, t, intro_camera);
 }
 
 // scene29_rising_actor_intro_camera(task, objects): the shot on part 6 while flag 72 holds, until a contact
 ZEPHR_FUNC void func_802435AC_6060DC(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0), objects = arg_u32(ctx, 1);
-    const Point p = part_position(rdram, ctx, t, objects, intro_part);
+    const Vec3 p = part_position(rdram, ctx, t, objects, intro_part);
     if (!flag_test(rdram, ctx, 72)) return;
     intro_shot(rdram, ctx, t, 0x8024A5E0, 492, p);
-    if (contact_pending(rdram, ctx, t, objects, 1, 10)) return;
-    if (!model_collision(rdram, ctx, t, objects)) return;
-    arm_contact(rdram, t);
+    if (table_blend_running(rdram, ctx, t, objects, 1, 10)) return;
+    if (!animate_model_ended(rdram, ctx, t, objects)) return;
+    arm_blend(rdram, t);
     set_handler(rdram, ctx, t, intro_end);
 }
 
 // scene29_rising_actor_intro_end(task, objects): the shot until a contact hit; then flag 73 and the fight
 ZEPHR_FUNC void func_802436F0_606220(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0), objects = arg_u32(ctx, 1);
-    const Point p = part_position(rdram, ctx, t, objects, intro_part);
+    const Vec3 p = part_position(rdram, ctx, t, objects, intro_part);
     intro_shot(rdram, ctx, t, 0x8024A618, 511, p);
-    if (contact_pending(rdram, ctx, t, objects, 5, 10)) return;
+    if (table_blend_running(rdram, ctx, t, objects, 5, 10)) return;
     flag_set(rdram, ctx, 73);
     store_u8(rdram, game_state + gs::intro_ended, 1);
     set_handler(rdram, ctx, t, enter_combat);
@@ -113,20 +108,20 @@ ZEPHR_FUNC void func_802436F0_606220(uint8_t* rdram, zephr_context* ctx) {
 // scene29_actor_enter_combat(task, objects): the fighting set-up in one frame
 ZEPHR_FUNC void func_80243820_606350(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0), objects = arg_u32(ctx, 1);
-    const uint32_t model = model_of(rdram, t);
+    const uint32_t model = model_record(rdram, t);
     if (!missing(model)) {
-        const uint32_t record5 = own(contact_params + 12 * 5);
+        const uint32_t record5 = own(motion_table + 12 * 5);
         for (uint32_t i = 0; i < 3; ++i) store_u32(rdram, model + 0x1C + 4 * i, load_u32(rdram, record5 + 4 * i));
-        store_u16(rdram, model + contact_armed, 1);
+        store_u16(rdram, model + blend_armed, 1);
     }
     section17_flag(rdram, ctx, true);
     set_work_flags(rdram, t, 0x23E0);
-    for (uint32_t i = 0; i < 3; ++i) store_u8(rdram, t + task::fight_bytes + i, 27);
-    store_u8(rdram, t + task::fight_bytes + 3, 0);
-    store_u8(rdram, t + task::fight_bytes + 4, 10);
-    store_u32(rdram, t + task::flags_54, load_u32(rdram, t + task::flags_54) | 0xE1);
+    for (uint32_t i = 0; i < 3; ++i) store_u8(rdram, t + work::fight_bytes + i, 27);
+    store_u8(rdram, t + work::fight_bytes + 3, 0);
+    store_u8(rdram, t + work::fight_bytes + 4, 10);
+    store_u32(rdram, t + work::flags_54, load_u32(rdram, t + work::flags_54) | 0xE1);
     const uint32_t actor = object(rdram, objects, 0);
-    const uint32_t record = actor_record(rdram, actor);
+    const uint32_t record = large_record(rdram, actor);
     {
         GuestFrame frame(ctx, 0x18);
         call_guest(rdram, ctx, s11::add_registry_entry, actor, uint32_t{0}, record + kind::x, record + kind::y,
@@ -140,9 +135,9 @@ ZEPHR_FUNC void func_802438E4_606414(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0), objects = arg_u32(ctx, 1);
     set_work_flags(rdram, t, checking);
     if (common_checks(rdram, ctx, t)) return;
-    if (contact_pending(rdram, ctx, t, objects, 5, 10)) return;
+    if (table_blend_running(rdram, ctx, t, objects, 5, 10)) return;
     set_work_flags(rdram, t, checking);
-    model_collision(rdram, ctx, t, objects);
+    animate_model_ended(rdram, ctx, t, objects);
     if (!near_player(rdram, ctx, t, 234.0f)) return go_to(rdram, ctx, t, turn_to_player);
     if (near_player(rdram, ctx, t, 54.0f)) return go_to(rdram, ctx, t, turn_to_lunge);
     if (near_player(rdram, ctx, t, 162.0f)) return go_to(rdram, ctx, t, face_player);
@@ -153,11 +148,11 @@ ZEPHR_FUNC void func_802438E4_606414(uint8_t* rdram, zephr_context* ctx) {
 ZEPHR_FUNC void func_80243A4C_60657C(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0), objects = arg_u32(ctx, 1);
     if (common_checks(rdram, ctx, t)) return;
-    if (contact_pending(rdram, ctx, t, objects, 5, 10)) return;
-    model_collision(rdram, ctx, t, objects);
+    if (table_blend_running(rdram, ctx, t, objects, 5, 10)) return;
+    animate_model_ended(rdram, ctx, t, objects);
     if (faces_player(rdram, ctx, t)) {
-        arm_contact(rdram, t);
-        play_sound_at(rdram, ctx, actor_record(rdram, first_object(rdram, t)), 1642, f32_at(rdram, facing_volume));
+        arm_blend(rdram, t);
+        sound_at_record(rdram, ctx, large_record(rdram, first_object(rdram, t)), 1642, f32_at(rdram, facing_volume));
         set_handler(rdram, ctx, t, ready_attack);
     }
     turn_toward_player(rdram, ctx, t, 64);
@@ -167,10 +162,10 @@ ZEPHR_FUNC void func_80243A4C_60657C(uint8_t* rdram, zephr_context* ctx) {
 ZEPHR_FUNC void func_80243B88_6066B8(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0), objects = arg_u32(ctx, 1);
     if (common_checks(rdram, ctx, t)) return;
-    if (contact_pending(rdram, ctx, t, objects, 4, 10)) return;
-    if (!model_collision(rdram, ctx, t, objects)) return;
+    if (table_blend_running(rdram, ctx, t, objects, 4, 10)) return;
+    if (!animate_model_ended(rdram, ctx, t, objects)) return;
     set_work_flags(rdram, t, checking);
-    arm_contact(rdram, t);
-    store_u16(rdram, t + task::counter, static_cast<uint16_t>(rng(rdram, ctx, 256) + 512));
+    arm_blend(rdram, t);
+    store_u16(rdram, t + task::work_94, static_cast<uint16_t>(random_below(rdram, ctx, 256) + 512));
     set_handler(rdram, ctx, t, watch);
 }

@@ -23,11 +23,6 @@ constexpr uint32_t decoration_bank = 568;
 constexpr uint32_t front_sort_key = 0x80000C00;
 constexpr uint32_t setup_mode_bit = 0x40000000;
 
-void destroy(uint8_t* rdram, zephr_context* ctx, uint32_t task_address) {
-    GuestFrame frame(ctx, 0x18);
-    call_guest(rdram, ctx, s6::destroy_task, task_address);
-}
-
 }  // namespace
 
 // scene29_script_actor_init(task, objects): gone with flag 71; else, once the bank is loaded, the script actor
@@ -82,10 +77,9 @@ ZEPHR_FUNC void func_8024134C_603E7C(uint8_t* rdram, zephr_context* ctx) {
         return;
     }
     store_u16(rdram, t + frame_counter, static_cast<uint16_t>(n + 1));
-    CameraGoal goal{0x8024A350, 80, 1, 0.0f, {f32_at(rdram, 0x8024A388), -74.0f, -117.0f}, 0.0f,
-                    {f32_at(rdram, 0x8024A38C), -138.0f, -72.0f}};
-    goal.f2 = 50.0f;
-    request_camera(rdram, ctx, t, goal);
+    request_camera(rdram, ctx, section, t,
+                   {0x8024A350, 80, 0, 1, 0.0f, {f32_at(rdram, 0x8024A388), -74.0f, -117.0f}, 0.0f,
+                    {f32_at(rdram, 0x8024A38C), -138.0f, -72.0f}, 0.0f, 50.0f});
     destroy(rdram, ctx, t);
 }
 
@@ -95,22 +89,22 @@ ZEPHR_FUNC void func_80241420_603F50(uint8_t* rdram, zephr_context* ctx) {
     {
         GuestFrame frame(ctx, 0x30);
         const uint32_t copy = static_cast<uint32_t>(frame.at(0x18));
-        for (uint32_t i = 0; i < 16; i += 4) store_u32(rdram, copy + i, load_u32(rdram, prop_descriptor + i));
+        for (uint32_t i = 0; i < 16; i += 4) store_u32(rdram, copy + i, load_u32(rdram, scenery_descriptor + i));
         store_u32(rdram, copy + 4, front_sort_key);
         call_guest(rdram, ctx, s6::create_object, t, copy);
         call_guest(rdram, ctx, s6::collect_task_objects, t);
         call_guest(rdram, ctx, s11::set_indexed_object_bank_entry, t, uint32_t{0}, decoration_bank, uint32_t{3});
     }
-    const uint32_t record = prop_record(rdram, object(rdram, object_array, 0));
+    const uint32_t record = small_record(rdram, object(rdram, object_array, 0));
     if (!missing(record)) {  // no object was free: the game would write through 0
         {
             GuestFrame frame(ctx, 0x18);
             call_guest(rdram, ctx, s11::resolve_bank_entry_address, t, record + 0x40, decoration_bank, uint32_t{4});
         }
-        store_u32(rdram, record + kind::render_setup, own(scroller_setup) | setup_mode_bit);
-        store_u32(rdram, record + kind::render_flags, load_u32(rdram, record + kind::render_flags) | 0x4000);
+        store_u32(rdram, record + kind::display, own(scroller_setup) | setup_mode_bit);
+        store_u32(rdram, record + kind::flags, load_u32(rdram, record + kind::flags) | 0x4000);
         const uint8_t colour[4] = {0, 0, 255, 255};
-        for (uint32_t i = 0; i < 4; ++i) store_u8(rdram, record + kind::colour + i, colour[i]);
+        for (uint32_t i = 0; i < 4; ++i) store_u8(rdram, record + kind::colour_2 + i, colour[i]);
     }
     set_handler(rdram, ctx, t, scroller_update);
 }
@@ -121,6 +115,6 @@ ZEPHR_FUNC void func_80241534_604064(uint8_t* rdram, zephr_context* ctx) {
     const uint16_t old = load_u16(rdram, t + frame_counter);
     store_u16(rdram, t + frame_counter, static_cast<uint16_t>(old + 1));
     if ((old & 1) != 0) return;
-    const uint32_t record = prop_record(rdram, object(rdram, objects, 0));
-    if (!missing(record)) store_u8(rdram, record + kind::colour, static_cast<uint8_t>(load_u8(rdram, record + kind::colour) - 1));
+    const uint32_t record = small_record(rdram, object(rdram, objects, 0));
+    if (!missing(record)) store_u8(rdram, record + kind::colour_2, static_cast<uint8_t>(load_u8(rdram, record + kind::colour_2) - 1));
 }

@@ -34,11 +34,7 @@ inline constexpr uint32_t bounces = 0x9C;  // u16
 }  // namespace blk
 
 uint32_t block_record(const uint8_t* rdram, uint32_t task_address) {
-    return prop_record(rdram, first_object(rdram, task_address));
-}
-void section14(uint8_t* rdram, zephr_context* ctx, uint32_t address, uint32_t value) {
-    GuestFrame frame(ctx, 0x18);
-    call_guest(rdram, ctx, LOOKUP_FUNC(address), value);
+    return small_record(rdram, first_object(rdram, task_address));
 }
 // A counter that tests its old value: stores old + 1 and gives the old value.
 uint16_t count(uint8_t* rdram, uint32_t task_address) {
@@ -55,22 +51,18 @@ void effect(uint8_t* rdram, zephr_context* ctx, float x, float y, float z, uint3
     GuestFrame frame(ctx, 0x20);
     call_guest(rdram, ctx, LOOKUP_FUNC(s153::spawn_effect_task_at_address), x, y, z, 0.0f, 0.0f, 0.0f, kind_byte);
 }
-void shake_sound(uint8_t* rdram, zephr_context* ctx) {
-    GuestFrame frame(ctx, 0x18);
-    call_guest(rdram, ctx, s6::play_sound, uint32_t{327});
-}
 // One grey dust particle on the block's face.
 void face_dust(uint8_t* rdram, zephr_context* ctx) {
-    const int32_t r = rng(rdram, ctx, 3);
+    const int32_t r = random_below(rdram, ctx, 3);
     float x = 35.0f, y = 5.0f;
     switch (r) {
-    case 0: x = 30.0f; y = static_cast<float>(rng(rdram, ctx, 10)); break;
-    case 1: x = static_cast<float>(rng(rdram, ctx, 10)) + 30.0f; y = 10.0f; break;
-    case 2: x = 40.0f; y = static_cast<float>(rng(rdram, ctx, 10)); break;
+    case 0: x = 30.0f; y = static_cast<float>(random_below(rdram, ctx, 10)); break;
+    case 1: x = static_cast<float>(random_below(rdram, ctx, 10)) + 30.0f; y = 10.0f; break;
+    case 2: x = 40.0f; y = static_cast<float>(random_below(rdram, ctx, 10)); break;
     default: break;
     }
-    const int32_t s = rng(rdram, ctx, 50);
-    const int32_t u = rng(rdram, ctx, 1);
+    const int32_t s = random_below(rdram, ctx, 50);
+    const int32_t u = random_below(rdram, ctx, 1);
     const float size = static_cast<float>(static_cast<double>(s) / f64_at(rdram, dust_divisor) + f64_at(rdram, dust_base));
     GuestFrame frame(ctx, 0x48);
     call_guest(rdram, ctx, s11::spawn_task_from_table_75c40, x, y, face_z, 0.0f, 0.0f, 0.0f, 0.0f, 96, 96, 96, 64, 64, 64,
@@ -85,22 +77,22 @@ ZEPHR_FUNC void func_80241580_6040B0(uint8_t* rdram, zephr_context* ctx) {
     if (missing(load_u32(rdram, game_state + gs::player_object))) return;
     {
         GuestFrame frame(ctx, 0x18);
-        call_guest(rdram, ctx, s6::create_object, t, prop_descriptor);
+        call_guest(rdram, ctx, s6::create_object, t, scenery_descriptor);
         call_guest(rdram, ctx, s6::collect_task_objects, t);
     }
     const uint32_t block = first_object(rdram, t);
-    const uint32_t record = prop_record(rdram, block);
+    const uint32_t record = small_record(rdram, block);
     if (!missing(record)) {  // no object was free: the game would write through 0
-        store_u32(rdram, record + kind::render_flags, 19);
+        store_u32(rdram, record + kind::flags, 19);
         uint32_t setup = 0;
         {
             GuestFrame frame(ctx, 0x18);
             setup = static_cast<uint32_t>(call_guest(rdram, ctx, s6::get_object_render_setup, block));
         }
-        store_u32(rdram, record + kind::render_setup, setup);
+        store_u32(rdram, record + kind::display, setup);
         for (uint32_t i = 0; i < 4; ++i)
-            store_u8(rdram, record + kind::colour + i, load_u8(rdram, game_state + gs::scenery_colour + i));
-        for (uint32_t i = 0; i < 3; ++i) store_f32(rdram, record + kind::scale + 4 * i, 1.0f);
+            store_u8(rdram, record + kind::colour_2 + i, load_u8(rdram, game_state + gs::scenery_colour + i));
+        for (uint32_t i = 0; i < 3; ++i) store_f32(rdram, record + kind::scale_x + 4 * i, 1.0f);
     }
     {
         GuestFrame frame(ctx, 0x18);
@@ -128,15 +120,14 @@ ZEPHR_FUNC void func_802416D4_604204(uint8_t* rdram, zephr_context* ctx) {
         d = call_guest_f32(rdram, ctx, s6::sqrtf, dx * dx + dz * dz);
     }
     if (!(d < 5.0f)) return;
-    section14(rdram, ctx, s14::set_game_state_half_190_address, 2);
-    section14(rdram, ctx, s14::set_game_state_half_18e_address, 1);
+    request_take_over(rdram, ctx);
     store_u16(rdram, t + blk::counter, 0);
     const uint32_t combatant = load_u32(rdram, game_state + 0xDC);
     if (!missing(combatant)) {  // the game does not check
-        store_f32(rdram, combatant + task::velocity, 0.0f);
-        store_f32(rdram, combatant + task::velocity + 8, 0.0f);
+        store_f32(rdram, combatant + task::velocity_x, 0.0f);
+        store_f32(rdram, combatant + task::velocity_z, 0.0f);
     }
-    request_camera(rdram, ctx, t, {0x8024A3B4, 253, 1, 0.0f, {20.0f, 5.0f, 270.0f}, 0.0f, {px, py + 15.0f, pz}});
+    request_camera(rdram, ctx, section, t, {0x8024A3B4, 253, 0, 1, 0.0f, {20.0f, 5.0f, 270.0f}, 0.0f, {px, py + 15.0f, pz}});
     flag_set(rdram, ctx, 106);
     set_handler(rdram, ctx, t, block_step_player);
 }
@@ -189,22 +180,22 @@ ZEPHR_FUNC void func_802419CC_6044FC(uint8_t* rdram, zephr_context* ctx) {
     if ((n & 1) == 0) face_dust(rdram, ctx);
     switch (n) {
     case 30:
-        shake_sound(rdram, ctx);
+        sound(rdram, ctx, 327);
         store_f32(rdram, t + blk::shake, 2.0f);
         effect(rdram, ctx, 30.0f, 1.5f, face_z, 12);
         effect(rdram, ctx, 40.0f, 1.5f, face_z, 12);
         break;
     case 42:
-        shake_sound(rdram, ctx);
+        sound(rdram, ctx, 327);
         store_f32(rdram, t + blk::shake, 2.0f);
         effect(rdram, ctx, 30.0f, 8.0f, face_z, 12);
         break;
     case 48:
-        shake_sound(rdram, ctx);
+        sound(rdram, ctx, 327);
         effect(rdram, ctx, 40.0f, 8.0f, face_z, 12);
         break;
     case 54:
-        shake_sound(rdram, ctx);
+        sound(rdram, ctx, 327);
         store_f32(rdram, t + blk::shake, 12.0f);
         effect(rdram, ctx, 35.0f, 5.0f, face_z, 13);
         break;
@@ -212,10 +203,10 @@ ZEPHR_FUNC void func_802419CC_6044FC(uint8_t* rdram, zephr_context* ctx) {
     }
     if (n < 56) return;
     store_u32(rdram, t + task::work_flags, 0x60);
-    store_u8(rdram, t + task::byte_3e, 5);
-    store_f32(rdram, t + task::velocity, 0.0f);
-    store_f32(rdram, t + task::velocity + 4, 2.5f);
-    store_f32(rdram, t + task::velocity + 8, f32_at(rdram, launch_velocity_z));
+    store_u8(rdram, t + work::byte_3e, 5);
+    store_f32(rdram, t + task::velocity_x, 0.0f);
+    store_f32(rdram, t + task::velocity_y, 2.5f);
+    store_f32(rdram, t + task::velocity_z, f32_at(rdram, launch_velocity_z));
     store_u16(rdram, t + blk::counter, 0);
     store_u16(rdram, t + blk::bounces, 0);
     set_handler(rdram, ctx, t, block_fall);
@@ -225,11 +216,11 @@ ZEPHR_FUNC void func_802419CC_6044FC(uint8_t* rdram, zephr_context* ctx) {
 ZEPHR_FUNC void func_80242778_6052A8(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
     const uint32_t n = arg_u32(ctx, 1);
-    const uint32_t camera = actor_record(rdram, load_u32(rdram, game_state + gs::camera_object));
+    const uint32_t camera = large_record(rdram, load_u32(rdram, game_state + gs::camera_object));
     const float offset = load_f32(rdram, t + blk::shake);
     auto at = [&](uint32_t offset_in_record) { return load_f32(rdram, camera + offset_in_record); };
-    request_camera(rdram, ctx, t,
-                   {0x8024A53C, 603, 1, 0.0f, {at(0x30), at(0x34) + offset, at(0x38)}, 0.0f, {at(0x3C), at(0x40), at(0x44)}});
+    request_camera(rdram, ctx, section, t,
+                   {0x8024A53C, 603, 0, 1, 0.0f, {at(0x30), at(0x34) + offset, at(0x38)}, 0.0f, {at(0x3C), at(0x40), at(0x44)}});
     float flipped = -load_f32(rdram, t + blk::shake);
     if ((n & 1) != 0) flipped = static_cast<float>(static_cast<double>(flipped) * f64_at(rdram, shake_damping));
     store_f32(rdram, t + blk::shake, flipped);

@@ -61,10 +61,6 @@ uint32_t bank_entry(uint8_t* rdram, zephr_context* ctx, uint32_t entry) {
     GuestFrame frame(ctx, 0x18);
     return static_cast<uint32_t>(call_guest(rdram, ctx, s11::get_bank_entry_address, block_bank, entry));
 }
-bool action_running(uint8_t* rdram, zephr_context* ctx) {
-    GuestFrame frame(ctx, 0x18);
-    return call_guest(rdram, ctx, LOOKUP_FUNC(s14::get_overlay14_action_id_address)) != 0;
-}
 // A field action with its 32-byte parameter block on the stack; the bytes a caller does not write are zero.
 void start_action(uint8_t* rdram, zephr_context* ctx, uint32_t id, const std::array<uint32_t, 8>* block) {
     GuestFrame frame(ctx, 0x38);
@@ -74,8 +70,8 @@ void start_action(uint8_t* rdram, zephr_context* ctx, uint32_t id, const std::ar
     call_guest(rdram, ctx, LOOKUP_FUNC(s14::start_overlay14_action_address), id, block != nullptr ? at : 0u);
 }
 uint32_t bits(float f) { return std::bit_cast<uint32_t>(f); }
-CameraGoal still_goal(uint32_t tag, uint32_t number, Point eye, Point target) {
-    return {tag, number, 1, 0.0f, {eye.x, eye.y, eye.z}, 0.0f, {target.x, target.y, target.z}};
+CameraGoal still_goal(uint32_t tag, uint32_t number, Vec3 eye, Vec3 target) {
+    return {tag, number, 0, 1, 0.0f, eye, 0.0f, target};
 }
 
 }  // namespace
@@ -85,17 +81,17 @@ ZEPHR_FUNC void func_80241D64_604894(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
     const uint16_t n = count(rdram, t);
     if (n == 15) {
-        request_camera(rdram, ctx, t, still_goal(0x8024A3F0, 414, {0.0f, 24.0f, 300.0f}, {30.0f, 15.0f, 235.0f}));
+        request_camera(rdram, ctx, section, t, still_goal(0x8024A3F0, 414, {0.0f, 24.0f, 300.0f}, {30.0f, 15.0f, 235.0f}));
     } else {
         GuestFrame frame(ctx, 0x18);
         call_guest(rdram, ctx, s29::scene29_camera_shake, t, uint32_t{n});
     }
-    const uint32_t block = prop_record(rdram, first_object(rdram, t));
+    const uint32_t block = small_record(rdram, first_object(rdram, t));
     if (missing(block)) return;  // the game does not check
     auto at = [&](uint32_t offset) { return load_f32(rdram, block + offset); };
     if (load_u16(rdram, t + blk::bounces) < 2) {
         if ((n & 1) == 0) {
-            const int32_t r = rng(rdram, ctx, 40);
+            const int32_t r = random_below(rdram, ctx, 40);
             const float size = static_cast<float>(static_cast<double>(r) / f64_at(rdram, fall_dust_divisor) +
                                                   f64_at(rdram, fall_dust_base));
             dust(rdram, ctx, {at(kind::x), at(kind::y), at(kind::z), 0.0f, {255, 128, 0, 64, 0, 0}, 80, -2, size, 0});
@@ -116,13 +112,13 @@ ZEPHR_FUNC void func_80241D64_604894(uint8_t* rdram, zephr_context* ctx) {
     }
     store_f32(rdram, block + kind::y, f32_at(rdram, rest_height));
     const double damping = f64_at(rdram, horizontal_damping);
-    store_f32(rdram, t + task::velocity + 4, -load_f32(rdram, t + task::velocity + 4) * 0.5f);
-    store_f32(rdram, t + task::velocity, static_cast<float>(static_cast<double>(load_f32(rdram, t + task::velocity)) * damping));
-    const float vz = static_cast<float>(static_cast<double>(load_f32(rdram, t + task::velocity + 8)) * damping);
-    store_f32(rdram, t + task::velocity + 8, vz);
+    store_f32(rdram, t + task::velocity_y, -load_f32(rdram, t + task::velocity_y) * 0.5f);
+    store_f32(rdram, t + task::velocity_x, static_cast<float>(static_cast<double>(load_f32(rdram, t + task::velocity_x)) * damping));
+    const float vz = static_cast<float>(static_cast<double>(load_f32(rdram, t + task::velocity_z)) * damping);
+    store_f32(rdram, t + task::velocity_z, vz);
     if (zephr::trunc_to_s32(vz) != 0) return;
     store_u32(rdram, t + task::work_flags, 0x800);
-    store_u32(rdram, t + task::collision, bank_entry(rdram, ctx, 3));
+    store_u32(rdram, t + task::collision_data, bank_entry(rdram, ctx, 3));
     for (uint32_t i = 0; i < 3; ++i) store_f32(rdram, t + blk::placement + 4 * i, at(kind::x + 4 * i));
     store_u16(rdram, t + 0x84, 0);
     store_u16(rdram, t + 0x88, 0);
@@ -135,11 +131,11 @@ ZEPHR_FUNC void func_80241D64_604894(uint8_t* rdram, zephr_context* ctx) {
 ZEPHR_FUNC void func_802420B0_604BE0(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
     const uint16_t n = count(rdram, t);
-    const uint32_t block = prop_record(rdram, first_object(rdram, t));
+    const uint32_t block = small_record(rdram, first_object(rdram, t));
     if (n < 15 && (n & 1) == 0 && !missing(block)) {
-        const int32_t r1 = rng(rdram, ctx, 1000);
-        const int32_t r2 = rng(rdram, ctx, 1000);
-        const int32_t r3 = rng(rdram, ctx, 60);
+        const int32_t r1 = random_below(rdram, ctx, 1000);
+        const int32_t r2 = random_below(rdram, ctx, 1000);
+        const int32_t r3 = random_below(rdram, ctx, 60);
         const auto spread = [&](uint32_t offset, int32_t r) {
             return static_cast<float>(static_cast<double>(load_f32(rdram, block + offset)) + static_cast<double>(r - 500) / 100.0);
         };
@@ -149,14 +145,14 @@ ZEPHR_FUNC void func_802420B0_604BE0(uint8_t* rdram, zephr_context* ctx) {
                           f32_at(rdram, settle_rise_speed), {0, 0, 0, 0, 0, 0}, 80, -4, size, 1});
     }
     if (n < 30) return;
-    request_camera(rdram, ctx, t, still_goal(0x8024A42C, 478, {35.0f, 34.0f, 134.0f}, {35.0f, 5.0f, 310.0f}));
+    request_camera(rdram, ctx, section, t, still_goal(0x8024A42C, 478, {35.0f, 34.0f, 134.0f}, {35.0f, 5.0f, 310.0f}));
     set_handler(rdram, ctx, t, block_camera_message);
 }
 
 // scene29_block_camera_message(task, objects): the camera in front of the block; there, flag 104 and the message
 ZEPHR_FUNC void func_802422C0_604DF0(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
-    if (request_camera(rdram, ctx, t, {0x8024A468, 490, 2, 1.5f, {35.0f, 5.0f, 280.0f}, 0.0f, {35.0f, 5.0f, 310.0f}}) != 0)
+    if (request_camera(rdram, ctx, section, t, {0x8024A468, 490, 0, 2, 1.5f, {35.0f, 5.0f, 280.0f}, 0.0f, {35.0f, 5.0f, 310.0f}}) != 0)
         return;
     flag_set(rdram, ctx, 104);
     {
@@ -173,7 +169,7 @@ ZEPHR_FUNC void func_80242390_604EC0(uint8_t* rdram, zephr_context* ctx) {
         GuestFrame frame(ctx, 0x18);
         if (call_guest(rdram, ctx, s6::message_idle) != 1) return;
     }
-    request_camera(rdram, ctx, t, still_goal(0x8024A4A4, 508, {14.0f, 52.0f, 278.0f}, {35.0f, 26.0f, 206.0f}));
+    request_camera(rdram, ctx, section, t, still_goal(0x8024A4A4, 508, {14.0f, 52.0f, 278.0f}, {35.0f, 26.0f, 206.0f}));
     const uint32_t player = player_record(rdram);
     const std::array<uint32_t, 8> walk{bits(load_f32(rdram, player + kind::x)), bits(load_f32(rdram, player + kind::z) + 30.0f),
                                        bits(0.0f), 0x11000000, 0x0168003E, bits(1.0f), 0x00000096, 0};
@@ -210,11 +206,11 @@ ZEPHR_FUNC void func_8024252C_60505C(uint8_t* rdram, zephr_context* ctx) {
                        bits(py + 20.0f), bits(pz - 30.0f * c), px, py + 17.0f, pz, f32_at(rdram, release_fraction), 35.0f);
     }
     if (r != 0 || action_running(rdram, ctx)) return;
-    const uint32_t camera = actor_record(rdram, load_u32(rdram, game_state + gs::camera_object));
+    const uint32_t camera = large_record(rdram, load_u32(rdram, game_state + gs::camera_object));
     auto at = [&](uint32_t offset) { return load_f32(rdram, camera + offset); };
     CameraGoal hold = still_goal(0x8024A4E0, 550, {at(0x30), at(0x34), at(0x38)}, {at(0x3C), at(0x40), at(0x44)});
     hold.mode = 2;
-    request_camera(rdram, ctx, t, hold);
+    request_camera(rdram, ctx, section, t, hold);
     start_action(rdram, ctx, 1, nullptr);
     set_handler(rdram, ctx, t, block_idle);
 }
@@ -228,12 +224,12 @@ ZEPHR_FUNC void func_802426DC_60520C(uint8_t* rdram, zephr_context* ctx) {
     if (!flag_test(rdram, ctx, 104)) return;
     {
         GuestFrame frame(ctx, 0x18);
-        call_guest(rdram, ctx, s6::create_object, t, prop_descriptor);
+        call_guest(rdram, ctx, s6::create_object, t, scenery_descriptor);
         call_guest(rdram, ctx, s6::collect_task_objects, t);
     }
     for (uint32_t r : {0x84u, 0x86u, 0x88u}) store_u16(rdram, t + r, 0);
     for (uint32_t i = 0; i < 3; ++i) store_f32(rdram, t + blk::placement + 4 * i, 0.0f);
-    store_u32(rdram, t + task::collision, bank_entry(rdram, ctx, 4));
+    store_u32(rdram, t + task::collision_data, bank_entry(rdram, ctx, 4));
     store_u32(rdram, t + task::work_flags, 0x800);
     set_handler(rdram, ctx, t, bridge_collision_idle);
 }

@@ -13,7 +13,7 @@ constexpr uint32_t partner_flag = 0x77;
 
 // scene32_spawn_actor48a(model record) -> the actor's task, or 0 when no actor record is free
 ZEPHR_FUNC void func_802426F8_60F478(uint8_t* rdram, zephr_context* ctx) {
-    return_s32(ctx, become_actor(rdram, ctx, arg_u32(ctx, 0), 48, 0x80242730));
+    return_s32(ctx, become_actor(rdram, ctx, arg_u32(ctx, 0), 48, 0, 4, own(0x80242730)));
 }
 
 // scene32_actor48a_place(task, objects): at (-59.5, 0.0, [0x802585E8]) facing 0x1B1C
@@ -29,8 +29,8 @@ ZEPHR_FUNC void func_802427E8_60F568(uint8_t* rdram, zephr_context* ctx) {
 // scene32_actor48a_wait_step(task, objects): once the motion ends, the first message
 ZEPHR_FUNC void func_80242874_60F5F4(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
-    if (!model_contact(rdram, ctx, t, arg_u32(ctx, 1))) return;
-    start_message(rdram, ctx, 0x80252134);
+    if (!animate_model_ended(rdram, ctx, t, arg_u32(ctx, 1))) return;
+    start_message(rdram, ctx, section, 0x80252134);
     set_handler(rdram, ctx, t, 0x802428C0);
 }
 
@@ -39,7 +39,7 @@ ZEPHR_FUNC void func_802428C0_60F640(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
     if (!message_idle(rdram, ctx)) return;
     show_view(rdram, ctx, t, {0x80258450, 886, {0x802585EC, 0x802585F0, 0x802585F4, 0x802585F8, 16.5f, 0x802585FC}});
-    start_message(rdram, ctx, 0x80252164);
+    start_message(rdram, ctx, section, 0x80252164);
     store_u16(rdram, t + task::work_90, 0);
     set_handler(rdram, ctx, t, 0x802429D8);
 }
@@ -63,7 +63,7 @@ ZEPHR_FUNC void func_80242B14_60F894(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
     if (!step_done_and_quiet(rdram, ctx)) return;
     show_view(rdram, ctx, t, {0x80258490, 941, {0x80258604, 0x80258608, 0x8025860C, -61.5f, 16.5f, 0x80258610}});
-    start_message(rdram, ctx, 0x80252244);
+    start_message(rdram, ctx, section, 0x80252244);
     set_handler(rdram, ctx, t, 0x80242C3C);
 }
 
@@ -71,13 +71,13 @@ ZEPHR_FUNC void func_80242B14_60F894(uint8_t* rdram, zephr_context* ctx) {
 // it the motion's end with no message brings a view
 ZEPHR_FUNC void func_80242DCC_60FB4C(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
-    const uint32_t c = count(rdram, t, task::work_90);
+    const uint32_t c = count_frame(rdram, t, task::work_90);
     if (c < 90) {
-        model_contact(rdram, ctx, t, arg_u32(ctx, 1));
+        animate_model_ended(rdram, ctx, t, arg_u32(ctx, 1));
         return;
     }
     if (c == 90) {
-        start_message(rdram, ctx, 0x802522C0);
+        start_message(rdram, ctx, section, 0x802522C0);
         return;
     }
     if (!step_done_and_quiet(rdram, ctx)) return;
@@ -95,9 +95,9 @@ ZEPHR_FUNC void func_80242FE8_60FD68(uint8_t* rdram, zephr_context* ctx) {
 ZEPHR_FUNC void func_802430D4_60FE54(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
     const uint32_t objects = arg_u32(ctx, 1);
-    if (!model_contact(rdram, ctx, t, objects)) return;
+    if (!animate_model_ended(rdram, ctx, t, objects)) return;
     flag_set(rdram, ctx, partner_flag);
-    set_part_target(rdram, ctx, objects, 0x80252104);
+    set_parts_motion(rdram, ctx, objects, own(0x80252104));
     store_u16(rdram, t + task::work_90, 0);
     set_handler(rdram, ctx, t, 0x8024315C);
 }

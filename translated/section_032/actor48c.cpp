@@ -25,7 +25,7 @@ ZEPHR_FUNC void func_80244138_610EB8(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
     const uint32_t objects = arg_u32(ctx, 1);
     if (!message_idle(rdram, ctx)) return;
-    set_part_target(rdram, ctx, objects, 0x80252400);
+    set_parts_motion(rdram, ctx, objects, own(0x80252400));
     set_handler(rdram, ctx, t, 0x802441A8);
 }
 
@@ -47,8 +47,8 @@ ZEPHR_FUNC void func_802442A0_611020(uint8_t* rdram, zephr_context* ctx) {
 // complete, that motion
 ZEPHR_FUNC void func_8024436C_6110EC(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
-    if (count(rdram, t, task::work_90) < 20) return;
-    if (!reach_and_retarget(rdram, ctx, t, arg_u32(ctx, 1), 0x8025243C, 20)) return;
+    if (count_frame(rdram, t, task::work_90) < 20) return;
+    if (!blend_then_set_motion(rdram, ctx, t, arg_u32(ctx, 1), own(0x8025243C), 20)) return;
     store_u16(rdram, t + task::work_90, 0);
     set_handler(rdram, ctx, t, 0x8024443C);
 }
@@ -58,13 +58,13 @@ ZEPHR_FUNC void func_8024436C_6110EC(uint8_t* rdram, zephr_context* ctx) {
 ZEPHR_FUNC void func_8024443C_6111BC(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
     const uint32_t objects = arg_u32(ctx, 1);
-    if (count(rdram, t, task::work_90) >= 30) {
+    if (count_frame(rdram, t, task::work_90) >= 30) {
         const uint32_t root = large_record(rdram, object(rdram, objects, 0));
         if (!missing(root)) store_u16(rdram, root + kind::yaw, static_cast<uint16_t>(load_u16(rdram, root + kind::yaw) + 58));
     }
-    if (!model_contact(rdram, ctx, t, objects)) return;
-    set_part_target(rdram, ctx, objects, 0x8025240C);
-    start_message(rdram, ctx, 0x80252618);
+    if (!animate_model_ended(rdram, ctx, t, objects)) return;
+    set_parts_motion(rdram, ctx, objects, own(0x8025240C));
+    start_message(rdram, ctx, section, 0x80252618);
     set_handler(rdram, ctx, t, 0x802444F8);
 }
 
@@ -73,8 +73,8 @@ ZEPHR_FUNC void func_802444F8_611278(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
     const uint32_t objects = arg_u32(ctx, 1);
     if (!step_done_and_quiet(rdram, ctx)) return;
-    set_part_target(rdram, ctx, objects, 0x80252418);
-    start_message(rdram, ctx, 0x80252844);
+    set_parts_motion(rdram, ctx, objects, own(0x80252418));
+    start_message(rdram, ctx, section, 0x80252844);
     set_handler(rdram, ctx, t, 0x8024458C);
 }
 
@@ -83,7 +83,7 @@ ZEPHR_FUNC void func_802444F8_611278(uint8_t* rdram, zephr_context* ctx) {
 ZEPHR_FUNC void func_8024458C_61130C(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
     if (!step_done_and_quiet(rdram, ctx)) return;
-    play_sound(rdram, ctx, 1638);
+    sound(rdram, ctx, 1638);
     store_u16(rdram, game_state + 0x04, 268);
     request_mode(rdram, ctx, 16, 268, 6, 1, 0);
     set_handler(rdram, ctx, t, 0x80244610);

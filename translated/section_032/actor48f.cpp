@@ -12,7 +12,7 @@ constexpr uint32_t cue_flag = 0x73;
 
 // scene32_spawn_actor48f(task) -> the actor's task, or 0 when no actor record is free
 ZEPHR_FUNC void func_8024A990_617710(uint8_t* rdram, zephr_context* ctx) {
-    return_s32(ctx, become_actor(rdram, ctx, arg_u32(ctx, 0), 48, 0x8024A9C8));
+    return_s32(ctx, become_actor(rdram, ctx, arg_u32(ctx, 0), 48, 0, 4, own(0x8024A9C8)));
 }
 
 // scene32_actor48f_place(task, objects): at (-70.0, -200.0, -540.0) facing 0x1800
@@ -33,8 +33,8 @@ ZEPHR_FUNC void func_8024AA38_6177B8(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
     const uint32_t objects = arg_u32(ctx, 1);
     if (!consume_flag(rdram, ctx, cue_flag)) return;
-    set_part_target(rdram, ctx, objects, 0x802534A0);
-    start_message(rdram, ctx, 0x80253524);
+    set_parts_motion(rdram, ctx, objects, own(0x802534A0));
+    start_message(rdram, ctx, section, 0x80253524);
     set_handler(rdram, ctx, t, 0x8024AAC4);
 }
 
@@ -43,8 +43,8 @@ ZEPHR_FUNC void func_8024AAC4_617844(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
     const uint32_t objects = arg_u32(ctx, 1);
     if (!step_done_and_quiet(rdram, ctx)) return;
-    set_part_target(rdram, ctx, objects, 0x802534AC);
-    start_message(rdram, ctx, 0x8025360C);
+    set_parts_motion(rdram, ctx, objects, own(0x802534AC));
+    start_message(rdram, ctx, section, 0x8025360C);
     show_view(rdram, ctx, t, {0x80259268, 440, {-110.5f, 0x802592FC, 0x80259300, 0x80259304, 0x80259308, 0x8025930C}});
     set_handler(rdram, ctx, t, 0x8024AC24);
 }
@@ -82,9 +82,9 @@ ZEPHR_FUNC void func_8024AF34_617CB4(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t root = large_record(rdram, object(rdram, objects, 0));
     if (missing(root)) return;  // the game does not check
     store_u16(rdram, root + kind::yaw, static_cast<uint16_t>(load_u16(rdram, root + kind::yaw) + 182));
-    if (!touches_point(rdram, ctx, t, objects, 0x80253488, 20)) return;
+    if (!blend_to_motion_ended(rdram, ctx, t, objects, own(0x80253488), 20)) return;
     if (static_cast<int16_t>(load_u16(rdram, root + kind::yaw)) < 0x2400) return;
-    set_part_target(rdram, ctx, objects, 0x80253494);
+    set_parts_motion(rdram, ctx, objects, own(0x80253494));
     store_u16(rdram, root + kind::yaw, 0x400);
     store_u16(rdram, t + task::counter, 0);
     set_handler(rdram, ctx, t, 0x8024B024);
@@ -93,8 +93,8 @@ ZEPHR_FUNC void func_8024AF34_617CB4(uint8_t* rdram, zephr_context* ctx) {
 // scene32_actor48f_leave(task, objects): model steps; at count 60 the flag back to the event and the task's end
 ZEPHR_FUNC void func_8024B024_617DA4(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
-    model_contact(rdram, ctx, t, arg_u32(ctx, 1));
-    if (count(rdram, t, task::counter) != 60) return;
+    animate_model_ended(rdram, ctx, t, arg_u32(ctx, 1));
+    if (count_frame(rdram, t, task::counter) != 60) return;
     flag_set(rdram, ctx, cue_flag);
     GuestFrame frame(ctx, 0x18);
     call_guest(rdram, ctx, s6::destroy_task, t);

@@ -17,5 +17,5 @@ ZEPHR_FUNC void func_80243348_6100C8(uint8_t* rdram, zephr_context* ctx) {
 // scene32_actor87b_wait_step(task, objects): the model step; its end brings the rest
 ZEPHR_FUNC void func_802433D4_610154(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
-    if (model_contact(rdram, ctx, t, arg_u32(ctx, 1))) set_handler(rdram, ctx, t, 0x80243414);
+    if (animate_model_ended(rdram, ctx, t, arg_u32(ctx, 1))) set_handler(rdram, ctx, t, 0x80243414);
 }

@@ -6,7 +6,7 @@ using namespace velquora::scene32;
 
 // scene32_spawn_actor87d(model record) -> the actor's task, or 0 when no actor record is free
 ZEPHR_FUNC void func_8024461C_61139C(uint8_t* rdram, zephr_context* ctx) {
-    return_s32(ctx, become_actor(rdram, ctx, arg_u32(ctx, 0), 87, 0x80244654));
+    return_s32(ctx, become_actor(rdram, ctx, arg_u32(ctx, 0), 87, 0, 4, own(0x80244654)));
 }
 
 // scene32_actor87d_place(task, objects): at ([0x80258754], 0.0, [0x80258758]) facing 7168
@@ -16,7 +16,7 @@ ZEPHR_FUNC void func_80244654_6113D4(uint8_t* rdram, zephr_context* ctx) {
 
 // scene32_actor87d_model_step(task, objects): the model step, for the rest of the scene
 ZEPHR_FUNC void func_8024470C_61148C(uint8_t* rdram, zephr_context* ctx) {
-    model_contact(rdram, ctx, arg_u32(ctx, 0), arg_u32(ctx, 1));
+    animate_model_ended(rdram, ctx, arg_u32(ctx, 0), arg_u32(ctx, 1));
 }
 
 // scene32_rising_effect_setup(task, objects): the object (bank 660 entry 2) and its rise of 0.5 a frame

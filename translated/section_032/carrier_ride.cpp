@@ -59,10 +59,6 @@ void effect(uint8_t* rdram, zephr_context* ctx, Vec3 p, uint32_t effect_kind) {
     call_guest(rdram, ctx, LOOKUP_FUNC(velquora::section_153::spawn_effect_task_at_address), p.x, p.y, p.z, 0.0f, 0.0f,
                0.0f, effect_kind);
 }
-int32_t random_below(uint8_t* rdram, zephr_context* ctx, uint32_t n) {
-    GuestFrame frame(ctx, 0x18);
-    return call_guest(rdram, ctx, s11::rng_next, n);
-}
 
 // One frame of a cargo model's fall while it is above y -300: moved by its speed, the speed lowered by the module's
 // double, spun about x and z. True when it moved.
@@ -85,9 +81,9 @@ Vec3 position(const uint8_t* rdram, uint32_t record) {
 // task's three objects, its collision data, and the wait for the start
 ZEPHR_FUNC void func_80248340_6150C0(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
-    if (!bank_ready(rdram, ctx, t)) return;
+    if (!bank_ready(rdram, ctx, t, retire_task)) return;
     if (flag_test(rdram, ctx, start_flag)) return set_handler(rdram, ctx, t, ride_idle);
-    for (int i = 0; i < 3; ++i) create_scenery_object(rdram, ctx, t, 0x80000C00);
+    for (int i = 0; i < 3; ++i) create_keyed_scenery(rdram, ctx, t, 0x80000C00);
     // Objects the pools could not give are left out: the array's entries past the collected ones are stale.
     const uint32_t n = collect_objects(rdram, ctx, t);
     const uint32_t anchor = small_record(rdram, collected_object(rdram, n, 0));
@@ -97,7 +93,7 @@ ZEPHR_FUNC void func_80248340_6150C0(uint8_t* rdram, zephr_context* ctx) {
     }
     const float cargo_z[2] = {-230.0f, -290.0f};
     for (uint32_t i = 1; i < 3 && i < n; ++i) {
-        set_object_bank_entry(rdram, ctx, t, i, cargo_bank, 7);
+        set_bank_entry(rdram, ctx, t, i, cargo_bank, 7);
         fill_lit_scenery(rdram, ctx, object(rdram, object_array, i), 100.0f, -202.0f, cargo_z[i - 1]);
     }
     {
@@ -116,14 +112,14 @@ ZEPHR_FUNC void func_80248340_6150C0(uint8_t* rdram, zephr_context* ctx) {
 ZEPHR_FUNC void func_802486B4_615434(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
     if (!flag_test(rdram, ctx, start_flag)) return;
-    create_child_task(rdram, ctx, t, 0x80253044, carrier_word);
+    create_child_task_in(rdram, ctx, t, 0x80253044, carrier_word);
     const uint32_t camera = camera_record(rdram);
     if (!missing(camera)) {
         std::array<float, 6> view{};
-        for (uint32_t i = 0; i < 6; ++i) view[i] = load_f32(rdram, camera + kind::eye + 4 * i);
+        for (uint32_t i = 0; i < 6; ++i) view[i] = load_f32(rdram, camera + camera_kind::eye + 4 * i);
         set_camera_block(rdram, view);
     }
-    request_camera_from_block(rdram, ctx, t, 0x80258D80, 361, 0, 1);
+    request_camera_from_block(rdram, ctx, section, t, 0x80258D80, 361, 0, 1);
     flag_clear(rdram, ctx, go_flag);
     store_u32(rdram, t + work_flags, load_u32(rdram, t + work_flags) | collidable);
     store_u16(rdram, t + task::counter, 0);
@@ -135,7 +131,7 @@ ZEPHR_FUNC void func_802486B4_615434(uint8_t* rdram, zephr_context* ctx) {
 ZEPHR_FUNC void func_802487F8_615578(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
     if (!flag_test(rdram, ctx, board_flag)) return;
-    if (count(rdram, t, task::counter) <= 4) return;
+    if (count_frame(rdram, t, task::counter) <= 4) return;
     request_take_over(rdram, ctx);
     const uint32_t player = player_record(rdram);
     if (!missing(player)) store_u16(rdram, player + kind::yaw, 4096);
@@ -153,8 +149,8 @@ ZEPHR_FUNC void func_802487F8_615578(uint8_t* rdram, zephr_context* ctx) {
 // frame, the walk (action 2) on the 41st; past z -400 the arrival's view, and the ride task no longer collidable
 ZEPHR_FUNC void func_80248B7C_6158FC(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
-    const uint32_t c = count(rdram, t, task::counter);
-    request_camera_from_block(rdram, ctx, t, 0x80258E40, 444, 0, 1);
+    const uint32_t c = count_frame(rdram, t, task::counter);
+    request_camera_from_block(rdram, ctx, section, t, 0x80258E40, 444, 0, 1);
     const uint32_t eye_y = game_state + gs::camera_block + 4;
     store_f32(rdram, eye_y, static_cast<float>(static_cast<double>(load_f32(rdram, eye_y)) + f64_at(rdram, 0x80259118)));
     if (c == 0) start_action(rdram, ctx, 5, pose_block(0x1000, 0x01B8000B, 1.0f, 10));
@@ -162,7 +158,7 @@ ZEPHR_FUNC void func_80248B7C_6158FC(uint8_t* rdram, zephr_context* ctx) {
         start_action(rdram, ctx, 2, walk_block(100.0f, -160.0f, 0.0f, 0x1100, 0x01680040, f32_at(rdram, 0x80259120), 0, 150));
     if (!carrier_past(rdram, -400.0f)) return;
     set_camera_block(rdram, six_floats(rdram, 0x80259124));
-    request_camera_from_block(rdram, ctx, t, 0x80258E80, 488, 0, 1);
+    request_camera_from_block(rdram, ctx, section, t, 0x80258E80, 488, 0, 1);
     store_u32(rdram, t + work_flags, load_u32(rdram, t + work_flags) & ~collidable);
     store_u16(rdram, t + task::counter, 0);
     set_handler(rdram, ctx, t, 0x80248E18);
@@ -173,16 +169,16 @@ ZEPHR_FUNC void func_80248B7C_6158FC(uint8_t* rdram, zephr_context* ctx) {
 ZEPHR_FUNC void func_80248E18_615B98(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
     if (!flag_test(rdram, ctx, go_flag)) return;
-    const uint32_t c = count(rdram, t, task::counter);
+    const uint32_t c = count_frame(rdram, t, task::counter);
     if (c <= 4) return;
     set_camera_block(rdram, {41.5f, -95.5f, f32_at(rdram, 0x8025913C), f32_at(rdram, 0x80259140), f32_at(rdram, 0x80259144),
                              f32_at(rdram, 0x80259148)});
-    request_camera_from_block(rdram, ctx, t, 0x80258ED0, 520, 0, 1);
+    request_camera_from_block(rdram, ctx, section, t, 0x80258ED0, 520, 0, 1);
     if (c <= 9) return;
     store_u16(rdram, t + task::counter, 0);
     store_f32(rdram, t + speed_1, 4.0f);
     store_f32(rdram, t + speed_2, 4.0f);
-    play_sound(rdram, ctx, 444);
+    sound(rdram, ctx, 444);
     {
         GuestFrame frame(ctx, 0x18);
         call_guest(rdram, ctx, s11::set_controller_rumble, uint32_t{0}, uint32_t{6}, uint32_t{15});
@@ -196,7 +192,7 @@ ZEPHR_FUNC void func_80248E18_615B98(uint8_t* rdram, zephr_context* ctx) {
 ZEPHR_FUNC void func_80248F7C_615CFC(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
     const uint32_t objects = arg_u32(ctx, 1);
-    const uint32_t c = count(rdram, t, task::counter);
+    const uint32_t c = count_frame(rdram, t, task::counter);
     const uint32_t cargo_1 = small_record(rdram, object(rdram, objects, 1));
     const uint32_t cargo_2 = small_record(rdram, object(rdram, objects, 2));
     if (fall(rdram, cargo_1, t + speed_1, f64_at(rdram, 0x80259150), 273, 45) && c % 8 == 0)
@@ -230,7 +226,7 @@ ZEPHR_FUNC void func_80248F7C_615CFC(uint8_t* rdram, zephr_context* ctx) {
             const Vec3 p = position(rdram, player);
             set_camera_block(rdram, {p.x, p.y + 15.0f, p.z + 120.0f, p.x, p.y + 13.0f, p.z});
         }
-        request_camera_from_block(rdram, ctx, t, 0x80258F10, 642, 0, 1);
+        request_camera_from_block(rdram, ctx, section, t, 0x80258F10, 642, 0, 1);
         start_action(rdram, ctx, 4, pose_block(0, 0x0410002A, 2.0f));
         if (!missing(player)) store_u16(rdram, player + kind::yaw, 0x1000);
         const uint32_t carrier = load_u32(rdram, own(carrier_word));
@@ -245,7 +241,7 @@ ZEPHR_FUNC void func_80248F7C_615CFC(uint8_t* rdram, zephr_context* ctx) {
         const uint32_t cargo = object(rdram, objects, i);
         if (!missing(cargo)) store_u8(rdram, cargo + velquora::kernel::game_object::visible, 0);
     }
-    request_camera_from_block(rdram, ctx, t, 0x80258F50, 672, 2, 1);
+    request_camera_from_block(rdram, ctx, section, t, 0x80258F50, 672, 2, 1);
     flag_set(rdram, ctx, crash_flag);
     start_action(rdram, ctx, 3, pose_block(0, 0x01680041, 1.0f, 15));
     set_handler(rdram, ctx, t, 0x8024965C);
@@ -256,11 +252,11 @@ ZEPHR_FUNC void func_80248F7C_615CFC(uint8_t* rdram, zephr_context* ctx) {
 ZEPHR_FUNC void func_8024965C_6163DC(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
     if (camera_toward_player(rdram, ctx, t, f32_at(rdram, 0x80259174)) != 0) return;
-    hold_camera(rdram, ctx, t, 0x80258F90, 701);
+    hold_camera(rdram, ctx, section, t, 0x80258F90, 701);
     start_action_without_block(rdram, ctx, 1);
     section17_flag(rdram, ctx, true);
     store_u8(rdram, game_state + ride_scene_byte, 0);
-    play_music(rdram, ctx, 38);
-    play_music(rdram, ctx, 50);
+    music(rdram, ctx, 38);
+    music(rdram, ctx, 50);
     set_handler(rdram, ctx, t, ride_idle);
 }

@@ -12,7 +12,7 @@ constexpr uint32_t partner_task = 0x8025A290;  // scene32_combat_partner_task
 // scene32_combat_entry(task, objects): once the bank is loaded, the opponent (spawn-table 87) and the fight bytes
 ZEPHR_FUNC void func_80244930_6116B0(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
-    if (!bank_ready(rdram, ctx, t)) return;
+    if (!bank_ready(rdram, ctx, t, retire_task)) return;
     {
         GuestFrame frame(ctx, 0x18);
         store_u32(rdram, own(partner_task), static_cast<uint32_t>(call_guest(rdram, ctx, s11::spawn_task_from_table_83300, uint32_t{87})));

@@ -26,7 +26,7 @@ ZEPHR_FUNC void func_8024FB64_61C8E4(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t objects = arg_u32(ctx, 1);
     if (!step_done_and_quiet(rdram, ctx)) return;
     show_view(rdram, ctx, t, {0x80259C7C, 1224, {0x8025A0D8, -127.5f, 0x8025A0DC, 0x8025A0E0, 0x8025A0E4, 0x8025A0E8}});
-    set_part_target(rdram, ctx, objects, 0x80254B0C);
+    set_parts_motion(rdram, ctx, objects, own(0x80254B0C));
     store_u16(rdram, t + task::work_90, 0);
     set_handler(rdram, ctx, t, 0x8024FCC0);
 }
@@ -36,15 +36,15 @@ ZEPHR_FUNC void func_8024FB64_61C8E4(uint8_t* rdram, zephr_context* ctx) {
 ZEPHR_FUNC void func_8024FCC0_61CA40(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
     const uint32_t objects = arg_u32(ctx, 1);
-    const uint32_t c = count(rdram, t, task::work_90);
-    if (c == 30) start_message(rdram, ctx, 0x80255078);
-    const bool ended = c >= 30 && model_contact(rdram, ctx, t, objects);
+    const uint32_t c = count_frame(rdram, t, task::work_90);
+    if (c == 30) start_message(rdram, ctx, section, 0x80255078);
+    const bool ended = c >= 30 && animate_model_ended(rdram, ctx, t, objects);
     const auto b = camera_block(rdram);
     const float rate = f32_at(rdram, 0x8025A0EC);
     const int32_t moving =
-        request_camera(rdram, ctx, t, {0x80259CBC, 1253, 0, 2, rate, {b[0], f32_at(rdram, 0x8025A0F0), b[2]}, rate, {b[3], -114.5f, b[5]}});
+        request_camera(rdram, ctx, section, t, {0x80259CBC, 1253, 0, 2, rate, {b[0], f32_at(rdram, 0x8025A0F0), b[2]}, rate, {b[3], -114.5f, b[5]}});
     if (moving != 0 || c <= 30 || !ended) return;
-    set_part_target(rdram, ctx, objects, 0x80254B18);
+    set_parts_motion(rdram, ctx, objects, own(0x80254B18));
     set_handler(rdram, ctx, t, 0x8024FE38);
 }
 
@@ -64,19 +64,19 @@ ZEPHR_FUNC void func_8024FFF4_61CD74(uint8_t* rdram, zephr_context* ctx) {
 // scene32_actor_step24_blend_motion(task, objects): the blend toward 0x80254B24 (30 frames), then that motion
 ZEPHR_FUNC void func_80250110_61CE90(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
-    if (reach_and_retarget(rdram, ctx, t, arg_u32(ctx, 1), 0x80254B24, 30)) set_handler(rdram, ctx, t, 0x802501B4);
+    if (blend_then_set_motion(rdram, ctx, t, arg_u32(ctx, 1), own(0x80254B24), 30)) set_handler(rdram, ctx, t, 0x802501B4);
 }
 
 // scene32_contact_actor_wait_contact(task, objects): the model's contact: on to the last camera
 ZEPHR_FUNC void func_802501B4_61CF34(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
-    if (model_contact(rdram, ctx, t, arg_u32(ctx, 1))) set_handler(rdram, ctx, t, 0x802501F4);
+    if (animate_model_ended(rdram, ctx, t, arg_u32(ctx, 1))) set_handler(rdram, ctx, t, 0x802501F4);
 }
 
 // scene32_actor_step26_blend_motion(task, objects): the blend toward 0x80254B30 (20 frames), then a view
 ZEPHR_FUNC void func_802501F4_61CF74(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
-    if (!touches_point(rdram, ctx, t, arg_u32(ctx, 1), 0x80254B30, 20)) return;
+    if (!blend_to_motion_ended(rdram, ctx, t, arg_u32(ctx, 1), own(0x80254B30), 20)) return;
     show_view(rdram, ctx, t, {0x80259D3C, 1357, {0x8025A10C, -113.0f, 454.0f, 0x8025A110, 0x8025A114, 0x8025A118}});
     store_u16(rdram, t + task::work_90, 0);
     set_handler(rdram, ctx, t, 0x80250334);
@@ -87,7 +87,7 @@ ZEPHR_FUNC void func_802501F4_61CF74(uint8_t* rdram, zephr_context* ctx) {
 ZEPHR_FUNC void func_80250334_61D0B4(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
     const uint32_t objects = arg_u32(ctx, 1);
-    const uint32_t c = count(rdram, t, task::work_90);
+    const uint32_t c = count_frame(rdram, t, task::work_90);
     if (c == 0) {
         if (const uint32_t root = large_record(rdram, object(rdram, objects, 0)); !missing(root)) {
             store_f32(rdram, root + kind::x, f32_at(rdram, 0x8025A11C));
@@ -102,7 +102,7 @@ ZEPHR_FUNC void func_80250334_61D0B4(uint8_t* rdram, zephr_context* ctx) {
     }
     if (c != 100) return;
     show_view(rdram, ctx, t, {0x80259DBC, 1410, {0x8025A138, -116.0f, 450.0f, 0x8025A13C, -111.5f, 450.0f}});
-    set_part_target(rdram, ctx, objects, 0x80254B3C);
+    set_parts_motion(rdram, ctx, objects, own(0x80254B3C));
     store_u16(rdram, t + task::work_90, 0);
     set_handler(rdram, ctx, t, 0x802505C0);
 }
@@ -112,9 +112,9 @@ ZEPHR_FUNC void func_80250334_61D0B4(uint8_t* rdram, zephr_context* ctx) {
 ZEPHR_FUNC void func_802505C0_61D340(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
     const uint32_t objects = arg_u32(ctx, 1);
-    const uint32_t c = count(rdram, t, task::work_90);
+    const uint32_t c = count_frame(rdram, t, task::work_90);
     effect(rdram, ctx, t);
-    model_contact(rdram, ctx, t, objects);  // the model keeps moving; its answer is not used
+    animate_model_ended(rdram, ctx, t, objects);  // the model keeps moving; its answer is not used
     if (c == 130) {
         store_u16(rdram, input_block, 0);
         GuestFrame frame(ctx, 0x20);
@@ -122,7 +122,7 @@ ZEPHR_FUNC void func_802505C0_61D340(uint8_t* rdram, zephr_context* ctx) {
                    uint32_t{1}, uint32_t{0});
     }
     const auto b = camera_block(rdram);
-    if (request_camera(rdram, ctx, t,
+    if (request_camera(rdram, ctx, section, t,
                        {0x80259DFC, 1444, 0, 2, f32_at(rdram, 0x8025A140), {f32_at(rdram, 0x8025A144), b[1], b[2]}, 0.0f,
                         {b[3], b[4], b[5]}}) != 0)
         return;
@@ -136,7 +136,7 @@ ZEPHR_FUNC void func_802505C0_61D340(uint8_t* rdram, zephr_context* ctx) {
 // scene32_actor_step29_remove(task, objects): the task's end on the call with the old counter 5
 ZEPHR_FUNC void func_802507D8_61D558(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
-    if (count(rdram, t, task::work_90) <= 4) return;
+    if (count_frame(rdram, t, task::work_90) <= 4) return;
     GuestFrame frame(ctx, 0x18);
     call_guest(rdram, ctx, s6::destroy_task, t);
 }

@@ -22,8 +22,8 @@ void talk_on_go(uint8_t* rdram, zephr_context* ctx, uint32_t message, uint32_t n
     const uint32_t t = arg_u32(ctx, 0);
     const uint32_t objects = arg_u32(ctx, 1);
     if (!take_go(rdram, ctx)) return;
-    start_message(rdram, ctx, message);
-    set_part_target(rdram, ctx, objects, 0x80254AD0);
+    start_message(rdram, ctx, section, message);
+    set_parts_motion(rdram, ctx, objects, own(0x80254AD0));
     set_handler(rdram, ctx, t, next);
 }
 
@@ -32,7 +32,7 @@ void talk_on_go(uint8_t* rdram, zephr_context* ctx, uint32_t message, uint32_t n
 // scene32_contact_actor_spawn(task) -> the actor's task, or 0 when no actor record is free (the state runs again).
 // Flags 0 make the task itself the actor; the message chain's spawn (0x8024A990) is the same call.
 ZEPHR_FUNC void func_8024EF34_61BCB4(uint8_t* rdram, zephr_context* ctx) {
-    return_s32(ctx, become_actor(rdram, ctx, arg_u32(ctx, 0), 48, 0x8024EF6C));
+    return_s32(ctx, become_actor(rdram, ctx, arg_u32(ctx, 0), 48, 0, 4, own(0x8024EF6C)));
 }
 
 // scene32_actor_step01_place(task, objects): at (27.0, -130.0, 406.0) facing 2048 with its first motion
@@ -45,7 +45,7 @@ ZEPHR_FUNC void func_8024EF6C_61BCEC(uint8_t* rdram, zephr_context* ctx) {
         store_f32(rdram, root + kind::z, 406.0f);
         store_u16(rdram, root + kind::yaw, 2048);
     }
-    set_part_target(rdram, ctx, objects, 0x80254AB8);
+    set_parts_motion(rdram, ctx, objects, own(0x80254AB8));
     set_handler(rdram, ctx, t, 0x8024F024);
 }
 
@@ -53,11 +53,11 @@ ZEPHR_FUNC void func_8024EF6C_61BCEC(uint8_t* rdram, zephr_context* ctx) {
 ZEPHR_FUNC void func_8024F024_61BDA4(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
     const uint32_t objects = arg_u32(ctx, 1);
-    model_contact(rdram, ctx, t, objects);  // the model keeps moving; its answer is not used
+    animate_model_ended(rdram, ctx, t, objects);  // the model keeps moving; its answer is not used
     if (!take_go(rdram, ctx)) return;
     show_view(rdram, ctx, t, {0x80259BFC, 944, {0x8025A090, 0x8025A094, 0x8025A098, 27.5f, 0x8025A09C, 0x8025A0A0}});
-    set_part_target(rdram, ctx, objects, 0x80254AC4);
-    start_message(rdram, ctx, 0x80254CE0);
+    set_parts_motion(rdram, ctx, objects, own(0x80254AC4));
+    start_message(rdram, ctx, section, 0x80254CE0);
     set_handler(rdram, ctx, t, 0x8024F188);
 }
 
@@ -67,8 +67,8 @@ ZEPHR_FUNC void func_8024F188_61BF08(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
     const uint32_t objects = arg_u32(ctx, 1);
     if (!step_done_and_quiet(rdram, ctx)) return;
-    start_message_if_idle(rdram, ctx, 0x80254D64);
-    set_part_target(rdram, ctx, objects, 0x80254AD0);
+    start_message_if_idle(rdram, ctx, section, 0x80254D64);
+    set_parts_motion(rdram, ctx, objects, own(0x80254AD0));
     if (const uint32_t player = player_record(rdram); !missing(player)) {
         store_f32(rdram, player + kind::x, 150.0f);
         store_f32(rdram, player + kind::z, f32_at(rdram, 0x8025A0A4));
@@ -81,7 +81,7 @@ ZEPHR_FUNC void func_8024F24C_61BFCC(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
     const uint32_t objects = arg_u32(ctx, 1);
     if (!step_done_and_quiet(rdram, ctx)) return;
-    set_part_target(rdram, ctx, objects, 0x80254ADC);
+    set_parts_motion(rdram, ctx, objects, own(0x80254ADC));
     set_handler(rdram, ctx, t, 0x8024F2D4);
 }
 
@@ -90,15 +90,15 @@ ZEPHR_FUNC void func_8024F2D4_61C054(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
     const uint32_t objects = arg_u32(ctx, 1);
     add_yaw(rdram, objects, -58);
-    if (!model_contact(rdram, ctx, t, objects)) return;
-    start_message(rdram, ctx, 0x80254E1C);
+    if (!animate_model_ended(rdram, ctx, t, objects)) return;
+    start_message(rdram, ctx, section, 0x80254E1C);
     set_handler(rdram, ctx, t, 0x8024F334);
 }
 
 // scene32_actor_step06_blend_motion(task, objects): the blend toward 0x80254AF4 (10 frames), then that motion
 ZEPHR_FUNC void func_8024F334_61C0B4(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
-    if (reach_and_retarget(rdram, ctx, t, arg_u32(ctx, 1), 0x80254AF4, 10)) set_handler(rdram, ctx, t, 0x8024F3D8);
+    if (blend_then_set_motion(rdram, ctx, t, arg_u32(ctx, 1), own(0x80254AF4), 10)) set_handler(rdram, ctx, t, 0x8024F3D8);
 }
 
 // scene32_actor_step07_follow_camera(task, objects): the camera follows the actor's z; from the threshold z the
@@ -106,7 +106,7 @@ ZEPHR_FUNC void func_8024F334_61C0B4(uint8_t* rdram, zephr_context* ctx) {
 ZEPHR_FUNC void func_8024F3D8_61C158(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
     const uint32_t objects = arg_u32(ctx, 1);
-    model_contact(rdram, ctx, t, objects);  // the model keeps moving; its answer is not used
+    animate_model_ended(rdram, ctx, t, objects);  // the model keeps moving; its answer is not used
     const uint32_t root = root_of(rdram, objects);
     if (missing(root)) return;  // the game does not check
     const float z = load_f32(rdram, root + kind::z);
@@ -127,8 +127,8 @@ ZEPHR_FUNC void func_8024F3D8_61C158(uint8_t* rdram, zephr_context* ctx) {
 ZEPHR_FUNC void func_8024F4D4_61C254(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
     const uint32_t objects = arg_u32(ctx, 1);
-    if (!touches_point(rdram, ctx, t, objects, 0x80254AE8, 40) || !message_idle(rdram, ctx)) return;
-    set_part_target(rdram, ctx, objects, 0x80254AE8);
+    if (!blend_to_motion_ended(rdram, ctx, t, objects, own(0x80254AE8), 40) || !message_idle(rdram, ctx)) return;
+    set_parts_motion(rdram, ctx, objects, own(0x80254AE8));
     set_handler(rdram, ctx, t, 0x8024F588);
 }
 
@@ -137,9 +137,9 @@ ZEPHR_FUNC void func_8024F588_61C308(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
     const uint32_t objects = arg_u32(ctx, 1);
     add_yaw(rdram, objects, 58);
-    if (!model_contact(rdram, ctx, t, objects)) return;
-    set_part_target(rdram, ctx, objects, 0x80254AD0);
-    start_message(rdram, ctx, 0x80254F6C);
+    if (!animate_model_ended(rdram, ctx, t, objects)) return;
+    set_parts_motion(rdram, ctx, objects, own(0x80254AD0));
+    start_message(rdram, ctx, section, 0x80254F6C);
     set_handler(rdram, ctx, t, 0x8024F624);
 }
 
@@ -153,7 +153,7 @@ ZEPHR_FUNC void func_8024F624_61C3A4(uint8_t* rdram, zephr_context* ctx) {
         const auto entry = static_cast<uint32_t>(call_guest(rdram, ctx, s11::get_game_state_list_entry, uint32_t{8}));
         call_guest(rdram, ctx, LOOKUP_FUNC(s14::set_game_state_word_1a8_address), entry);
     }
-    set_part_target(rdram, ctx, objects, 0x80254AE8);
+    set_parts_motion(rdram, ctx, objects, own(0x80254AE8));
     store_u16(rdram, t + task::work_90, 0);
     set_handler(rdram, ctx, t, 0x8024F6C4);
 }
@@ -163,17 +163,17 @@ ZEPHR_FUNC void func_8024F624_61C3A4(uint8_t* rdram, zephr_context* ctx) {
 ZEPHR_FUNC void func_8024F6C4_61C444(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
     const uint32_t objects = arg_u32(ctx, 1);
-    const uint32_t c = count(rdram, t, task::work_90);
+    const uint32_t c = count_frame(rdram, t, task::work_90);
     if (c < 20) return;
     if (c == 20) show_view(rdram, ctx, t, {0x80259C3C, 1110, {0x8025A0B8, 0x8025A0BC, 0x8025A0C0, 0x8025A0C4, 0x8025A0C8, 0x8025A0CC}});
     add_yaw(rdram, objects, 116);
-    if (model_contact(rdram, ctx, t, objects)) set_handler(rdram, ctx, t, 0x8024F818);
+    if (animate_model_ended(rdram, ctx, t, objects)) set_handler(rdram, ctx, t, 0x8024F818);
 }
 
 // scene32_actor_step12_blend_motion(task, objects): the blend toward 0x80254B00 (10 frames), then that motion
 ZEPHR_FUNC void func_8024F818_61C598(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
-    if (!reach_and_retarget(rdram, ctx, t, arg_u32(ctx, 1), 0x80254B00, 10)) return;
+    if (!blend_then_set_motion(rdram, ctx, t, arg_u32(ctx, 1), own(0x80254B00), 10)) return;
     store_u16(rdram, t + task::work_90, 0);
     set_handler(rdram, ctx, t, 0x8024F8C0);
 }
@@ -182,8 +182,8 @@ ZEPHR_FUNC void func_8024F818_61C598(uint8_t* rdram, zephr_context* ctx) {
 ZEPHR_FUNC void func_8024F8C0_61C640(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
     const uint32_t objects = arg_u32(ctx, 1);
-    const uint32_t c = count(rdram, t, task::work_90);
-    model_contact(rdram, ctx, t, objects);  // the model keeps moving; its answer is not used
+    const uint32_t c = count_frame(rdram, t, task::work_90);
+    animate_model_ended(rdram, ctx, t, objects);  // the model keeps moving; its answer is not used
     if (c == 0) flag_set(rdram, ctx, done_flag);
     if (c < 120) return;
     if (const uint32_t root = root_of(rdram, objects); !missing(root)) {
@@ -197,7 +197,7 @@ ZEPHR_FUNC void func_8024F8C0_61C640(uint8_t* rdram, zephr_context* ctx) {
 // scene32_actor_step14_blend_motion(task, objects): the blend toward 0x80254AD0 (10 frames)
 ZEPHR_FUNC void func_8024F984_61C704(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
-    if (touches_point(rdram, ctx, t, arg_u32(ctx, 1), 0x80254AD0, 10)) set_handler(rdram, ctx, t, 0x8024F9F0);
+    if (blend_to_motion_ended(rdram, ctx, t, arg_u32(ctx, 1), own(0x80254AD0), 10)) set_handler(rdram, ctx, t, 0x8024F9F0);
 }
 
 // scene32_actor_step15_second_cue(task, objects): no model step; the director's go: a message and a motion

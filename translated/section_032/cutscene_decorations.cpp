@@ -14,7 +14,7 @@ void set_colours(uint8_t* rdram, uint32_t record, const std::array<uint8_t, 4>& 
     for (uint32_t i = 0; i < 3; ++i) store_u8(rdram, record + kind::colour_2 + i, colour_2[i]);
 }
 uint32_t create_and_collect(uint8_t* rdram, zephr_context* ctx, uint32_t t) {
-    create_scenery_object(rdram, ctx, t, 0x80000600);
+    create_keyed_scenery(rdram, ctx, t, 0x80000600);
     return collect_objects(rdram, ctx, t);
 }
 // The task's three size factors (+0x90, +0x94, +0x98) times the module double `k` as the object's scale.
@@ -25,8 +25,8 @@ void scale_by_factors(uint8_t* rdram, uint32_t record, uint32_t t, double k) {
 // task's factors, coloured.
 void dress_decoration(uint8_t* rdram, uint32_t record, uint32_t t, uint32_t x, uint32_t z, uint32_t k,
                       const std::array<uint8_t, 4>& colour_1, const std::array<uint8_t, 3>& colour_2) {
-    store_u32(rdram, record + kind::render_flags, load_u32(rdram, record + kind::render_flags) | 0x300);
-    store_u32(rdram, record + kind::render_setup, own(0x80254C78) | 0x40000000);
+    store_u32(rdram, record + kind::flags, load_u32(rdram, record + kind::flags) | 0x300);
+    store_u32(rdram, record + kind::display, own(0x80254C78) | 0x40000000);
     store_f32(rdram, record + kind::x, f32_at(rdram, x));
     store_f32(rdram, record + kind::y, -128.0f);
     store_f32(rdram, record + kind::z, f32_at(rdram, z));
@@ -43,7 +43,7 @@ ZEPHR_FUNC void func_80251688_61E408(uint8_t* rdram, zephr_context* ctx) {
     store_f32(rdram, t + 0x90, f32_at(rdram, 0x8025A200));
     store_f32(rdram, t + 0x98, f32_at(rdram, 0x8025A200));
     store_f32(rdram, t + 0x94, f32_at(rdram, 0x8025A204));
-    set_object_bank_entry(rdram, ctx, t, 0, 549, 1);
+    set_bank_entry(rdram, ctx, t, 0, 549, 1);
     {
         GuestFrame frame(ctx, 0x18);
         call_guest(rdram, ctx, s11::start_task_animation_default, t, uint32_t{549}, uint32_t{0}, 1.0f);
@@ -79,7 +79,7 @@ ZEPHR_FUNC void func_80251978_61E6F8(uint8_t* rdram, zephr_context* ctx) {
     store_f32(rdram, t + 0x94, f32_at(rdram, 0x8025A238));
     // The game binds and writes the object unchecked; an object that was not created is left out.
     const uint32_t grown = collected_object(rdram, made, 0);
-    if (!missing(grown)) set_object_bank_entry(rdram, ctx, t, 0, 549, 1);
+    if (!missing(grown)) set_bank_entry(rdram, ctx, t, 0, 549, 1);
     {
         GuestFrame frame(ctx, 0x18);
         call_guest(rdram, ctx, s11::start_task_animation_default, t, uint32_t{549}, uint32_t{0}, uint32_t{0x3F800000},
@@ -109,15 +109,15 @@ ZEPHR_FUNC void func_80251B6C_61E8EC(uint8_t* rdram, zephr_context* ctx) {
 ZEPHR_FUNC void func_80251BEC_61E96C(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
     create_and_collect(rdram, ctx, t);
-    set_object_bank_entry(rdram, ctx, t, 0, 3, 5);
+    set_bank_entry(rdram, ctx, t, 0, 3, 5);
     const uint32_t record = first_record(rdram, object_array);
     if (missing(record)) return set_handler(rdram, ctx, t, 0x80251DB4);  // no object was free: the game writes through 0
     {
         GuestFrame frame(ctx, 0x18);
         call_guest(rdram, ctx, s11::resolve_bank_entry_address, t, record + 0x40, uint32_t{652}, uint32_t{2});
     }
-    store_u32(rdram, record + kind::render_flags, load_u32(rdram, record + kind::render_flags) | 0x60300);
-    store_u32(rdram, record + kind::render_setup, own(0x80254C18) | 0x40000000);
+    store_u32(rdram, record + kind::flags, load_u32(rdram, record + kind::flags) | 0x60300);
+    store_u32(rdram, record + kind::display, own(0x80254C18) | 0x40000000);
     for (uint32_t i = 0; i < 3; ++i) store_u32(rdram, record + kind::x + 4 * i, load_u32(rdram, t + 0x90 + 4 * i));
     set_colours(rdram, record, {255, 255, 255, 255}, {128, 128, 128});
     store_f32(rdram, record + kind::scale_y, f32_at(rdram, 0x8025A250));

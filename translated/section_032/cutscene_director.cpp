@@ -22,11 +22,11 @@ uint32_t list_entry(uint8_t* rdram, zephr_context* ctx, uint32_t index) {
 }
 // An object of the director as created: bank 652 entry `entry`, flag 0x100, its set-up record, at the origin, alpha 0.
 void hidden_object(uint8_t* rdram, zephr_context* ctx, uint32_t t, uint32_t index, uint32_t setup) {
-    set_object_bank_entry(rdram, ctx, t, index, 652, index);
+    set_bank_entry(rdram, ctx, t, index, 652, index);
     const uint32_t record = small_record(rdram, object(rdram, object_array, index));
     if (missing(record)) return;  // no object was free: the game would write through 0
-    store_u32(rdram, record + kind::render_flags, load_u32(rdram, record + kind::render_flags) | 0x100);
-    store_u32(rdram, record + kind::render_setup, own(setup) | 0x40000000);
+    store_u32(rdram, record + kind::flags, load_u32(rdram, record + kind::flags) | 0x100);
+    store_u32(rdram, record + kind::display, own(setup) | 0x40000000);
     store_f32(rdram, record + kind::x, 0.0f);
     store_f32(rdram, record + kind::y, 0.0f);
     store_f32(rdram, record + kind::z, 0.0f);
@@ -46,7 +46,7 @@ bool fade_in(uint8_t* rdram, uint32_t objects, uint32_t index) {
 // scene32_director_entry(task, objects): once the bank is loaded, the director is known; with flag 0x7A it rests
 ZEPHR_FUNC void func_8024E3C0_61B140(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
-    if (!bank_ready(rdram, ctx, t)) return;
+    if (!bank_ready(rdram, ctx, t, retire_task)) return;
     store_u32(rdram, own(director_task), t);
     if (flag_test(rdram, ctx, 0x7A)) return set_handler(rdram, ctx, t, rest_director);
     store_u16(rdram, t + task::counter, 0);
@@ -58,8 +58,8 @@ ZEPHR_FUNC void func_8024E43C_61B1BC(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
     if (!flag_test(rdram, ctx, 0x79)) return;
     section17_flag(rdram, ctx, false);
-    create_scenery_object(rdram, ctx, t, 0x80000C00);
-    create_scenery_object(rdram, ctx, t, 0x80000300);
+    create_keyed_scenery(rdram, ctx, t, 0x80000C00);
+    create_keyed_scenery(rdram, ctx, t, 0x80000300);
     {
         GuestFrame frame(ctx, 0x18);
         call_guest(rdram, ctx, s6::collect_task_objects, t);
@@ -79,8 +79,8 @@ ZEPHR_FUNC void func_8024E60C_61B38C(uint8_t* rdram, zephr_context* ctx) {
         GuestFrame frame(ctx, 0x18);
         if (call_guest(rdram, ctx, s11::request_resource_load_checked, t, uint32_t{133}, uint32_t{0}) == 0) return;
     }
-    create_child_task(rdram, ctx, t, 0x80254A54, 0x8025A2F4);  // scene32_director_side_tasks
-    create_child_task(rdram, ctx, t, 0x80254A68, 0x8025A2F8);
+    create_child_task_in(rdram, ctx, t, 0x80254A54, 0x8025A2F4);  // scene32_director_side_tasks
+    create_child_task_in(rdram, ctx, t, 0x80254A68, 0x8025A2F8);
     set_handler(rdram, ctx, t, 0x8024E67C);
 }
 
@@ -88,10 +88,10 @@ ZEPHR_FUNC void func_8024E60C_61B38C(uint8_t* rdram, zephr_context* ctx) {
 // action requested takes the player over
 ZEPHR_FUNC void func_8024E67C_61B3FC(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
-    if (count(rdram, t, task::counter) == 3) {
+    if (count_frame(rdram, t, task::counter) == 3) {
         set_camera_block(rdram, {f32_at(rdram, 0x8025A040), -126.5f, f32_at(rdram, 0x8025A044), f32_at(rdram, 0x8025A048),
                                  f32_at(rdram, 0x8025A04C), f32_at(rdram, 0x8025A050)});
-        request_camera_from_block(rdram, ctx, t, 0x80259B3C, 618, 0, 1, 0.0f, 0.0f, f32_at(rdram, 0x8025A054));
+        request_camera_from_block(rdram, ctx, section, t, 0x80259B3C, 618, 0, 1, 0.0f, 0.0f, f32_at(rdram, 0x8025A054));
     }
     if (!flag_test(rdram, ctx, 122) || section14_call(rdram, ctx, s14::get_game_state_half_18e_address) != 0) return;
     take_player_control(rdram, ctx);
@@ -119,7 +119,7 @@ ZEPHR_FUNC void func_8024E87C_61B5FC(uint8_t* rdram, zephr_context* ctx) {
 // scene32_director_cue_walk(task, objects): flag 0x73 once at count 60; the actor's 0x77 brings the second walk
 ZEPHR_FUNC void func_8024E8EC_61B66C(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
-    if (count(rdram, t, task::counter) == 60) flag_set(rdram, ctx, go_flag);
+    if (count_frame(rdram, t, task::counter) == 60) flag_set(rdram, ctx, go_flag);
     if (!take_done(rdram, ctx)) return;
     start_action(rdram, ctx, 2, walk_block(-45.0f, 464.0f, 0.0f, 0x1100, 0x0168003F, f32_at(rdram, 0x8025A05C), 0, 150));
     set_handler(rdram, ctx, t, 0x8024E9A8);
@@ -139,7 +139,7 @@ ZEPHR_FUNC void func_8024E9A8_61B728(uint8_t* rdram, zephr_context* ctx) {
 // list entry 8 as word +0x1A8 and a pose (action 5)
 ZEPHR_FUNC void func_8024EACC_61B84C(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
-    if (count(rdram, t, task::counter) == 0) {
+    if (count_frame(rdram, t, task::counter) == 0) {
         if (const uint32_t player = player_record(rdram); !missing(player)) {
             store_f32(rdram, player + kind::z, 454.0f);
             store_u16(rdram, player + kind::yaw, 6144);
@@ -159,12 +159,12 @@ ZEPHR_FUNC void func_8024EACC_61B84C(uint8_t* rdram, zephr_context* ctx) {
 // scene32_director_camera_cue(task, objects): from count 30 a view (its +0x38 from the data) and flag 0x73
 ZEPHR_FUNC void func_8024EB90_61B910(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
-    if (count(rdram, t, task::counter) < 30) return;
+    if (count_frame(rdram, t, task::counter) < 30) return;
     const auto b = six_floats(rdram, 0x8025A074);
     set_camera_block(rdram, b);
-    CameraRequest r{0x80259BBC, 777, 0, 1, 0.0f, {b[0], b[1], b[2]}, 0.0f, {b[3], b[4], b[5]}};
+    CameraGoal r{0x80259BBC, 777, 0, 1, 0.0f, {b[0], b[1], b[2]}, 0.0f, {b[3], b[4], b[5]}};
     r.f2 = f32_at(rdram, 0x8025A08C);
-    request_camera(rdram, ctx, t, r);
+    request_camera(rdram, ctx, section, t, r);
     flag_set(rdram, ctx, go_flag);
     set_handler(rdram, ctx, t, 0x8024ECAC);
 }
@@ -181,7 +181,7 @@ ZEPHR_FUNC void func_8024ECAC_61BA2C(uint8_t* rdram, zephr_context* ctx) {
 // scene32_director_delayed_cue(task, objects): from count 20 flag 0x73
 ZEPHR_FUNC void func_8024ED2C_61BAAC(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
-    if (count(rdram, t, task::counter) < 20) return;
+    if (count_frame(rdram, t, task::counter) < 20) return;
     flag_set(rdram, ctx, go_flag);
     set_handler(rdram, ctx, t, 0x8024ED80);
 }
@@ -190,7 +190,7 @@ ZEPHR_FUNC void func_8024ED2C_61BAAC(uint8_t* rdram, zephr_context* ctx) {
 ZEPHR_FUNC void func_8024ED80_61BB00(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
     if (!take_done(rdram, ctx)) return;
-    play_sound(rdram, ctx, 370);
+    sound(rdram, ctx, 370);
     start_action(rdram, ctx, 5, pose_block(0x1000, 0x01900016, 1.0f, 20));
     set_handler(rdram, ctx, t, 0x8024EE04);
 }
@@ -206,7 +206,7 @@ ZEPHR_FUNC void func_8024EE04_61BB84(uint8_t* rdram, zephr_context* ctx) {
 // scene32_director_fade_in_second(task, objects): from count 70 object 1 fades in by 3 a frame
 ZEPHR_FUNC void func_8024EE60_61BBE0(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
-    if (count(rdram, t, task::counter) < 70) return;
+    if (count_frame(rdram, t, task::counter) < 70) return;
     if (fade_in(rdram, arg_u32(ctx, 1), 1)) set_handler(rdram, ctx, t, 0x8024EED0);
 }
 

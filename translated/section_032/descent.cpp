@@ -15,7 +15,7 @@ namespace {
 void platform_view(uint8_t* rdram, zephr_context* ctx, uint32_t t, uint32_t tag, uint32_t number, float y,
                    const std::array<uint32_t, 4>& floats, uint32_t height) {
     const float level = static_cast<float>(static_cast<double>(y) + f64_at(rdram, height));
-    request_camera(rdram, ctx, t,
+    request_camera(rdram, ctx, section, t,
                    {tag, number, 0, 1, 0.0f, {f32_at(rdram, floats[0]), level, f32_at(rdram, floats[1])}, 0.0f,
                     {f32_at(rdram, floats[2]), level, f32_at(rdram, floats[3])}});
 }
@@ -35,12 +35,8 @@ void player_at_height(uint8_t* rdram, float y) {
 
 // The render word, flag 0x400 and the scenery colour of one of the descent's objects (skipped when it was not made).
 void colour_scenery(uint8_t* rdram, uint32_t record) {
-    store_u32(rdram, record + kind::render_flags, load_u32(rdram, record + kind::render_flags) | 0x400);
-    store_u32(rdram, record + kind::render_setup, 0xC017AF90);
-}
-void copy_scenery_colour(uint8_t* rdram, uint32_t record) {
-    for (uint32_t i = 0; i < 4; ++i)
-        store_u8(rdram, record + kind::colour_2 + i, load_u8(rdram, game_state + gs::scenery_colour + i));
+    store_u32(rdram, record + kind::flags, load_u32(rdram, record + kind::flags) | 0x400);
+    store_u32(rdram, record + kind::display, 0xC017AF90);
 }
 void place(uint8_t* rdram, uint32_t record, float x, float y, float z) {
     store_f32(rdram, record + kind::x, x);
@@ -54,20 +50,20 @@ void place(uint8_t* rdram, uint32_t record, float x, float y, float z) {
 // entry 2, placed and coloured
 ZEPHR_FUNC void func_8024B090_617E10(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
-    if (!bank_ready(rdram, ctx, t)) return;
-    create_scenery_object(rdram, ctx, t, 0x80000900);
-    create_scenery_object(rdram, ctx, t, 0x80000900);
+    if (!bank_ready(rdram, ctx, t, retire_task)) return;
+    create_keyed_scenery(rdram, ctx, t, 0x80000900);
+    create_keyed_scenery(rdram, ctx, t, 0x80000900);
     const uint32_t made = collect_objects(rdram, ctx, t);
     // The game binds and writes both objects unchecked; an object that was not created is left out.
     if (const uint32_t r = small_record(rdram, collected_object(rdram, made, 0)); !missing(r)) {
-        set_object_bank_entry(rdram, ctx, t, 0, 666, 0);
+        set_bank_entry(rdram, ctx, t, 0, 666, 0);
         colour_scenery(rdram, r);
         place(rdram, r, 100.0f, -410.0f, f32_at(rdram, 0x802593D8));
         store_u16(rdram, r + kind::yaw, 4096);
         copy_scenery_colour(rdram, r);
     }
     if (const uint32_t r = small_record(rdram, collected_object(rdram, made, 1)); !missing(r)) {
-        set_object_bank_entry(rdram, ctx, t, 1, 653, 2);
+        set_bank_entry(rdram, ctx, t, 1, 653, 2);
         colour_scenery(rdram, r);
         place(rdram, r, 100.0f, -130.0f, 744.0f);
         copy_scenery_colour(rdram, r);
@@ -80,9 +76,9 @@ ZEPHR_FUNC void func_8024B090_617E10(uint8_t* rdram, zephr_context* ctx) {
 ZEPHR_FUNC void func_8024B2D8_618058(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
     if (!flag_test(rdram, ctx, 128)) return;
-    if (count(rdram, t, task::counter) <= 44) return;
+    if (count_frame(rdram, t, task::counter) <= 44) return;
     store_u32(rdram, t + 0x44, 0);
-    play_sound(rdram, ctx, 506);
+    sound(rdram, ctx, 506);
     {
         GuestFrame frame(ctx, 0x18);
         call_guest(rdram, ctx, s11::set_controller_rumble, uint32_t{0}, uint32_t{1}, uint32_t{10});
@@ -113,7 +109,7 @@ ZEPHR_FUNC void func_8024B4C4_618244(uint8_t* rdram, zephr_context* ctx) {
     const float y = move_platform(rdram, t, objects);
     if (y <= -410.0f) {
         store_u16(rdram, t + task::counter, 0);
-        play_sound(rdram, ctx, 508);
+        sound(rdram, ctx, 508);
         {
             GuestFrame frame(ctx, 0x18);
             call_guest(rdram, ctx, s11::set_controller_rumble, uint32_t{0}, uint32_t{1}, uint32_t{10});
@@ -129,14 +125,14 @@ ZEPHR_FUNC void func_8024B4C4_618244(uint8_t* rdram, zephr_context* ctx) {
 ZEPHR_FUNC void func_8024B654_6183D4(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
     const uint32_t objects = arg_u32(ctx, 1);
-    const uint32_t c = count(rdram, t, task::counter);
+    const uint32_t c = count_frame(rdram, t, task::counter);
     if (c < 15) return;
     if (c == 15) {
         store_u8(rdram, game_state + 0x3A6, 1);
         store_u16(rdram, game_state + 0x04, 0x108);
         request_mode(rdram, ctx, 16, 0x108, 0, 1, 0);
-        play_sound(rdram, ctx, 290);
-        play_sound(rdram, ctx, 10);
+        sound(rdram, ctx, 290);
+        sound(rdram, ctx, 10);
     }
     const uint32_t model = small_record(rdram, object(rdram, objects, 0));
     if (missing(model)) return;  // the game does not check

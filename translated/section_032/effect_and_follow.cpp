@@ -9,14 +9,14 @@ using namespace velquora::scene32;
 ZEPHR_FUNC void func_80249A84_616804(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
     const uint32_t objects = arg_u32(ctx, 1);
-    if (!model_contact(rdram, ctx, t, objects)) {
+    if (!animate_model_ended(rdram, ctx, t, objects)) {
         GuestFrame frame(ctx, 0x18);
         call_guest(rdram, ctx, LOOKUP_FUNC(s14::apply_model_step_offset_address), t, 5.0f);
         return;
     }
     start_action(rdram, ctx, 3, pose_block(4096, 0x01680041, 1.0f, 15));
-    start_message(rdram, ctx, 0x802530C4);
-    set_part_target(rdram, ctx, objects, 0x8025307C);
+    start_message(rdram, ctx, section, 0x802530C4);
+    set_parts_motion(rdram, ctx, objects, own(0x8025307C));
     store_u16(rdram, t + task::work_9c, 0);
     set_handler(rdram, ctx, t, 0x80249B54);
 }
@@ -25,12 +25,12 @@ ZEPHR_FUNC void func_80249A84_616804(uint8_t* rdram, zephr_context* ctx) {
 // the effect at (120, -190, -440) and flag 115
 ZEPHR_FUNC void func_8024A224_616FA4(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
-    if (count(rdram, t, task::work_9c) < 10) return;
-    const bool hit = model_contact(rdram, ctx, t, arg_u32(ctx, 1));
-    const int32_t moving = request_camera_from_block(rdram, ctx, t, 0x802590AC, 992, 0, 2, f32_at(rdram, 0x802591E0),
+    if (count_frame(rdram, t, task::work_9c) < 10) return;
+    const bool hit = animate_model_ended(rdram, ctx, t, arg_u32(ctx, 1));
+    const int32_t moving = request_camera_from_block(rdram, ctx, section, t, 0x802590AC, 992, 0, 2, f32_at(rdram, 0x802591E0),
                                                      f32_at(rdram, 0x802591E4));
     if (moving != 0 || !hit) return;
-    play_sound(rdram, ctx, 443);
+    sound(rdram, ctx, 443);
     {
         GuestFrame frame(ctx, 0x48);
         call_guest(rdram, ctx, s11::spawn_task_from_table_75c40, 120.0f, -190.0f, -440.0f, uint32_t{0}, 0.0f, 0.0f, 0.0f,
@@ -47,7 +47,7 @@ ZEPHR_FUNC void func_8024A3B4_617134(uint8_t* rdram, zephr_context* ctx) { rest(
 // scene32_follow_entry(task, objects): once the bank is loaded, idle when flag 118 says the sequence ran, else the trigger
 ZEPHR_FUNC void func_8024A3C0_617140(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
-    if (!bank_ready(rdram, ctx, t)) return;
+    if (!bank_ready(rdram, ctx, t, retire_task)) return;
     if (flag_test(rdram, ctx, 118)) return set_handler(rdram, ctx, t, 0x8024A984);
     store_u16(rdram, t + task::counter, 0);
     set_handler(rdram, ctx, t, 0x8024A434);
@@ -61,6 +61,6 @@ ZEPHR_FUNC void func_8024A644_6173C4(uint8_t* rdram, zephr_context* ctx) {
     start_action(rdram, ctx, 4, pose_block(0x1100, 0x0348007A, 10.0f));
     set_camera_block(rdram, {f32_at(rdram, 0x802592E4), f32_at(rdram, 0x802592E8), f32_at(rdram, 0x802592EC), -75.0f,
                              f32_at(rdram, 0x802592F0), f32_at(rdram, 0x802592F4)});
-    request_camera_from_block(rdram, ctx, t, 0x802591F0, 323, 0, 1);
+    request_camera_from_block(rdram, ctx, section, t, 0x802591F0, 323, 0, 1);
     set_handler(rdram, ctx, t, 0x8024A780);
 }

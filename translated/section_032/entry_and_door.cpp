@@ -29,10 +29,10 @@ void place_leaf(uint8_t* rdram, zephr_context* ctx, uint32_t task_address, uint3
     const uint32_t leaf = object(rdram, object_array, index);
     const uint32_t record = small_record(rdram, leaf);
     if (missing(record)) return;  // no object was free: the game would write through 0
-    store_u32(rdram, record + kind::render_flags, render_setup_type);
+    store_u32(rdram, record + kind::flags, render_setup_type);
     {
         GuestFrame frame(ctx, 0x18);
-        store_u32(rdram, record + kind::render_setup, static_cast<uint32_t>(call_guest(rdram, ctx, s6::get_object_render_setup, leaf)));
+        store_u32(rdram, record + kind::display, static_cast<uint32_t>(call_guest(rdram, ctx, s6::get_object_render_setup, leaf)));
     }
     store_f32(rdram, record + kind::scale_z, 1.0f);
     store_f32(rdram, record + kind::scale_y, 1.0f);
@@ -41,7 +41,7 @@ void place_leaf(uint8_t* rdram, zephr_context* ctx, uint32_t task_address, uint3
     store_f32(rdram, record + kind::y, 5.0f);
     store_f32(rdram, record + kind::z, 444.0f);
     store_u16(rdram, record + kind::yaw, 0);
-    store_u32(rdram, record + kind::render_flags, load_u32(rdram, record + kind::render_flags) | 0x400);
+    store_u32(rdram, record + kind::flags, load_u32(rdram, record + kind::flags) | 0x400);
     for (uint32_t i = 0; i < 4; ++i)
         store_u8(rdram, record + kind::colour_2 + i, load_u8(rdram, game_state + gs::scenery_colour + i));
 }
@@ -51,7 +51,7 @@ void place_leaf(uint8_t* rdram, zephr_context* ctx, uint32_t task_address, uint3
 // scene32_entry(task, objects): once the task's bank is loaded, the door set-up
 ZEPHR_FUNC void func_802408F0_60D670(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
-    if (!bank_ready(rdram, ctx, t)) return;
+    if (!bank_ready(rdram, ctx, t, retire_task)) return;
     set_handler(rdram, ctx, t, door_setup);
 }
 
@@ -90,7 +90,7 @@ ZEPHR_FUNC void func_8024148C_60E20C(uint8_t* rdram, zephr_context* ctx) {
     store_u16(rdram, t + task::counter, static_cast<uint16_t>(d + 1));
     if (d < 21) return;
     start_action(rdram, ctx, 3, pose_block(0, 0x01680041, 1.0f, 10));
-    start_message(rdram, ctx, door_message);
+    start_message(rdram, ctx, section, door_message);
     set_handler(rdram, ctx, t, door_opened_camera_next);
 }
 
@@ -98,12 +98,12 @@ ZEPHR_FUNC void func_8024148C_60E20C(uint8_t* rdram, zephr_context* ctx) {
 ZEPHR_FUNC void func_80241130_60DEB0(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
     const int32_t moving = request_camera(
-        rdram, ctx, t,
+        rdram, ctx, section, t,
         {0x80258140, 335, 0, 2, f32_at(rdram, 0x80258250),
          {f32_at(rdram, 0x80258254), f32_at(rdram, 0x80258258), f32_at(rdram, 0x8025825C)}, f32_at(rdram, 0x80258260),
          {f32_at(rdram, 0x80258264), f32_at(rdram, 0x80258268), 450.0f}});
     if (moving != 0) return;
-    start_message(rdram, ctx, door_message);
+    start_message(rdram, ctx, section, door_message);
     set_handler(rdram, ctx, t, door_opened_camera_next);
 }
 
@@ -111,7 +111,7 @@ ZEPHR_FUNC void func_80241130_60DEB0(uint8_t* rdram, zephr_context* ctx) {
 ZEPHR_FUNC void func_80241214_60DF94(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
     if (action_running(rdram, ctx) || !message_idle(rdram, ctx)) return;
-    request_camera(rdram, ctx, t,
+    request_camera(rdram, ctx, section, t,
                    {0x8025817C, 351, 2, 1, 0.0f,
                     {f32_at(rdram, 0x8025826C), f32_at(rdram, 0x80258270), f32_at(rdram, 0x80258274)}, 0.0f,
                     {f32_at(rdram, 0x80258278), f32_at(rdram, 0x8025827C), 450.0f}});

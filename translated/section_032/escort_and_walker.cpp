@@ -29,10 +29,10 @@ void destroy_side_task(uint8_t* rdram, zephr_context* ctx, uint32_t word) {
 ZEPHR_FUNC void func_80246874_6135F4(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
     const uint32_t objects = arg_u32(ctx, 1);
-    if (!model_contact(rdram, ctx, t, objects)) return;
+    if (!animate_model_ended(rdram, ctx, t, objects)) return;
     if (flag_test(rdram, ctx, 115)) {
         flag_clear(rdram, ctx, 115);
-        set_part_target(rdram, ctx, objects, 0x8025297C);
+        set_parts_motion(rdram, ctx, objects, own(0x8025297C));
         set_handler(rdram, ctx, t, 0x802469F8);
         return;
     }
@@ -45,8 +45,8 @@ ZEPHR_FUNC void func_80246874_6135F4(uint8_t* rdram, zephr_context* ctx) {
 ZEPHR_FUNC void func_80246920_6136A0(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
     const uint32_t objects = arg_u32(ctx, 1);
-    if (!reach_and_retarget(rdram, ctx, t, objects, 0x8025294C, 10)) return;
-    if (camera_eye_near(rdram)) play_sound(rdram, ctx, 437);
+    if (!blend_then_set_motion(rdram, ctx, t, objects, own(0x8025294C), 10)) return;
+    if (camera_eye_near(rdram)) sound(rdram, ctx, 437);
     store_u16(rdram, t + task::work_90, 0);
     set_handler(rdram, ctx, t, 0x80246760);
 }
@@ -55,14 +55,14 @@ ZEPHR_FUNC void func_80246920_6136A0(uint8_t* rdram, zephr_context* ctx) {
 ZEPHR_FUNC void func_80246E34_613BB4(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
     const uint32_t objects = arg_u32(ctx, 1);
-    if (count(rdram, t, task::work_90) < 5) return;
-    if (!model_contact(rdram, ctx, t, objects)) return;
+    if (count_frame(rdram, t, task::work_90) < 5) return;
+    if (!animate_model_ended(rdram, ctx, t, objects)) return;
     flag_set(rdram, ctx, 115);
     {
         GuestFrame frame(ctx, 0x18);
         call_guest(rdram, ctx, s6::reset_model_part_values, objects, load_u32(rdram, t + task::model));
     }
-    play_sound(rdram, ctx, 1639);
+    sound(rdram, ctx, 1639);
     set_handler(rdram, ctx, t, 0x80246EB8);
 }
 
@@ -75,20 +75,20 @@ ZEPHR_FUNC void func_80246F44_613CC4(uint8_t* rdram, zephr_context* ctx) {
         const int32_t g = load_angle(rdram, root + kind::yaw);
         if (g > 1820) store_angle(rdram, root + kind::yaw, g - 182);
     }
-    if (!touches_point(rdram, ctx, t, objects, 0x802529A0, 30)) return;
+    if (!blend_to_motion_ended(rdram, ctx, t, objects, own(0x802529A0), 30)) return;
     set_camera_block(rdram, {f32_at(rdram, 0x80258BB4), -87.5f, f32_at(rdram, 0x80258BB8), f32_at(rdram, 0x80258BBC),
                              f32_at(rdram, 0x80258BC0), f32_at(rdram, 0x80258BC4)});
-    request_camera_from_block(rdram, ctx, t, 0x80258A00, 1232, 0, 1);
+    request_camera_from_block(rdram, ctx, section, t, 0x80258A00, 1232, 0, 1);
     store_u16(rdram, t + task::work_90, 0);
-    set_part_target(rdram, ctx, objects, 0x802529A0);
+    set_parts_motion(rdram, ctx, objects, own(0x802529A0));
     set_handler(rdram, ctx, t, 0x802470E0);
 }
 
 // scene32_escort_finish(task, objects): from the 41st frame the gate's side tasks go and flag 115 is raised
 ZEPHR_FUNC void func_802470E0_613E60(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
-    model_contact(rdram, ctx, t, arg_u32(ctx, 1));  // the answer is not used
-    if (count(rdram, t, task::work_90) < 40) return;
+    animate_model_ended(rdram, ctx, t, arg_u32(ctx, 1));  // the answer is not used
+    if (count_frame(rdram, t, task::work_90) < 40) return;
     destroy_side_task(rdram, ctx, gate_task_a);
     destroy_side_task(rdram, ctx, gate_task_b);
     flag_set(rdram, ctx, 115);
@@ -105,7 +105,7 @@ ZEPHR_FUNC void func_80247184_613F04(uint8_t* rdram, zephr_context* ctx) {
         store_f32(rdram, root + kind::z, 378.0f);
         store_u16(rdram, root + kind::yaw, 0);
     }
-    set_part_target(rdram, ctx, objects, 0x802529AC);
+    set_parts_motion(rdram, ctx, objects, own(0x802529AC));
     store_u16(rdram, t + task::work_92, 0);
     set_handler(rdram, ctx, t, 0x8024723C);
 }
@@ -114,7 +114,7 @@ ZEPHR_FUNC void func_80247184_613F04(uint8_t* rdram, zephr_context* ctx) {
 ZEPHR_FUNC void func_802472D4_614054(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
     const uint32_t objects = arg_u32(ctx, 1);
-    if (!reach_and_retarget(rdram, ctx, t, objects, 0x802529B8, 10)) return;
+    if (!blend_then_set_motion(rdram, ctx, t, objects, own(0x802529B8), 10)) return;
     store_u16(rdram, t + task::work_92, 0);
     store_u16(rdram, t + task::counter, 0);
     set_handler(rdram, ctx, t, 0x80247380);
@@ -125,18 +125,18 @@ ZEPHR_FUNC void func_802472D4_614054(uint8_t* rdram, zephr_context* ctx) {
 ZEPHR_FUNC void func_80247380_614100(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
     const uint32_t objects = arg_u32(ctx, 1);
-    if (model_contact(rdram, ctx, t, objects)) {
-        if (count(rdram, t, task::work_92) >= 2) {
+    if (animate_model_ended(rdram, ctx, t, objects)) {
+        if (count_frame(rdram, t, task::work_92) >= 2) {
             set_handler(rdram, ctx, t, 0x80247498);
         } else {
             store_u16(rdram, t + task::counter, 0);
-            set_part_target(rdram, ctx, objects, 0x802529B8);
+            set_parts_motion(rdram, ctx, objects, own(0x802529B8));
         }
     }
     const uint16_t b2 = load_u16(rdram, t + task::counter);
     if (b2 == 19) {
         store_u16(rdram, t + task::counter, 20);
-        if (camera_eye_near(rdram)) play_sound(rdram, ctx, 438);
+        if (camera_eye_near(rdram)) sound(rdram, ctx, 438);
     } else {
         store_u16(rdram, t + task::counter, static_cast<uint16_t>(b2 + 1));
     }
@@ -149,6 +149,6 @@ ZEPHR_FUNC void func_80247380_614100(uint8_t* rdram, zephr_context* ctx) {
 ZEPHR_FUNC void func_8024770C_61448C(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
     const uint32_t objects = arg_u32(ctx, 1);
-    if (!reach_and_retarget(rdram, ctx, t, objects, 0x802529D0, 10)) return;
+    if (!blend_then_set_motion(rdram, ctx, t, objects, own(0x802529D0), 10)) return;
     set_handler(rdram, ctx, t, 0x802477B0);
 }

@@ -21,8 +21,8 @@ constexpr uint32_t glow_setup = 0xC017B710;  // section 11's set-up 0x8017B710 m
 void fill_glow_object(uint8_t* rdram, uint32_t index, const std::array<uint8_t, 4>& colour) {
     const uint32_t record = small_record(rdram, object(rdram, object_array, index));
     if (missing(record)) return;  // no object was free: the game would write through 0
-    store_u32(rdram, record + kind::render_flags, load_u32(rdram, record + kind::render_flags) | 0x500);
-    store_u32(rdram, record + kind::render_setup, glow_setup);
+    store_u32(rdram, record + kind::flags, load_u32(rdram, record + kind::flags) | 0x500);
+    store_u32(rdram, record + kind::display, glow_setup);
     store_f32(rdram, record + kind::scale_x, 1.0f);
     store_f32(rdram, record + kind::scale_y, 1.0f);
     store_f32(rdram, record + kind::scale_z, 1.0f);
@@ -32,11 +32,11 @@ void fill_glow_object(uint8_t* rdram, uint32_t index, const std::array<uint8_t, 
 }
 
 // An action step: once no action runs, the action (after the sound, when one is given) and the next step.
-void action_step(uint8_t* rdram, zephr_context* ctx, uint32_t sound, uint32_t number, const ActionBlock& block,
+void action_step(uint8_t* rdram, zephr_context* ctx, uint32_t sound_id, uint32_t number, const ActionBlock& block,
                  uint32_t next) {
     const uint32_t t = arg_u32(ctx, 0);
     if (action_running(rdram, ctx)) return;
-    if (sound != 0) play_sound(rdram, ctx, sound);
+    if (sound_id != 0) sound(rdram, ctx, sound_id);
     start_action(rdram, ctx, number, block);
     set_handler(rdram, ctx, t, next);
 }
@@ -47,24 +47,24 @@ void action_step(uint8_t* rdram, zephr_context* ctx, uint32_t sound, uint32_t nu
 // and the trigger
 ZEPHR_FUNC void func_80241550_60E2D0(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
-    if (!bank_ready(rdram, ctx, t)) return;
+    if (!bank_ready(rdram, ctx, t, retire_task)) return;
     if (flag_test(rdram, ctx, played_flag)) {
         set_handler(rdram, ctx, t, already_played);
         return;
     }
-    create_scenery_object(rdram, ctx, t, 0x80000600);
-    create_scenery_object(rdram, ctx, t, 0x80000600);
-    create_scenery_object(rdram, ctx, t, 0x80000C00);
+    create_keyed_scenery(rdram, ctx, t, 0x80000600);
+    create_keyed_scenery(rdram, ctx, t, 0x80000600);
+    create_keyed_scenery(rdram, ctx, t, 0x80000C00);
     {
         GuestFrame frame(ctx, 0x18);
         call_guest(rdram, ctx, s6::collect_task_objects, t);
     }
-    set_object_bank_entry(rdram, ctx, t, 0, 646, 4);
+    set_bank_entry(rdram, ctx, t, 0, 646, 4);
     fill_glow_object(rdram, 0, {0, 255, 166, 255});
-    set_object_bank_entry(rdram, ctx, t, 1, 646, 3);
+    set_bank_entry(rdram, ctx, t, 1, 646, 3);
     fill_glow_object(rdram, 1, {0, 255, 255, 255});
-    set_object_bank_entry(rdram, ctx, t, 2, 660, 0);
-    fill_ground_object(rdram, ctx, object(rdram, object_array, 2));
+    set_bank_entry(rdram, ctx, t, 2, 660, 0);
+    fill_lit_scenery(rdram, ctx, object(rdram, object_array, 2), -42.0f, 0.0f, 272.0f, true);
     flag_clear(rdram, ctx, hand_over_flag);
     flag_clear(rdram, ctx, partner_flag);
     set_handler(rdram, ctx, t, trigger);
@@ -78,8 +78,8 @@ ZEPHR_FUNC void func_802419BC_60E73C(uint8_t* rdram, zephr_context* ctx) {
     show_view(rdram, ctx, t, {0x80258290, 421, {-72.0f, 16.0f, 0x80258554, 0x80258558, 0x8025855C, 312.0f}});
     start_action(rdram, ctx, 6,
                  walk_block(-58.0f, f32_at(rdram, 0x80258560), 0.0f, 0x1100, 0x0168003E, 1.0f, 0, 150).u16_at(0x1C, 0x0C00));
-    create_child_task(rdram, ctx, t, 0x80252094, child_task_a);
-    create_child_task(rdram, ctx, t, 0x802520A8, child_task_b);
+    create_child_task_in(rdram, ctx, t, 0x80252094, child_task_a);
+    create_child_task_in(rdram, ctx, t, 0x802520A8, child_task_b);
     set_handler(rdram, ctx, t, step_1);
 }
 

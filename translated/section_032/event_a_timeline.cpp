@@ -43,14 +43,14 @@ ZEPHR_FUNC void func_80241DD0_60EB50(uint8_t* rdram, zephr_context* ctx) {
 // the player and goes on)
 ZEPHR_FUNC void func_80241F20_60ECA0(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
-    switch (count(rdram, t, task::counter)) {
+    switch (count_frame(rdram, t, task::counter)) {
         case 60:
-            play_sound(rdram, ctx, 427);
+            sound(rdram, ctx, 427);
             break;
         case 90:
             store_u8(rdram, game_state + 0x434, 1);
             view(rdram, ctx, t, 2);
-            play_sound(rdram, ctx, 7);
+            sound(rdram, ctx, 7);
             break;
         case 102:
             view(rdram, ctx, t, 3);
@@ -68,7 +68,7 @@ ZEPHR_FUNC void func_80241F20_60ECA0(uint8_t* rdram, zephr_context* ctx) {
             }
             view(rdram, ctx, t, 5);
             start_action(rdram, ctx, 4, pose_block(0, 0x01B8000B, 3.0f));
-            play_music(rdram, ctx, 124);
+            music(rdram, ctx, 124);
             set_handler(rdram, ctx, t, 0x8024236C);
             break;
         }
@@ -109,7 +109,7 @@ ZEPHR_FUNC void func_802424FC_60F27C(uint8_t* rdram, zephr_context* ctx) {
 // sound 8, count 70 requests game mode 30 once (a refusal is not retried); the mode change ends the scene
 ZEPHR_FUNC void func_80242638_60F3B8(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
-    const uint32_t c = count(rdram, t, task::counter);
+    const uint32_t c = count_frame(rdram, t, task::counter);
     const uint32_t player = player_record(rdram);
     if (!missing(player)) {
         GuestFrame frame(ctx, 0x18);
@@ -119,7 +119,7 @@ ZEPHR_FUNC void func_80242638_60F3B8(uint8_t* rdram, zephr_context* ctx) {
     }
     if (c == 40) {
         store_u8(rdram, game_state + 0x434, 4);
-        play_sound(rdram, ctx, 8);
+        sound(rdram, ctx, 8);
     }
     if (c == 70) {
         store_u16(rdram, game_state + 0x04, 22);

@@ -48,11 +48,11 @@ ZEPHR_FUNC void func_80243420_6101A0(uint8_t* rdram, zephr_context* ctx) {
     }
     flag_clear(rdram, ctx, hand_over_flag);
     flag_clear(rdram, ctx, partner_flag);
-    create_child_task(rdram, ctx, t, 0x802523C4, 0x8025A280);  // scene32_event_b_child_tasks
-    create_child_task(rdram, ctx, t, 0x802523D8, 0x8025A284);
-    create_child_task(rdram, ctx, t, 0x802523EC, 0x8025A288);
+    create_child_task_in(rdram, ctx, t, 0x802523C4, 0x8025A280);  // scene32_event_b_child_tasks
+    create_child_task_in(rdram, ctx, t, 0x802523D8, 0x8025A284);
+    create_child_task_in(rdram, ctx, t, 0x802523EC, 0x8025A288);
     section17_flag(rdram, ctx, false);
-    play_sound(rdram, ctx, 429);
+    sound(rdram, ctx, 429);
     set_handler(rdram, ctx, t, 0x80243678);
 }
 
@@ -71,7 +71,7 @@ ZEPHR_FUNC void func_80243678_6103F8(uint8_t* rdram, zephr_context* ctx) {
     start_action(rdram, ctx, 4, pose_block(0x1000, 0x04100036, 10.0f));
     store_u16(rdram, t + task::counter, 0);
     store_u16(rdram, input_block, 0);
-    black_fade(rdram, ctx, t, 30);
+    black_fade(rdram, ctx, t, 30, 2);
     set_handler(rdram, ctx, t, 0x8024381C);
 }
 
@@ -79,7 +79,7 @@ ZEPHR_FUNC void func_80243678_6103F8(uint8_t* rdram, zephr_context* ctx) {
 ZEPHR_FUNC void func_8024381C_61059C(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
     if (action_running(rdram, ctx)) return;
-    if (count(rdram, t, task::counter) < 3) {
+    if (count_frame(rdram, t, task::counter) < 3) {
         start_action(rdram, ctx, 4, pose_block(0x1000, 0x04100036, 10.0f));
         return;
     }
@@ -93,7 +93,7 @@ ZEPHR_FUNC void func_8024381C_61059C(uint8_t* rdram, zephr_context* ctx) {
 ZEPHR_FUNC void func_802438D8_610658(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
     if (action_running(rdram, ctx)) return;
-    switch (count(rdram, t, task::counter)) {
+    switch (count_frame(rdram, t, task::counter)) {
         case 0:
             start_action(rdram, ctx, 4, pose_block(0x1000, 0x04100036, 10.0f));
             break;
@@ -102,7 +102,7 @@ ZEPHR_FUNC void func_802438D8_610658(uint8_t* rdram, zephr_context* ctx) {
             break;
         case 2:
             start_action(rdram, ctx, 4, pose_block(0x1000, 0x04100036, 10.0f));
-            start_message(rdram, ctx, 0x80252454);
+            start_message(rdram, ctx, section, 0x80252454);
             signal_actor48c(rdram, ctx);
             store_u16(rdram, t + task::counter, 0);
             set_handler(rdram, ctx, t, 0x802439EC);
@@ -131,7 +131,7 @@ ZEPHR_FUNC void func_80243A78_6107F8(uint8_t* rdram, zephr_context* ctx) {
         if (!missing(player)) store_u16(rdram, player + kind::yaw, static_cast<uint16_t>(load_u16(rdram, player + kind::yaw) - 102));
     }
     if (action_running(rdram, ctx)) return;
-    const uint32_t f = count(rdram, t, task::counter);
+    const uint32_t f = count_frame(rdram, t, task::counter);
     if (f >= 5) return;
     switch (f) {
         case 0:
@@ -163,7 +163,7 @@ ZEPHR_FUNC void func_80243A78_6107F8(uint8_t* rdram, zephr_context* ctx) {
 ZEPHR_FUNC void func_80243D84_610B04(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
     if (action_running(rdram, ctx)) return;
-    switch (count(rdram, t, task::counter)) {
+    switch (count_frame(rdram, t, task::counter)) {
         case 0:
             start_action(rdram, ctx, 4, pose_block(0x1000, 0x04100044, 6.0f));
             break;

@@ -25,8 +25,8 @@ ZEPHR_FUNC void func_802478B4_614634(uint8_t* rdram, zephr_context* ctx) {
     if (!message_idle(rdram, ctx) || !actions_ready(rdram, ctx)) return;
     start_action(rdram, ctx, 2, walk_block(f32_at(rdram, 0x80258CFC), 200.0f, f32_at(rdram, 0x80258D00), 0x1100, 0x0168003E, 1.0f, 0, 120));
     set_camera_block(rdram, six_floats(rdram, 0x80258D04));
-    request_camera_from_block(rdram, ctx, t, 0x80258BD0, 191, 0, 1);
-    play_sound(rdram, ctx, 7);
+    request_camera_from_block(rdram, ctx, section, t, 0x80258BD0, 191, 0, 1);
+    sound(rdram, ctx, 7);
     set_handler(rdram, ctx, t, 0x80247A2C);
 }
 
@@ -35,8 +35,8 @@ ZEPHR_FUNC void func_80247A2C_6147AC(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
     if (action_running(rdram, ctx)) return;
     start_action(rdram, ctx, 3, pose_block(0x1000, 0x03480017, 1.0f, 20));
-    start_message(rdram, ctx, 0x80252A84);
-    play_music(rdram, ctx, 124);
+    start_message(rdram, ctx, section, 0x80252A84);
+    music(rdram, ctx, 124);
     set_handler(rdram, ctx, t, 0x80247AAC);
 }
 
@@ -55,12 +55,12 @@ ZEPHR_FUNC void func_80247AAC_61482C(uint8_t* rdram, zephr_context* ctx) {
 ZEPHR_FUNC void func_80247DA0_614B20(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
     if (!message_idle(rdram, ctx)) return;
-    if (request_camera_from_block(rdram, ctx, t, 0x80258C48, 332, 0, 2, f32_at(rdram, 0x80258D50), not_given) != 0) return;
+    if (request_camera_from_block(rdram, ctx, section, t, 0x80258C48, 332, 0, 2, f32_at(rdram, 0x80258D50), time_not_given) != 0) return;
     set_camera_block(rdram, {f32_at(rdram, 0x80258D54), f32_at(rdram, 0x80258D58), 201.0f, f32_at(rdram, 0x80258D5C),
                              f32_at(rdram, 0x80258D60), f32_at(rdram, 0x80258D64)});
-    request_camera_from_block(rdram, ctx, t, 0x80258C84, 343, 0, 1);
+    request_camera_from_block(rdram, ctx, section, t, 0x80258C84, 343, 0, 1);
     start_action(rdram, ctx, 2, walk_block(f32_at(rdram, 0x80258D68), 188.0f, f32_at(rdram, 0x80258D6C), 0x1100, 0x0168003E, 1.0f, 0, 90));
-    start_message(rdram, ctx, 0x80252B64);
+    start_message(rdram, ctx, section, 0x80252B64);
     set_handler(rdram, ctx, t, 0x80247FA4);
 }
 
@@ -76,7 +76,7 @@ ZEPHR_FUNC void func_8024800C_614D8C(uint8_t* rdram, zephr_context* ctx) {
 ZEPHR_FUNC void func_80248108_614E88(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
     if (!message_idle(rdram, ctx)) return;
-    start_message(rdram, ctx, 0x80252DEC);
+    start_message(rdram, ctx, section, 0x80252DEC);
     set_handler(rdram, ctx, t, 0x8024814C);
 }
 
@@ -85,11 +85,11 @@ ZEPHR_FUNC void func_80248108_614E88(uint8_t* rdram, zephr_context* ctx) {
 ZEPHR_FUNC void func_80248190_614F10(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
     if (camera_toward_player(rdram, ctx, t, f32_at(rdram, 0x80258D7C), 20.0) != 0) return;
-    hold_camera(rdram, ctx, t, 0x80258CC0, 459);
+    hold_camera(rdram, ctx, section, t, 0x80258CC0, 459);
     start_action_without_block(rdram, ctx, 1);
     section17_flag(rdram, ctx, true);
-    play_music(rdram, ctx, 38);
-    play_music(rdram, ctx, 51);
+    music(rdram, ctx, 38);
+    music(rdram, ctx, 51);
     GuestFrame frame(ctx, 0x18);
     call_guest(rdram, ctx, s6::destroy_task, t);
 }

@@ -15,15 +15,15 @@ constexpr uint32_t rest_state = 0x8024C2F4;
 // bank 608
 ZEPHR_FUNC void func_8024BC80_618A00(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
-    if (!bank_ready(rdram, ctx, t)) return;
+    if (!bank_ready(rdram, ctx, t, retire_task)) return;
     if (flag_test(rdram, ctx, 125)) return set_handler(rdram, ctx, t, rest_state);
-    create_scenery_object(rdram, ctx, t, 0x80000C00);
+    create_keyed_scenery(rdram, ctx, t, 0x80000C00);
     const uint32_t made = collect_objects(rdram, ctx, t);
     // The game binds and writes the object unchecked; an object that was not created is left out.
     const uint32_t hidden = collected_object(rdram, made, 0);
-    if (!missing(hidden)) set_object_bank_entry(rdram, ctx, t, 0, 608, 0);
+    if (!missing(hidden)) set_bank_entry(rdram, ctx, t, 0, 608, 0);
     if (const uint32_t r = small_record(rdram, hidden); !missing(r)) {
-        store_u32(rdram, r + kind::render_setup, 0x8017AD28);
+        store_u32(rdram, r + kind::display, 0x8017AD28);
         for (uint32_t axis : {kind::scale_z, kind::scale_y, kind::scale_x}) store_f32(rdram, r + axis, 1.0f);
         store_f32(rdram, r + kind::x, -600.0f);
         store_f32(rdram, r + kind::y, 0.0f);
@@ -44,7 +44,7 @@ ZEPHR_FUNC void func_8024BDE8_618B68(uint8_t* rdram, zephr_context* ctx) {
     if (!flag_test(rdram, ctx, 124)) return;
     flag_clear(rdram, ctx, 0x73);
     flag_clear(rdram, ctx, 0x77);
-    create_child_task(rdram, ctx, t, 0x80253954, 0x8025A2D0);  // scene32_reveal_child_task
+    create_child_task_in(rdram, ctx, t, 0x80253954, 0x8025A2D0);  // scene32_reveal_child_task
     if (const uint32_t shown = object(rdram, objects, 0); !missing(shown)) store_u8(rdram, shown + 0x22, 1);
     if (const uint32_t player = load_u32(rdram, game_state + gs::player_task); !missing(player)) {
         store_f32(rdram, player + task::velocity_x, 0.0f);
@@ -59,7 +59,7 @@ ZEPHR_FUNC void func_8024BDE8_618B68(uint8_t* rdram, zephr_context* ctx) {
 ZEPHR_FUNC void func_8024BE88_618C08(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
     if (!flag_test(rdram, ctx, 0x7D)) return;
-    if (count(rdram, t, task::counter) <= 4) return;
+    if (count_frame(rdram, t, task::counter) <= 4) return;
     {
         GuestFrame frame(ctx, 0x18);
         call_guest(rdram, ctx, LOOKUP_FUNC(s14::set_game_state_half_190_address), uint32_t{2});

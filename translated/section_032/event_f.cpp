@@ -15,7 +15,7 @@ constexpr uint32_t rest_state = 0x8024D898;
 // scene32_event_f_setup(task, objects): once the bank is loaded: idle when played, else the wait
 ZEPHR_FUNC void func_8024D230_619FB0(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
-    if (!bank_ready(rdram, ctx, t)) return;
+    if (!bank_ready(rdram, ctx, t, retire_task)) return;
     if (flag_test(rdram, ctx, played_flag)) return set_handler(rdram, ctx, t, rest_state);
     store_u16(rdram, t + task::counter, 0);
     set_handler(rdram, ctx, t, 0x8024D2A4);
@@ -29,9 +29,9 @@ ZEPHR_FUNC void func_8024D2A4_61A024(uint8_t* rdram, zephr_context* ctx) {
     flag_set(rdram, ctx, played_flag);
     flag_clear(rdram, ctx, 0x73);
     flag_clear(rdram, ctx, 0x77);
-    create_child_task(rdram, ctx, t, 0x802541F4, 0x8025A2E0);  // scene32_event_f_child_task
+    create_child_task_in(rdram, ctx, t, 0x802541F4, 0x8025A2E0);  // scene32_event_f_child_task
     take_player_control(rdram, ctx);
-    start_message(rdram, ctx, 0x802542B0);
+    start_message(rdram, ctx, section, 0x802542B0);
     store_u16(rdram, t + task::counter, 0);
     section17_flag(rdram, ctx, false);
     set_handler(rdram, ctx, t, 0x8024D384);

@@ -37,7 +37,7 @@ ZEPHR_FUNC void func_80241C88_60EA08(uint8_t* rdram, zephr_context* ctx) {
         if (!missing(second)) store_u8(rdram, second + kind::alpha, load_u8(rdram, first + kind::alpha));
     }
     if (action_running(rdram, ctx)) return;
-    play_sound(rdram, ctx, 426);
+    sound(rdram, ctx, 426);
     start_action(rdram, ctx, 3, pose_block(4096, 0x04100044, 1.0f, 10));
     store_u16(rdram, t + task::counter, 0);
     set_handler(rdram, ctx, t, 0x80241D4C);
@@ -46,7 +46,7 @@ ZEPHR_FUNC void func_80241C88_60EA08(uint8_t* rdram, zephr_context* ctx) {
 // scene32_fade_wait_30(task, objects): from the 31st frame, once no action runs, action 4
 ZEPHR_FUNC void func_80241D4C_60EACC(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
-    if (count(rdram, t, task::counter) < 30 || action_running(rdram, ctx)) return;
+    if (count_frame(rdram, t, task::counter) < 30 || action_running(rdram, ctx)) return;
     start_action(rdram, ctx, 4, pose_block(4096, 0x04100044, 6.0f));
     set_handler(rdram, ctx, t, 0x80241DD0);
 }

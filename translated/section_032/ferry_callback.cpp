@@ -63,13 +63,13 @@ ZEPHR_FUNC void func_8024B758_6184D8(uint8_t* rdram, zephr_context* ctx) {
             turn_player_toward_0x1000(rdram, ctx, 0.1f);
             store_f32(rdram, t + 0x94, load_f32(rdram, t + 0x94) + 1.0f);
             if (load_f32(rdram, t + 0x94) >= 30.0f) {
-                request_camera(rdram, ctx, t,
+                request_camera(rdram, ctx, section, t,
                                {0x802593A0, 324, 0, 1, 0.0f,
                                 {f32_at(rdram, 0x80259440), f32_at(rdram, 0x8025943C), f32_at(rdram, 0x80259444)}, 0.0f,
                                 {f32_at(rdram, 0x80259448), f32_at(rdram, 0x8025943C), f32_at(rdram, 0x8025944C)}});
                 store_u8(rdram, t + 0x93, travel_back);
                 store_f32(rdram, t + 0x94, 0.0f);
-                play_sound(rdram, ctx, 290);
+                sound(rdram, ctx, 290);
             }
             break;
         case travel_back: {

@@ -9,10 +9,6 @@ namespace {
 constexpr uint32_t opponent_task = 0x8025A290;  // scene32_fight_opponent_task
 constexpr uint32_t input_block = 0x80089354;
 
-bool fight_records_in_use(uint8_t* rdram, zephr_context* ctx) {
-    GuestFrame frame(ctx, 0x18);
-    return call_guest(rdram, ctx, s11::get_game_state_byte_3a0) != 0;
-}
 }  // namespace
 
 // scene32_fight_place_opponent(task, objects): once the opponent can move, at (-150.0, -470.0, 325.0) facing 1024
@@ -31,18 +27,18 @@ ZEPHR_FUNC void func_80244998_611718(uint8_t* rdram, zephr_context* ctx) {
 // scene32_fight_fade_in(task, objects): on the fifth frame input blocked (2), the fade bytes cleared, a 15-frame black fade
 ZEPHR_FUNC void func_80244AC0_611840(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
-    if (count(rdram, t, task::counter) <= 3) return;
+    if (count_frame(rdram, t, task::counter) <= 3) return;
     store_u16(rdram, input_block, 2);
     store_u8(rdram, game_state + 0x164, 0);
     store_u8(rdram, game_state + 0x15D, 0);
-    black_fade(rdram, ctx, t, 15);
+    black_fade(rdram, ctx, t, 15, 2);
     set_handler(rdram, ctx, t, 0x80244B4C);
 }
 
 // scene32_fight_wait_start(task, objects): once the fight's records are in use, bytes +0xBA2 and +0xBA4 cleared
 ZEPHR_FUNC void func_80244B4C_6118CC(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
-    if (!fight_records_in_use(rdram, ctx)) return;
+    if (fight_mode(rdram, ctx) == 0) return;
     store_u8(rdram, game_state + 0xBA2, 0);
     store_u8(rdram, game_state + 0xBA4, 0);
     set_handler(rdram, ctx, t, 0x80244B94);
@@ -51,7 +47,7 @@ ZEPHR_FUNC void func_80244B4C_6118CC(uint8_t* rdram, zephr_context* ctx) {
 // scene32_fight_wait_end(task, objects): once they are free again, music 38 to 41 and the rest
 ZEPHR_FUNC void func_80244B94_611914(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
-    if (fight_records_in_use(rdram, ctx)) return;
-    for (uint32_t music : {38u, 39u, 40u, 41u}) play_music(rdram, ctx, music);
+    if (fight_mode(rdram, ctx) != 0) return;
+    for (uint32_t id : {38u, 39u, 40u, 41u}) music(rdram, ctx, id);
     set_handler(rdram, ctx, t, 0x80244BF0);
 }

@@ -24,7 +24,7 @@ ZEPHR_FUNC void func_80240C00_60D980(uint8_t* rdram, zephr_context* ctx) {
     if (!player_within(rdram, ctx, 50.0f, f32_at(rdram, 0x802581F4), 8.0f)) return;
     take_player_control(rdram, ctx);
     if (flag_test(rdram, ctx, opened_once_flag)) {
-        request_camera(rdram, ctx, t,
+        request_camera(rdram, ctx, section, t,
                        {0x80258050, 237, 0, 1, 0.0f,
                         {f32_at(rdram, 0x802581F8), f32_at(rdram, 0x802581FC), f32_at(rdram, 0x80258200)}, 0.0f,
                         {f32_at(rdram, 0x80258204), f32_at(rdram, 0x80258208), 450.0f}});
@@ -32,7 +32,7 @@ ZEPHR_FUNC void func_80240C00_60D980(uint8_t* rdram, zephr_context* ctx) {
         set_handler(rdram, ctx, t, pushed_back);
         return;
     }
-    request_camera(rdram, ctx, t,
+    request_camera(rdram, ctx, section, t,
                    {0x8025808C, 246, 0, 1, 0.0f, {21.0f, f32_at(rdram, 0x8025820C), f32_at(rdram, 0x80258210)}, 0.0f,
                     {48.5f, 16.5f, f32_at(rdram, 0x80258214)}});
     const uint32_t player = player_record(rdram);
@@ -53,7 +53,7 @@ ZEPHR_FUNC void func_80240E14_60DB94(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
     const uint32_t objects = arg_u32(ctx, 1);
     if (!actions_ready(rdram, ctx)) return;
-    const uint32_t c = count(rdram, t, task::counter);
+    const uint32_t c = count_frame(rdram, t, task::counter);
     if (c == 22) {
         const uint32_t player = player_record(rdram);
         if (!missing(player)) {
@@ -67,18 +67,18 @@ ZEPHR_FUNC void func_80240E14_60DB94(uint8_t* rdram, zephr_context* ctx) {
     if (c >= 22 && static_cast<uint32_t>(take_action_result(rdram, ctx)) == action_finished)
         start_action(rdram, ctx, 3, pose_block(0, 0x01680041, 1.0f, 20));
     if (c < 15) return;
-    if (c == 15) play_sound(rdram, ctx, 331);
+    if (c == 15) sound(rdram, ctx, 331);
     const uint32_t left = small_record(rdram, object(rdram, objects, 0));
     const uint32_t right = small_record(rdram, object(rdram, objects, 1));
     if (!missing(left)) store_u16(rdram, left + kind::yaw, static_cast<uint16_t>(load_u16(rdram, left + kind::yaw) - leaf_step));
     if (!missing(right)) store_u16(rdram, right + kind::yaw, static_cast<uint16_t>(load_u16(rdram, right + kind::yaw) + leaf_step));
     if (static_cast<double>(c) == f64_at(rdram, 0x80258220)) {
-        request_camera(rdram, ctx, t,
+        request_camera(rdram, ctx, section, t,
                        {0x802580C8, 309, 0, 1, 0.0f, {f32_at(rdram, 0x80258228), 30.0f, f32_at(rdram, 0x8025822C)}, 0.0f,
                         {f32_at(rdram, 0x80258230), 28.5f, 450.0f}});
     }
     if (c == 46) {
-        request_camera(rdram, ctx, t,
+        request_camera(rdram, ctx, section, t,
                        {0x80258104, 315, 0, 2, f32_at(rdram, 0x80258234),
                         {f32_at(rdram, 0x80258238), f32_at(rdram, 0x8025823C), f32_at(rdram, 0x80258240)},
                         f32_at(rdram, 0x80258244), {f32_at(rdram, 0x80258248), f32_at(rdram, 0x8025824C), 450.0f}});
@@ -94,7 +94,7 @@ ZEPHR_FUNC void func_80240E14_60DB94(uint8_t* rdram, zephr_context* ctx) {
 ZEPHR_FUNC void func_802412F8_60E078(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
     if (camera_toward_player(rdram, ctx, t, f32_at(rdram, 0x80258280)) != 0) return;
-    hold_camera(rdram, ctx, t, 0x802581B8, 369);
+    hold_camera(rdram, ctx, section, t, 0x802581B8, 369);
     start_action_without_block(rdram, ctx, 1);
     set_handler(rdram, ctx, t, gate_wait_for_player);
 }

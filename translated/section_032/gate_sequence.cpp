@@ -18,7 +18,7 @@ constexpr uint32_t action_finished = 4;
 ZEPHR_FUNC void func_80245588_612308(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
     if (!actions_ready(rdram, ctx)) return;
-    const uint32_t c = count(rdram, t, task::counter);
+    const uint32_t c = count_frame(rdram, t, task::counter);
     if (c < 12) return;
     if (c == 12) {
         start_action(rdram, ctx, 2,
@@ -27,9 +27,9 @@ ZEPHR_FUNC void func_80245588_612308(uint8_t* rdram, zephr_context* ctx) {
     if (static_cast<uint32_t>(take_action_result(rdram, ctx)) != action_finished) return;
     start_action(rdram, ctx, 3, pose_block(4096, 0x01680041, 1.0f, 10));
     set_camera_block(rdram, six_floats(rdram, 0x80258AB0));
-    request_camera_from_block(rdram, ctx, t, 0x802587C0, 588, 0, 1);
+    request_camera_from_block(rdram, ctx, section, t, 0x802587C0, 588, 0, 1);
     store_u16(rdram, t + task::counter, 0);
-    play_sound(rdram, ctx, 7);
+    sound(rdram, ctx, 7);
     set_handler(rdram, ctx, t, 0x80245758);
 }
 
@@ -71,7 +71,7 @@ ZEPHR_FUNC void func_80245C60_6129E0(uint8_t* rdram, zephr_context* ctx) {
 // and the panels' start speed
 ZEPHR_FUNC void func_80245E8C_612C0C(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
-    const uint32_t d = count(rdram, t, task::counter);
+    const uint32_t d = count_frame(rdram, t, task::counter);
     if (d == 30) {
         flag_set(rdram, ctx, 115);
         start_action(rdram, ctx, 5, pose_block(0x1100, 0x01680041, 1.0f, 10));
@@ -80,7 +80,7 @@ ZEPHR_FUNC void func_80245E8C_612C0C(uint8_t* rdram, zephr_context* ctx) {
     flag_clear(rdram, ctx, 115);
     set_camera_block(rdram, {-330.0f, f32_at(rdram, 0x80258B38), f32_at(rdram, 0x80258B3C), f32_at(rdram, 0x80258B40),
                              f32_at(rdram, 0x80258B44), f32_at(rdram, 0x80258B48)});
-    request_camera_from_block(rdram, ctx, t, 0x80258940, 823, 0, 1);
+    request_camera_from_block(rdram, ctx, section, t, 0x80258940, 823, 0, 1);
     store_u16(rdram, t + task::counter, 0);
     store_f32(rdram, t + 0x40, f32_at(rdram, 0x80258B4C));
     set_handler(rdram, ctx, t, 0x80246020);
@@ -91,9 +91,9 @@ ZEPHR_FUNC void func_80245E8C_612C0C(uint8_t* rdram, zephr_context* ctx) {
 ZEPHR_FUNC void func_80246020_612DA0(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
     const uint32_t objects = arg_u32(ctx, 1);
-    const uint32_t b = count(rdram, t, task::counter);
+    const uint32_t b = count_frame(rdram, t, task::counter);
     if (b < 15) return;
-    if (b == 15) play_sound(rdram, ctx, 441);
+    if (b == 15) sound(rdram, ctx, 441);
     const float s = load_f32(rdram, t + 0x40);
     const uint32_t panel3 = small_record(rdram, object(rdram, objects, 3));
     const uint32_t panel4 = small_record(rdram, object(rdram, objects, 4));
@@ -105,7 +105,7 @@ ZEPHR_FUNC void func_80246020_612DA0(uint8_t* rdram, zephr_context* ctx) {
     store_f32(rdram, t + 0x40, speed);
     if (!(f64_at(rdram, 0x80258B58) > static_cast<double>(speed))) return;
     set_camera_block(rdram, six_floats(rdram, 0x80258B60));
-    request_camera_from_block(rdram, ctx, t, 0x80258980, 861, 0, 1);
+    request_camera_from_block(rdram, ctx, section, t, 0x80258980, 861, 0, 1);
     store_u16(rdram, t + task::counter, 0);
     store_u32(rdram, t + 0x44, word_at(rdram, 0x80258B78));
     set_handler(rdram, ctx, t, 0x802461CC);
@@ -116,11 +116,11 @@ ZEPHR_FUNC void func_80246020_612DA0(uint8_t* rdram, zephr_context* ctx) {
 ZEPHR_FUNC void func_802463EC_61316C(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
     if (camera_toward_player(rdram, ctx, t, f32_at(rdram, 0x80258BA0)) != 0) return;
-    hold_camera(rdram, ctx, t, 0x802589C0, 935);
+    hold_camera(rdram, ctx, section, t, 0x802589C0, 935);
     start_action_without_block(rdram, ctx, 1);
     section17_flag(rdram, ctx, true);
-    play_music(rdram, ctx, 38);
-    play_music(rdram, ctx, 49);
+    music(rdram, ctx, 38);
+    music(rdram, ctx, 49);
     set_handler(rdram, ctx, t, 0x802453F0);
 }
 

@@ -1,6 +1,6 @@
-// The guide actor's legs: touching a point of the data ends a leg, a new
-// part target starts the next; messages and a camera cut between them, and
-// flag 115 when the guide is done.
+// The guide actor's legs: the blend to a motion record of the data ends a leg,
+// that motion set on every part starts the next; messages and a camera cut
+// between them, and flag 115 when the guide is done.
 #include "scene32_access.h"
 
 using namespace velquora::scene32;
@@ -9,9 +9,9 @@ using namespace velquora::scene32;
 ZEPHR_FUNC void func_80242A54_60F7D4(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
     const uint32_t objects = arg_u32(ctx, 1);
-    if (!touches_point(rdram, ctx, t, objects, 0x802520D4, 20) || !message_idle(rdram, ctx)) return;
-    set_part_target(rdram, ctx, objects, 0x802520D4);
-    start_message(rdram, ctx, 0x802521D8);
+    if (!blend_to_motion_ended(rdram, ctx, t, objects, own(0x802520D4), 20) || !message_idle(rdram, ctx)) return;
+    set_parts_motion(rdram, ctx, objects, own(0x802520D4));
+    start_message(rdram, ctx, section, 0x802521D8);
     set_handler(rdram, ctx, t, 0x80242B14);
 }
 
@@ -21,7 +21,7 @@ ZEPHR_FUNC void func_80242C3C_60F9BC(uint8_t* rdram, zephr_context* ctx) {
     if (!message_idle(rdram, ctx)) return;
     set_camera_block(rdram, {f32_at(rdram, 0x80258614), f32_at(rdram, 0x80258618), f32_at(rdram, 0x8025861C),
                              f32_at(rdram, 0x80258620), 16.5f, f32_at(rdram, 0x80258624)});
-    request_camera_from_block(rdram, ctx, t, 0x802584D0, 964, 0, 1);
+    request_camera_from_block(rdram, ctx, section, t, 0x802584D0, 964, 0, 1);
     store_u16(rdram, t + task::work_90, 0);
     set_handler(rdram, ctx, t, 0x80242D48);
 }
@@ -29,8 +29,8 @@ ZEPHR_FUNC void func_80242C3C_60F9BC(uint8_t* rdram, zephr_context* ctx) {
 // scene32_guide_pause_retarget(task, objects): from the 31st frame the next leg (0x802520E0)
 ZEPHR_FUNC void func_80242D48_60FAC8(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
-    if (count(rdram, t, task::work_90) < 30) return;
-    set_part_target(rdram, ctx, arg_u32(ctx, 1), 0x802520E0);
+    if (count_frame(rdram, t, task::work_90) < 30) return;
+    set_parts_motion(rdram, ctx, arg_u32(ctx, 1), own(0x802520E0));
     store_u16(rdram, t + task::work_90, 0);
     set_handler(rdram, ctx, t, 0x80242DCC);
 }
@@ -44,8 +44,8 @@ ZEPHR_FUNC void func_80242F38_60FCB8(uint8_t* rdram, zephr_context* ctx) {
         store_f32(rdram, root + kind::y, 0.0f);
         store_u16(rdram, root + kind::yaw, 7850);
     }
-    if (!touches_point(rdram, ctx, t, objects, 0x802520F8, 30) || !message_idle(rdram, ctx)) return;
-    start_message(rdram, ctx, 0x80252320);
+    if (!blend_to_motion_ended(rdram, ctx, t, objects, own(0x802520F8), 30) || !message_idle(rdram, ctx)) return;
+    start_message(rdram, ctx, section, 0x80252320);
     set_handler(rdram, ctx, t, 0x80242FE8);
 }
 
@@ -53,8 +53,8 @@ ZEPHR_FUNC void func_80242F38_60FCB8(uint8_t* rdram, zephr_context* ctx) {
 ZEPHR_FUNC void func_80243020_60FDA0(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
     const uint32_t objects = arg_u32(ctx, 1);
-    if (!touches_point(rdram, ctx, t, objects, 0x802520F8, 15) || !message_idle(rdram, ctx)) return;
-    set_part_target(rdram, ctx, objects, 0x802520F8);
+    if (!blend_to_motion_ended(rdram, ctx, t, objects, own(0x802520F8), 15) || !message_idle(rdram, ctx)) return;
+    set_parts_motion(rdram, ctx, objects, own(0x802520F8));
     set_handler(rdram, ctx, t, 0x802430D4);
 }
 
@@ -62,12 +62,12 @@ ZEPHR_FUNC void func_80243020_60FDA0(uint8_t* rdram, zephr_context* ctx) {
 ZEPHR_FUNC void func_8024315C_60FEDC(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
     const uint32_t objects = arg_u32(ctx, 1);
-    if (count(rdram, t, task::work_90) < 30) return;
-    if (!model_contact(rdram, ctx, t, objects)) return;
-    set_part_target(rdram, ctx, objects, 0x80252110);
-    start_message(rdram, ctx, 0x80252378);
+    if (count_frame(rdram, t, task::work_90) < 30) return;
+    if (!animate_model_ended(rdram, ctx, t, objects)) return;
+    set_parts_motion(rdram, ctx, objects, own(0x80252110));
+    start_message(rdram, ctx, section, 0x80252378);
     set_handler(rdram, ctx, t, 0x80243200);
 }
 
 // scene32_guide_touch_flag(task, objects): on contact flag 115, then the empty state
-ZEPHR_FUNC void func_80243200_60FF80(uint8_t* rdram, zephr_context* ctx) { raise_flag_on_contact(rdram, ctx, 115, 0x8024324C); }
+ZEPHR_FUNC void func_80243200_60FF80(uint8_t* rdram, zephr_context* ctx) { raise_flag_when_animation_ends(rdram, ctx, 115, 0x8024324C); }

@@ -15,25 +15,17 @@ constexpr uint32_t guide_task = 0x8025A2E4;  // scene32_guide_task
 constexpr uint32_t later_stops = 0x8024DFA4;
 
 uint32_t guide(const uint8_t* rdram) { return load_u32(rdram, own(guide_task)); }
-void send_guide(uint8_t* rdram, zephr_context* ctx, uint32_t point) {
-    GuestFrame frame(ctx, 0x18);
-    call_guest(rdram, ctx, s11::actor_play_animation, guide(rdram), own(point));
-}
-bool guide_moving(uint8_t* rdram, zephr_context* ctx) {
-    GuestFrame frame(ctx, 0x18);
-    return call_guest(rdram, ctx, s11::actor_animation_running, guide(rdram)) != 0;
-}
 // The start of a stop: the guide standing and no message shown; then the counter (old value given, old + 1 stored).
 // Counts from `stops` on, past the game's jump table, only count.
 bool next_stop(uint8_t* rdram, zephr_context* ctx, uint32_t t, uint32_t stops, uint32_t& c) {
-    if (guide_moving(rdram, ctx) || !message_idle(rdram, ctx)) return false;
-    c = count(rdram, t, task::work_90);
+    if (actor_moving(rdram, ctx, guide(rdram)) || !message_idle(rdram, ctx)) return false;
+    c = count_frame(rdram, t, task::work_90);
     return c < stops;
 }
 // The stop of the route where both entries join it: the message and the guide sent on, then the later stops.
 void join_later_stops(uint8_t* rdram, zephr_context* ctx, uint32_t t) {
-    start_message(rdram, ctx, 0x802545D4);
-    send_guide(rdram, ctx, 0x8025422C);
+    start_message(rdram, ctx, section, 0x802545D4);
+    send_actor(rdram, ctx, guide(rdram), 0x8025422C);
     store_u16(rdram, t + task::work_90, 0);
     set_handler(rdram, ctx, t, later_stops);
 }
@@ -43,15 +35,15 @@ void join_later_stops(uint8_t* rdram, zephr_context* ctx, uint32_t t) {
 // scene32_guide_spawn(task, objects): the marker object (bank 3 entry 1) and the guide
 ZEPHR_FUNC void func_8024D8A4_61A624(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
-    create_scenery_object(rdram, ctx, t, 0x80000C00);
+    create_keyed_scenery(rdram, ctx, t, 0x80000C00);
     {
         GuestFrame frame(ctx, 0x18);
         call_guest(rdram, ctx, s6::collect_task_objects, t);
     }
-    set_object_bank_entry(rdram, ctx, t, 0, 3, 1);
+    set_bank_entry(rdram, ctx, t, 0, 3, 1);
     if (const uint32_t record = small_record(rdram, object(rdram, object_array, 0)); !missing(record)) {
-        store_u32(rdram, record + kind::render_setup, own(0x80254260));
-        store_u32(rdram, record + kind::render_flags, 0x100);
+        store_u32(rdram, record + kind::display, own(0x80254260));
+        store_u32(rdram, record + kind::flags, 0x100);
         store_f32(rdram, record + kind::x, -600.0f);
         store_f32(rdram, record + kind::y, 0.0f);
         store_f32(rdram, record + kind::z, -20.0f);
@@ -78,7 +70,7 @@ ZEPHR_FUNC void func_8024DA04_61A784(uint8_t* rdram, zephr_context* ctx) {
                    std::bit_cast<float>(0x42DD6666u));
         call_guest(rdram, ctx, s11::set_task_yaw, g, uint32_t{4096});
     }
-    send_guide(rdram, ctx, 0x80254208);
+    send_actor(rdram, ctx, guide(rdram), 0x80254208);
     store_u16(rdram, t + task::work_90, 0);
     set_handler(rdram, ctx, t, 0x8024DA8C);
 }
@@ -111,7 +103,7 @@ ZEPHR_FUNC void func_8024DB10_61A890(uint8_t* rdram, zephr_context* ctx) {
 // scene32_guide_flash_wait(task, objects): on the 24th call a 20-frame white fade (mode 1)
 ZEPHR_FUNC void func_8024DD24_61AAA4(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
-    if (count(rdram, t, task::work_90) <= 22) return;
+    if (count_frame(rdram, t, task::work_90) <= 22) return;
     white_fade(rdram, ctx, t, 20, 1);
     store_u16(rdram, t + task::work_90, 0);
     set_handler(rdram, ctx, t, 0x8024DDA0);
@@ -120,7 +112,7 @@ ZEPHR_FUNC void func_8024DD24_61AAA4(uint8_t* rdram, zephr_context* ctx) {
 // scene32_guide_flash_camera(task, objects): on the 26th call the new colours, a fixed view and an 8-frame fade back
 ZEPHR_FUNC void func_8024DDA0_61AB20(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
-    if (count(rdram, t, task::work_90) <= 24) return;
+    if (count_frame(rdram, t, task::work_90) <= 24) return;
     // Only the nine colour bytes +0xF20..+0xF28 are written, as the steps list them.
     const uint8_t colours[9] = {117, 108, 64, 255, 176, 128, 0, 64, 0};
     for (uint32_t i = 0; i < 9; ++i) store_u8(rdram, game_state + 0xF20 + i, colours[i]);
@@ -133,7 +125,7 @@ ZEPHR_FUNC void func_8024DDA0_61AB20(uint8_t* rdram, zephr_context* ctx) {
 // scene32_guide_flash_resume(task, objects): on the 29th call the route rejoined
 ZEPHR_FUNC void func_8024DF34_61ACB4(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
-    if (count(rdram, t, task::work_90) > 27) join_later_stops(rdram, ctx, t);
+    if (count_frame(rdram, t, task::work_90) > 27) join_later_stops(rdram, ctx, t);
 }
 
 // func_8024DFA4_61AD24(task, objects): with the guide standing and no message, seven stops by the counter, the last
@@ -164,8 +156,8 @@ ZEPHR_FUNC void func_8024E2BC_61B03C(uint8_t* rdram, zephr_context* ctx) {
         GuestFrame frame(ctx, 0x18);
         call_guest(rdram, ctx, s11::add_task_yaw, guide(rdram), uint32_t{113});
     }
-    if (guide_moving(rdram, ctx)) return;
-    send_guide(rdram, ctx, 0x80254250);
+    if (actor_moving(rdram, ctx, guide(rdram))) return;
+    send_actor(rdram, ctx, guide(rdram), 0x80254250);
     store_u16(rdram, t + task::work_90, 0);
     set_handler(rdram, ctx, t, 0x8024E324);
 }
@@ -181,7 +173,7 @@ ZEPHR_FUNC void func_8024E324_61B0A4(uint8_t* rdram, zephr_context* ctx) {
         GuestFrame frame(ctx, 0x18);
         call_guest(rdram, ctx, s11::add_task_yaw, g, uint32_t{113});
     }
-    if (count(rdram, t, task::work_90) < 60) return;
+    if (count_frame(rdram, t, task::work_90) < 60) return;
     on_actor(rdram, ctx, s11::start_task_removal, g);
     flag_set(rdram, ctx, 0x77);
     on_actor(rdram, ctx, s6::destroy_task, t);

@@ -27,7 +27,7 @@ constexpr uint32_t q3 = 0x802529C4;
 constexpr uint32_t actor45_leave = 0x8024770C;
 
 void near_sound(uint8_t* rdram, zephr_context* ctx) {
-    if (camera_eye_near(rdram)) play_sound(rdram, ctx, 437);
+    if (camera_eye_near(rdram)) sound(rdram, ctx, 437);
 }
 void reset_parts(uint8_t* rdram, zephr_context* ctx, uint32_t t, uint32_t objects) {
     GuestFrame frame(ctx, 0x18);
@@ -37,8 +37,8 @@ void reset_parts(uint8_t* rdram, zephr_context* ctx, uint32_t t, uint32_t object
 // values set, the near sound, then `next`. True in that frame.
 bool blend_after_30(uint8_t* rdram, zephr_context* ctx, uint32_t t, uint32_t vector, uint32_t frames, uint32_t next) {
     const uint32_t objects = arg_u32(ctx, 1);
-    if (count(rdram, t, task::work_90) < 30) return false;
-    if (!reach_and_retarget(rdram, ctx, t, objects, vector, frames)) return false;
+    if (count_frame(rdram, t, task::work_90) < 30) return false;
+    if (!blend_then_set_motion(rdram, ctx, t, objects, own(vector), frames)) return false;
     near_sound(rdram, ctx);
     set_handler(rdram, ctx, t, next);
     return true;
@@ -50,7 +50,7 @@ void leave_on_actor_flag(uint8_t* rdram, zephr_context* ctx, uint32_t t) {
 // The type-45 actor's move to a part value (blend of 10 frames): on completion the part values set, then `next`; the
 // flag test follows.
 bool pace_to(uint8_t* rdram, zephr_context* ctx, uint32_t t, uint32_t vector, uint32_t next) {
-    const bool arrived = reach_and_retarget(rdram, ctx, t, arg_u32(ctx, 1), vector, 10);
+    const bool arrived = blend_then_set_motion(rdram, ctx, t, arg_u32(ctx, 1), own(vector), 10);
     if (arrived) set_handler(rdram, ctx, t, next);
     return arrived;
 }
@@ -59,7 +59,7 @@ bool pace_to(uint8_t* rdram, zephr_context* ctx, uint32_t t, uint32_t vector, ui
 
 // scene32_spawn_lift_actor48(task) -> the actor's task, or 0
 ZEPHR_FUNC void func_8024666C_6133EC(uint8_t* rdram, zephr_context* ctx) {
-    return_s32(ctx, become_actor(rdram, ctx, arg_u32(ctx, 0), 48, 0x802466A4));
+    return_s32(ctx, become_actor(rdram, ctx, arg_u32(ctx, 0), 48, 0, 4, own(0x802466A4)));
 }
 
 // scene32_lift_actor48_place(task, objects): beside the platform, facing 4096, the first part values
@@ -72,10 +72,10 @@ ZEPHR_FUNC void func_802466A4_613424(uint8_t* rdram, zephr_context* ctx) {
 ZEPHR_FUNC void func_80246760_6134E0(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
     const uint32_t objects = arg_u32(ctx, 1);
-    if (!model_contact(rdram, ctx, t, objects)) return;
-    if (count(rdram, t, task::work_90) >= 2) return;
-    set_part_target(rdram, ctx, objects, p2);
-    play_sound(rdram, ctx, 1639);
+    if (!animate_model_ended(rdram, ctx, t, objects)) return;
+    if (count_frame(rdram, t, task::work_90) >= 2) return;
+    set_parts_motion(rdram, ctx, objects, own(p2));
+    sound(rdram, ctx, 1639);
     set_handler(rdram, ctx, t, 0x802467FC);
 }
 
@@ -83,15 +83,15 @@ ZEPHR_FUNC void func_80246760_6134E0(uint8_t* rdram, zephr_context* ctx) {
 ZEPHR_FUNC void func_802467FC_61357C(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
     const uint32_t objects = arg_u32(ctx, 1);
-    if (!model_contact(rdram, ctx, t, objects)) return;
-    set_part_target(rdram, ctx, objects, p3);
+    if (!animate_model_ended(rdram, ctx, t, objects)) return;
+    set_parts_motion(rdram, ctx, objects, own(p3));
     set_handler(rdram, ctx, t, 0x80246874);
 }
 
 // scene32_lift_actor48_wait_motion_end(task, objects): on the motion's end the return blend, its counter cleared
 ZEPHR_FUNC void func_802469F8_613778(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
-    if (!model_contact(rdram, ctx, t, arg_u32(ctx, 1))) return;
+    if (!animate_model_ended(rdram, ctx, t, arg_u32(ctx, 1))) return;
     store_u16(rdram, t + task::work_90, 0);
     set_handler(rdram, ctx, t, 0x80246A44);
 }
@@ -106,14 +106,14 @@ ZEPHR_FUNC void func_80246A44_6137C4(uint8_t* rdram, zephr_context* ctx) {
 ZEPHR_FUNC void func_80246B38_6138B8(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
     const uint32_t objects = arg_u32(ctx, 1);
-    if (!model_contact(rdram, ctx, t, objects)) return;
+    if (!animate_model_ended(rdram, ctx, t, objects)) return;
     if (!consume_flag(rdram, ctx, go_flag)) {
-        set_part_target(rdram, ctx, objects, p1);
+        set_parts_motion(rdram, ctx, objects, own(p1));
         return near_sound(rdram, ctx);
     }
     store_u16(rdram, t + task::work_90, 0);
     reset_parts(rdram, ctx, t, objects);
-    play_sound(rdram, ctx, 1639);
+    sound(rdram, ctx, 1639);
     set_handler(rdram, ctx, t, 0x80246C20);
 }
 
@@ -121,9 +121,9 @@ ZEPHR_FUNC void func_80246B38_6138B8(uint8_t* rdram, zephr_context* ctx) {
 ZEPHR_FUNC void func_80246C20_6139A0(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
     const uint32_t objects = arg_u32(ctx, 1);
-    touches_point(rdram, ctx, t, objects, p5, 15);  // its answer is not used
-    if (count(rdram, t, task::work_90) < 30) return;
-    set_part_target(rdram, ctx, objects, p4);
+    blend_to_motion_ended(rdram, ctx, t, objects, own(p5), 15);  // its answer is not used
+    if (count_frame(rdram, t, task::work_90) < 30) return;
+    set_parts_motion(rdram, ctx, objects, own(p4));
     set_handler(rdram, ctx, t, 0x80246CDC);
 }
 
@@ -131,7 +131,7 @@ ZEPHR_FUNC void func_80246C20_6139A0(uint8_t* rdram, zephr_context* ctx) {
 ZEPHR_FUNC void func_80246CDC_613A5C(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
     const uint32_t objects = arg_u32(ctx, 1);
-    if (!model_contact(rdram, ctx, t, objects)) return;
+    if (!animate_model_ended(rdram, ctx, t, objects)) return;
     store_u16(rdram, t + task::work_90, 0);
     reset_parts(rdram, ctx, t, objects);
     set_handler(rdram, ctx, t, 0x80246D34);
@@ -146,7 +146,7 @@ ZEPHR_FUNC void func_80246D34_613AB4(uint8_t* rdram, zephr_context* ctx) {
 // scene32_lift_actor48_hold_signal(task, objects): blends toward P1 every frame; flag 0x73 leads on
 ZEPHR_FUNC void func_80246EB8_613C38(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
-    touches_point(rdram, ctx, t, arg_u32(ctx, 1), p1, 15);  // its answer is not used
+    blend_to_motion_ended(rdram, ctx, t, arg_u32(ctx, 1), own(p1), 15);  // its answer is not used
     if (!consume_flag(rdram, ctx, go_flag)) return;
     store_u16(rdram, t + task::work_90, 0);
     set_handler(rdram, ctx, t, 0x80246F44);
@@ -154,7 +154,7 @@ ZEPHR_FUNC void func_80246EB8_613C38(uint8_t* rdram, zephr_context* ctx) {
 
 // scene32_spawn_lift_actor45(task) -> the actor's task, or 0
 ZEPHR_FUNC void func_8024714C_613ECC(uint8_t* rdram, zephr_context* ctx) {
-    return_s32(ctx, become_actor(rdram, ctx, arg_u32(ctx, 0), 45, 0x80247184));
+    return_s32(ctx, become_actor(rdram, ctx, arg_u32(ctx, 0), 45, 0, 4, own(0x80247184)));
 }
 
 // scene32_lift_actor45_wait_signal(task, objects): flag 0x77 starts the actor
@@ -167,7 +167,7 @@ ZEPHR_FUNC void func_8024723C_613FBC(uint8_t* rdram, zephr_context* ctx) {
 ZEPHR_FUNC void func_80247284_614004(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
     const uint32_t objects = arg_u32(ctx, 1);
-    if (!model_contact(rdram, ctx, t, objects)) return;
+    if (!animate_model_ended(rdram, ctx, t, objects)) return;
     reset_parts(rdram, ctx, t, objects);
     set_handler(rdram, ctx, t, 0x802472D4);
 }
@@ -185,10 +185,10 @@ ZEPHR_FUNC void func_80247568_6142E8(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
     const uint32_t objects = arg_u32(ctx, 1);
     if (camera_eye_near(rdram)) {
-        const uint32_t c = count(rdram, t, task::counter);
-        if (c == 42 || c == 54 || c == 72) play_sound(rdram, ctx, 439);
+        const uint32_t c = count_frame(rdram, t, task::counter);
+        if (c == 42 || c == 54 || c == 72) sound(rdram, ctx, 439);
     }
-    if (model_contact(rdram, ctx, t, objects)) {
+    if (animate_model_ended(rdram, ctx, t, objects)) {
         reset_parts(rdram, ctx, t, objects);
         set_handler(rdram, ctx, t, 0x8024763C);
     }
@@ -204,5 +204,5 @@ ZEPHR_FUNC void func_8024763C_6143BC(uint8_t* rdram, zephr_context* ctx) {
 
 // scene32_lift_actor45_collide(task, objects): the last state: the model keeps moving
 ZEPHR_FUNC void func_802477B0_614530(uint8_t* rdram, zephr_context* ctx) {
-    model_contact(rdram, ctx, arg_u32(ctx, 0), arg_u32(ctx, 1));
+    animate_model_ended(rdram, ctx, arg_u32(ctx, 0), arg_u32(ctx, 1));
 }

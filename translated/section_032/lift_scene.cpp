@@ -59,7 +59,7 @@ void fill_lift_object(uint8_t* rdram, zephr_context* ctx, uint32_t t, uint32_t o
     const uint32_t record = small_record(rdram, object_address);
     if (missing(record)) return;
     if (o.fill == Fill::plain) {
-        store_u32(rdram, record + kind::render_setup, plain_setup);
+        store_u32(rdram, record + kind::display, plain_setup);
         store_f32(rdram, record + kind::x, p.x + o.dx);
         store_f32(rdram, record + kind::y, p.y);
         store_f32(rdram, record + kind::z, p.z);
@@ -69,7 +69,7 @@ void fill_lift_object(uint8_t* rdram, zephr_context* ctx, uint32_t t, uint32_t o
     }
     // The light column: a set-up record of the module, its height scaled by the growth.
     const float h = load_f32(rdram, t + growth);
-    store_u32(rdram, record + kind::render_setup, own(0x802529E0) | 0x40000000);
+    store_u32(rdram, record + kind::display, own(0x802529E0) | 0x40000000);
     store_f32(rdram, record + kind::x, p.x);
     store_f32(rdram, record + kind::y, plus(p.y, 9.5));
     store_f32(rdram, record + kind::z, p.z);
@@ -77,7 +77,7 @@ void fill_lift_object(uint8_t* rdram, zephr_context* ctx, uint32_t t, uint32_t o
     store_f32(rdram, record + kind::scale_y, scaled(h, f64_at(rdram, 0x80258A70)));
     store_f32(rdram, record + kind::scale_z, f32_at(rdram, 0x80258A68));
     for (uint32_t angle : {0x10u, 0x12u, 0x14u}) store_u16(rdram, record + angle, 0);
-    store_u32(rdram, record + kind::render_flags, load_u32(rdram, record + kind::render_flags) | 0x100);
+    store_u32(rdram, record + kind::flags, load_u32(rdram, record + kind::flags) | 0x100);
     const uint8_t colour[4] = {0, 255, 255, 128};
     for (uint32_t i = 0; i < 4; ++i) store_u8(rdram, record + 0x48 + i, colour[i]);
 }
@@ -88,19 +88,19 @@ void fill_lift_object(uint8_t* rdram, zephr_context* ctx, uint32_t t, uint32_t o
 // two child tasks, the platform's place and growth, its eight objects, and the wait for the player
 ZEPHR_FUNC void func_80244C10_611990(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
-    if (!bank_ready(rdram, ctx, t)) return;
+    if (!bank_ready(rdram, ctx, t, retire_task)) return;
     if (flag_test(rdram, ctx, played_flag)) return set_handler(rdram, ctx, t, lift_idle);
-    create_child_task(rdram, ctx, t, 0x80252924, child_a);
-    create_child_task(rdram, ctx, t, 0x80252938, child_b);
+    create_child_task_in(rdram, ctx, t, 0x80252924, child_a);
+    create_child_task_in(rdram, ctx, t, 0x80252938, child_b);
     store_f32(rdram, t + platform_x, -300.0f);
     store_f32(rdram, t + platform_y, -125.0f);
     store_f32(rdram, t + platform_z, 378.0f);
     store_u32(rdram, t + growth, word_at(rdram, 0x80258A5C));
-    for (const LiftObject& o : lift_objects) create_scenery_object(rdram, ctx, t, o.sort_key);
+    for (const LiftObject& o : lift_objects) create_keyed_scenery(rdram, ctx, t, o.sort_key);
     // Objects the pools could not give are left out: the array's entries past the collected ones are stale.
     const uint32_t n = collect_objects(rdram, ctx, t);
     for (uint32_t i = 0; i < n && i < 8; ++i) {
-        set_object_bank_entry(rdram, ctx, t, i, lift_objects[i].bank, lift_objects[i].entry);
+        set_bank_entry(rdram, ctx, t, i, lift_objects[i].bank, lift_objects[i].entry);
         fill_lift_object(rdram, ctx, t, object(rdram, object_array, i), lift_objects[i]);
     }
     flag_clear(rdram, ctx, go_flag);
@@ -119,7 +119,7 @@ ZEPHR_FUNC void func_802453FC_61217C(uint8_t* rdram, zephr_context* ctx) {
     flag_set(rdram, ctx, played_flag);
     take_player_control(rdram, ctx);
     set_camera_block(rdram, six_floats(rdram, 0x80258A90));
-    request_camera_from_block(rdram, ctx, t, 0x80258780, 536, 0, 1);
+    request_camera_from_block(rdram, ctx, section, t, 0x80258780, 536, 0, 1);
     section17_flag(rdram, ctx, false);
     store_u16(rdram, t + task::counter, 0);
     set_handler(rdram, ctx, t, lift_walk_in);
@@ -129,7 +129,7 @@ ZEPHR_FUNC void func_802453FC_61217C(uint8_t* rdram, zephr_context* ctx) {
 // flag 0x77; from frame 111 the camera's move, and on its arrival the pause
 ZEPHR_FUNC void func_80245758_6124D8(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
-    const uint32_t c = count(rdram, t, task::counter);
+    const uint32_t c = count_frame(rdram, t, task::counter);
     if (c == 0) {
         const uint32_t player = player_record(rdram);
         if (!missing(player)) {
@@ -141,14 +141,14 @@ ZEPHR_FUNC void func_80245758_6124D8(uint8_t* rdram, zephr_context* ctx) {
     if (c == 50) {
         set_camera_block(rdram, {f32_at(rdram, 0x80258AD0), f32_at(rdram, 0x80258AD4), f32_at(rdram, 0x80258AD8), -278.0f,
                                  f32_at(rdram, 0x80258ADC), f32_at(rdram, 0x80258AE0)});
-        request_camera_from_block(rdram, ctx, t, 0x80258800, 625, 0, 1);
-        play_sound(rdram, ctx, 437);
-        play_music(rdram, ctx, 124);
+        request_camera_from_block(rdram, ctx, section, t, 0x80258800, 625, 0, 1);
+        sound(rdram, ctx, 437);
+        music(rdram, ctx, 124);
         flag_set(rdram, ctx, actor_flag);
     }
     if (c < 110) return;
     const int32_t moving = request_camera(
-        rdram, ctx, t,
+        rdram, ctx, section, t,
         {0x80258840, 637, 0, 2, f32_at(rdram, 0x80258AE4),
          {f32_at(rdram, 0x80258AE8), f32_at(rdram, 0x80258AEC), f32_at(rdram, 0x80258AF0)}, f32_at(rdram, 0x80258AF4),
          {f32_at(rdram, 0x80258AF8), f32_at(rdram, 0x80258AFC), f32_at(rdram, 0x80258B00)}});
@@ -170,15 +170,15 @@ ZEPHR_FUNC void func_80245988_612708(uint8_t* rdram, zephr_context* ctx) {
 // on frame 181 a cut, action 4 and sound 1639
 ZEPHR_FUNC void func_802459C8_612748(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
-    const uint32_t c = count(rdram, t, task::counter);
-    request_camera_from_block(rdram, ctx, t, 0x80258880, 674, 0, 2, f32_at(rdram, 0x80258B04), f32_at(rdram, 0x80258B08));
+    const uint32_t c = count_frame(rdram, t, task::counter);
+    request_camera_from_block(rdram, ctx, section, t, 0x80258880, 674, 0, 2, f32_at(rdram, 0x80258B04), f32_at(rdram, 0x80258B08));
     if (c == 30) flag_set(rdram, ctx, go_flag);
     if (c != 180) return;
     set_camera_block(rdram, six_floats(rdram, 0x80258B0C));
-    request_camera_from_block(rdram, ctx, t, 0x802588C0, 689, 0, 1);
+    request_camera_from_block(rdram, ctx, section, t, 0x802588C0, 689, 0, 1);
     start_action(rdram, ctx, 4, pose_block(0, 0x04100043, 4.0f));
     take_action_result(rdram, ctx);  // an old result must not end the next wait
-    play_sound(rdram, ctx, 1639);
+    sound(rdram, ctx, 1639);
     set_handler(rdram, ctx, t, lift_wait_motion);
 }
 
@@ -188,15 +188,15 @@ ZEPHR_FUNC void func_80245CE4_612A64(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
     const uint32_t objects = arg_u32(ctx, 1);
     const uint16_t c = load_u16(rdram, t + task::counter);
-    if (c == 20 || c == 32) play_sound(rdram, ctx, 440);
+    if (c == 20 || c == 32) sound(rdram, ctx, 440);
     if (c == 5) start_action(rdram, ctx, 4, pose_block(0x1000, 0x04100023, 1.0f));
     store_u16(rdram, t + task::counter, static_cast<uint16_t>(c + 1));
     if (c > 15 && static_cast<uint32_t>(take_action_result(rdram, ctx)) == action_finished) {
         set_camera_block(rdram, {f32_at(rdram, 0x80258B24), f32_at(rdram, 0x80258B28), f32_at(rdram, 0x80258B2C), -278.0f,
                                  f32_at(rdram, 0x80258B30), f32_at(rdram, 0x80258B34)});
-        request_camera_from_block(rdram, ctx, t, 0x80258900, 777, 0, 1);
+        request_camera_from_block(rdram, ctx, section, t, 0x80258900, 777, 0, 1);
         store_u16(rdram, t + task::counter, 0);
-        play_sound(rdram, ctx, 437);
+        sound(rdram, ctx, 437);
         set_handler(rdram, ctx, t, lift_open_start);
     }
     grow_light_column(rdram, ctx, t, objects);
@@ -207,13 +207,13 @@ ZEPHR_FUNC void func_80245CE4_612A64(uint8_t* rdram, zephr_context* ctx) {
 ZEPHR_FUNC void func_802461CC_612F4C(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
     const uint32_t objects = arg_u32(ctx, 1);
-    const uint32_t c = count(rdram, t, task::counter);
+    const uint32_t c = count_frame(rdram, t, task::counter);
     {
         GuestFrame frame(ctx, 0x18);
         call_guest(rdram, ctx, LOOKUP_FUNC(s14::camera_orbit_target_address), t, 0.0f, 0.0f, uint32_t{11});
     }
     if (c < 30) return;
-    if (c == 30) play_sound(rdram, ctx, 442);
+    if (c == 30) sound(rdram, ctx, 442);
     const float v = load_f32(rdram, t + rise_speed);
     const float y = load_f32(rdram, t + platform_y) + v;
     store_f32(rdram, t + platform_y, y);
@@ -241,10 +241,10 @@ ZEPHR_FUNC void func_802461CC_612F4C(uint8_t* rdram, zephr_context* ctx) {
 // scene32_lift_wait_rise_signal(task, objects): from the third frame, flag 0x73 sends the camera back and plays sound 7
 ZEPHR_FUNC void func_80246388_613108(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
-    const uint32_t c = count(rdram, t, task::counter);
+    const uint32_t c = count_frame(rdram, t, task::counter);
     if (c <= 1 || !flag_test(rdram, ctx, go_flag)) return;
     set_handler(rdram, ctx, t, lift_camera_behind);
-    play_sound(rdram, ctx, 7);
+    sound(rdram, ctx, 7);
 }
 
 // scene32_lift_grow_light_column(task, objects): object 5 follows the platform, turns by 22 and takes the height of

@@ -64,7 +64,7 @@ ZEPHR_FUNC void func_80250914_61D694(uint8_t* rdram, zephr_context* ctx) {
         call_guest(rdram, ctx, s11::set_task_object_word30, a, i & 0xFF, uint32_t{0x8017AF90});
     }
     white_fade(rdram, ctx, load_u32(rdram, own(action_sequence_task)), 30, 2);
-    request_camera(rdram, ctx, t,
+    request_camera(rdram, ctx, section, t,
                    {0x80259E9C, 1543, 0, 1, 0.0f, {f32_at(rdram, 0x8025A168), f32_at(rdram, 0x8025A16C), 450.0f}, 0.0f,
                     {f32_at(rdram, 0x8025A170), f32_at(rdram, 0x8025A174), 450.0f}});
     store_u16(rdram, t + task::work_90, 0);
@@ -75,13 +75,13 @@ ZEPHR_FUNC void func_80250914_61D694(uint8_t* rdram, zephr_context* ctx) {
 // block untouched), a third drifting object
 ZEPHR_FUNC void func_80250AB0_61D830(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
-    count(rdram, t, task::work_90);
-    const int32_t moving = request_camera(rdram, ctx, t,
+    count_frame(rdram, t, task::work_90);
+    const int32_t moving = request_camera(rdram, ctx, section, t,
                                           {0x80259EDC, 1560, 0, 2, f32_at(rdram, 0x8025A178), {f32_at(rdram, 0x8025A17C), -124.0f, 450.0f},
-                                           not_given, {f32_at(rdram, 0x8025A180), f32_at(rdram, 0x8025A184), 450.0f}});
+                                           time_not_given, {f32_at(rdram, 0x8025A180), f32_at(rdram, 0x8025A184), 450.0f}});
     if (moving != 0) return;
     const auto v = six_floats(rdram, 0x8025A188);
-    request_camera(rdram, ctx, t, {0x80259F1C, 1564, 0, 1, 0.0f, {v[0], v[1], v[2]}, 0.0f, {v[3], v[4], v[5]}});
+    request_camera(rdram, ctx, section, t, {0x80259F1C, 1564, 0, 1, 0.0f, {v[0], v[1], v[2]}, 0.0f, {v[3], v[4], v[5]}});
     drift(rdram, ctx, -180.0f, -130.0f, 450.0f, 0.06f, 0.0f, 0.0f);
     store_u16(rdram, t + task::work_90, 0);
     set_handler(rdram, ctx, t, 0x80250C58);
@@ -90,14 +90,14 @@ ZEPHR_FUNC void func_80250AB0_61D830(uint8_t* rdram, zephr_context* ctx) {
 // scene32_ramp_camera_glide(task, objects): a glide every frame; on arrival a cut and the last glide's start time
 ZEPHR_FUNC void func_80250C58_61D9D8(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
-    count(rdram, t, task::work_90);  // counted, not tested
+    count_frame(rdram, t, task::work_90);  // counted, not tested
     const auto f = [&](uint32_t address) { return f32_at(rdram, address); };
     const int32_t moving = request_camera(
-        rdram, ctx, t,
-        {0x80259F9C, 1583, 0, 2, f(0x8025A1A0), {f(0x8025A1A4), f(0x8025A1A8), f(0x8025A1AC)}, not_given,
+        rdram, ctx, section, t,
+        {0x80259F9C, 1583, 0, 2, f(0x8025A1A0), {f(0x8025A1A4), f(0x8025A1A8), f(0x8025A1AC)}, time_not_given,
          {f(0x8025A1B0), f(0x8025A1B4), f(0x8025A1B8)}});
     if (moving != 0) return;
-    request_camera(rdram, ctx, t,
+    request_camera(rdram, ctx, section, t,
                    {0x80259FDC, 1587, 0, 1, 0.0f, {f(0x8025A1BC), f(0x8025A1C0), 450.0f}, 0.0f, {f(0x8025A1C4), -116.0f, 450.0f}});
     store_u16(rdram, t + task::work_90, 0);
     store_f32(rdram, t + glide_time, f(0x8025A1C8));
@@ -108,7 +108,7 @@ ZEPHR_FUNC void func_80250C58_61D9D8(uint8_t* rdram, zephr_context* ctx) {
 // frames decay the glide's eye time to its floor; the glide's arrival releases resource 133
 ZEPHR_FUNC void func_80250DDC_61DB5C(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
-    const uint32_t n = count(rdram, t, task::work_90);
+    const uint32_t n = count_frame(rdram, t, task::work_90);
     if (n == 72) send_actor(rdram, ctx, opponent(rdram), 0x80254B60);
     if (n < 75) {
         const double d0 = f64_at(rdram, 0x8025A1D0);
@@ -126,9 +126,9 @@ ZEPHR_FUNC void func_80250DDC_61DB5C(uint8_t* rdram, zephr_context* ctx) {
         if (time > f64_at(rdram, 0x8025A1E0)) store_f32(rdram, t + glide_time, static_cast<float>(time - f64_at(rdram, 0x8025A1E8)));
     }
     const auto f = [&](uint32_t address) { return f32_at(rdram, address); };
-    const int32_t moving = request_camera(rdram, ctx, t,
+    const int32_t moving = request_camera(rdram, ctx, section, t,
                                           {0x80259FDC, 1633, 0, 2, load_f32(rdram, t + glide_time),
-                                           {f(0x8025A1F0), f(0x8025A1F4), 450.0f}, not_given, {f(0x8025A1F8), -116.0f, 450.0f}});
+                                           {f(0x8025A1F0), f(0x8025A1F4), 450.0f}, time_not_given, {f(0x8025A1F8), -116.0f, 450.0f}});
     if (moving != 0) return;
     store_u16(rdram, t + task::work_90, 0);
     {
@@ -142,7 +142,7 @@ ZEPHR_FUNC void func_80250DDC_61DB5C(uint8_t* rdram, zephr_context* ctx) {
 // from 150 the hand-over, tried each frame until the combat overlay takes it, then the task's end
 ZEPHR_FUNC void func_80251504_61E284(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
-    const uint32_t c = count(rdram, t, task::work_90);
+    const uint32_t c = count_frame(rdram, t, task::work_90);
     GuestFrame frame(ctx, 0x18);
     if (c == 35) call_guest(rdram, ctx, s11::actor_play_animation, opponent(rdram), own(0x80254B54));
     if (c == 120) call_guest(rdram, ctx, LOOKUP_FUNC(s17::ensure_overlay17_singleton_task_address));

@@ -29,7 +29,7 @@ ZEPHR_FUNC void func_8024781C_61459C(uint8_t* rdram, zephr_context* ctx) {
     if (!player_within(rdram, ctx, -400.0f, 200.0f, 50.0f)) return;
     flag_set(rdram, ctx, 117);
     take_player_control(rdram, ctx);
-    start_message(rdram, ctx, 0x80252A44);
+    start_message(rdram, ctx, section, 0x80252A44);
     section17_flag(rdram, ctx, false);
     set_handler(rdram, ctx, t, 0x802478B4);
 }
@@ -42,7 +42,7 @@ ZEPHR_FUNC void func_80247B60_6148E0(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t player = player_record(rdram);
     if ((d == 0 || d == 2) && !missing(player))
         store_u16(rdram, player + kind::yaw, static_cast<uint16_t>(load_u16(rdram, player + kind::yaw) + 22));
-    request_camera_from_block(rdram, ctx, t, 0x80258C0C, 262, 0, 2, f32_at(rdram, 0x80258D34), f32_at(rdram, 0x80258D38));
+    request_camera_from_block(rdram, ctx, section, t, 0x80258C0C, 262, 0, 2, f32_at(rdram, 0x80258D34), f32_at(rdram, 0x80258D38));
     if (action_running(rdram, ctx)) return;
     const uint16_t v = load_u16(rdram, t + task::counter);
     if (v < 5) {
@@ -77,7 +77,7 @@ ZEPHR_FUNC void func_8024806C_614DEC(uint8_t* rdram, zephr_context* ctx) {
 ZEPHR_FUNC void func_8024814C_614ECC(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
     if (!message_idle(rdram, ctx)) return;
-    play_sound(rdram, ctx, 7);
+    sound(rdram, ctx, 7);
     set_handler(rdram, ctx, t, 0x80248190);
 }
 
@@ -103,12 +103,12 @@ ZEPHR_FUNC void func_802488BC_61563C(uint8_t* rdram, zephr_context* ctx) {
     set_camera_block(rdram, block);
     const float offset = load_f32(rdram, t + task::work_90);
     const float eye_z = static_cast<float>(static_cast<double>(offset) + (static_cast<double>(tz) + 30.0));
-    request_camera(rdram, ctx, t, {0x80258DC0, 406, 0, 1, 0.0f, {block[0], block[1], eye_z}, 0.0f, {block[3], block[4], block[5]}});
+    request_camera(rdram, ctx, section, t, {0x80258DC0, 406, 0, 1, 0.0f, {block[0], block[1], eye_z}, 0.0f, {block[3], block[4], block[5]}});
     store_f32(rdram, t + task::work_90, scaled(offset, f64_at(rdram, 0x802590F8)));
     if (!(load_f32(rdram, record + kind::z) < -250.0f)) return;
     set_camera_block(rdram, {f32_at(rdram, 0x80259100), f32_at(rdram, 0x80259104), f32_at(rdram, 0x80259108),
                              f32_at(rdram, 0x8025910C), -187.0f, f32_at(rdram, 0x80259110)});
-    request_camera_from_block(rdram, ctx, t, 0x80258E00, 421, 0, 1);
+    request_camera_from_block(rdram, ctx, section, t, 0x80258E00, 421, 0, 1);
     const uint32_t player = player_record(rdram);
     if (!missing(player)) store_f32(rdram, player + kind::z, load_f32(rdram, player + kind::z) - 20.0f);
     store_u16(rdram, t + task::counter, 0);

@@ -21,10 +21,6 @@ int32_t on_mover(uint8_t* rdram, zephr_context* ctx, zephr_func_t* service, uint
     GuestFrame frame(ctx, 0x18);
     return call_guest(rdram, ctx, service, m);
 }
-void send(uint8_t* rdram, zephr_context* ctx, uint32_t m, uint32_t point) {
-    GuestFrame frame(ctx, 0x18);
-    call_guest(rdram, ctx, s11::actor_play_animation, m, own(point));
-}
 void turn(uint8_t* rdram, zephr_context* ctx, uint32_t m) {
     GuestFrame frame(ctx, 0x18);
     call_guest(rdram, ctx, s11::add_task_yaw, m, uint32_t{113});
@@ -43,18 +39,18 @@ void set_colours(uint8_t* rdram, const std::array<uint8_t, 9>& colours) {
 bool next_talk_step(uint8_t* rdram, zephr_context* ctx, uint32_t t, uint32_t& step) {
     if (on_actor(rdram, ctx, s11::actor_animation_running, mover(rdram, first_mover)) != 0) return false;
     if (!message_idle(rdram, ctx)) return false;
-    step = count(rdram, t, talk_step);
+    step = count_frame(rdram, t, talk_step);
     return step < 5;  // the game's jump tables have five entries; larger counts only count
 }
 // A cut from the six floats of module data at `floats` (eye, then target), requested with its last float f2.
 void cut_to(uint8_t* rdram, zephr_context* ctx, uint32_t t, uint32_t floats, uint32_t tag, uint32_t number, float f2) {
     set_camera_block(rdram, six_floats(rdram, floats));
-    request_camera_from_block(rdram, ctx, t, tag, number, 0, 1, 0.0f, 0.0f, f2);
+    request_camera_from_block(rdram, ctx, section, t, tag, number, 0, 1, 0.0f, 0.0f, f2);
 }
 // A moving shot (kind 2) with its times and points from module data: eye time, eye x, y, z, target time, target x, y, z.
 void moving_shot(uint8_t* rdram, zephr_context* ctx, uint32_t t, uint32_t tag, uint32_t number, uint32_t first) {
     const auto f = [&](uint32_t i) { return f32_at(rdram, first + 4 * i); };
-    request_camera(rdram, ctx, t, {tag, number, 0, 2, f(0), {f(1), f(2), f(3)}, f(4), {f(5), f(6), f(7)}});
+    request_camera(rdram, ctx, section, t, {tag, number, 0, 2, f(0), {f(1), f(2), f(3)}, f(4), {f(5), f(6), f(7)}});
 }
 
 }  // namespace
@@ -80,7 +76,7 @@ ZEPHR_FUNC void func_8024C350_6190D0(uint8_t* rdram, zephr_context* ctx) {
         call_guest(rdram, ctx, s11::set_task_position, m, 111.8f, -130.0f, -213.3f);
         call_guest(rdram, ctx, s11::set_task_yaw, m, uint32_t{0x1000});
     }
-    send(rdram, ctx, m, 0x80253968);
+    send_actor(rdram, ctx, m, 0x80253968);
     store_u16(rdram, t + task::work_90, 0);
     set_handler(rdram, ctx, t, 0x8024C3D8);
 }
@@ -118,7 +114,7 @@ ZEPHR_FUNC void func_8024C3D8_619158(uint8_t* rdram, zephr_context* ctx) {
         for (uint32_t axis : {kind::x, kind::y, kind::z}) store_f32(rdram, record + axis, 0.0f);
         store_u16(rdram, record + kind::yaw, 0);
         for (uint32_t axis : {kind::scale_x, kind::scale_y, kind::scale_z}) store_f32(rdram, record + axis, 10.0f);
-        store_u32(rdram, record + kind::render_flags, load_u32(rdram, record + kind::render_flags) | 0x00040015);
+        store_u32(rdram, record + kind::flags, load_u32(rdram, record + kind::flags) | 0x00040015);
     }
     if (!missing(attached)) store_u8(rdram, attached + 0x22, 1);
     {
@@ -150,7 +146,7 @@ ZEPHR_FUNC void func_8024C630_6193B0(uint8_t* rdram, zephr_context* ctx) {
         {p2, 0x802539BC, false}, {p4, 0x80253A64, false}, {p4, 0x80253BA8, true}, {p4, 0x80253C60, true}};
     if (step < 4) return walk_and_talk(rdram, ctx, mover(rdram, first_mover), stops[step]);
     cut_to(rdram, ctx, t, 0x80259758, 0x80259538, 572, f32_at(rdram, 0x80259770));
-    start_message(rdram, ctx, 0x80253D50);
+    start_message(rdram, ctx, section, 0x80253D50);
     set_handler(rdram, ctx, t, 0x8024C824);
 }
 
@@ -181,11 +177,11 @@ ZEPHR_FUNC void func_8024C87C_6195FC(uint8_t* rdram, zephr_context* ctx) {
 // the second mover sent on
 ZEPHR_FUNC void func_8024C8F0_619670(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
-    if (count(rdram, t, task::work_90) <= 24) return;
+    if (count_frame(rdram, t, task::work_90) <= 24) return;
     set_colours(rdram, {100, 100, 100, 100, 100, 100, 0x9C, 0, 0});
     set_camera_block(rdram, {f32_at(rdram, 0x8025977C), f32_at(rdram, 0x80259780), f32_at(rdram, 0x80259784),
                              f32_at(rdram, 0x80259788), 12.5f, -6.0f});
-    request_camera_from_block(rdram, ctx, t, 0x80259578, 637, 0, 1);
+    request_camera_from_block(rdram, ctx, section, t, 0x80259578, 637, 0, 1);
     white_fade(rdram, ctx, t, 8, 2);
     send_actor(rdram, ctx, mover(rdram, second_mover), p6);
     store_u16(rdram, t + task::work_90, 0);
@@ -196,7 +192,7 @@ ZEPHR_FUNC void func_8024C8F0_619670(uint8_t* rdram, zephr_context* ctx) {
 ZEPHR_FUNC void func_8024CA84_619804(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
     moving_shot(rdram, ctx, t, 0x802595B8, 661, 0x8025978C);
-    if (count(rdram, t, task::work_90) < 40) return;
+    if (count_frame(rdram, t, task::work_90) < 40) return;
     white_fade(rdram, ctx, t, 20, 1);
     store_u16(rdram, t + task::work_90, 0);
     set_handler(rdram, ctx, t, 0x8024CBB0);
@@ -207,7 +203,7 @@ ZEPHR_FUNC void func_8024CA84_619804(uint8_t* rdram, zephr_context* ctx) {
 ZEPHR_FUNC void func_8024CBB0_619930(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
     moving_shot(rdram, ctx, t, 0x802595F8, 684, 0x802597AC);
-    if (count(rdram, t, task::work_90) < 30) return;
+    if (count_frame(rdram, t, task::work_90) < 30) return;
     set_colours(rdram, {117, 108, 64, 255, 176, 128, 0, 64, 0});
     cut_to(rdram, ctx, t, 0x802597CC, 0x80259644, 711, f32_at(rdram, 0x802597E4));
     white_fade(rdram, ctx, t, 8, 2);
@@ -218,11 +214,11 @@ ZEPHR_FUNC void func_8024CBB0_619930(uint8_t* rdram, zephr_context* ctx) {
 // scene32_pair_resume(task, objects): on the 61st frame a view, a message and the first mover sent on
 ZEPHR_FUNC void func_8024CDE8_619B68(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
-    if (count(rdram, t, task::work_90) <= 59) return;
+    if (count_frame(rdram, t, task::work_90) <= 59) return;
     set_camera_block(rdram, six_floats(rdram, 0x802597E8));
-    request_camera_from_block(rdram, ctx, t, 0x80259690, 744, 0, 1);
-    start_message(rdram, ctx, 0x80253E2C);
-    send(rdram, ctx, mover(rdram, first_mover), 0x80253980);
+    request_camera_from_block(rdram, ctx, section, t, 0x80259690, 744, 0, 1);
+    start_message(rdram, ctx, section, 0x80253E2C);
+    send_actor(rdram, ctx, mover(rdram, first_mover), 0x80253980);
     store_u16(rdram, t + task::work_92, 0);
     {
         GuestFrame frame(ctx, 0x18);
@@ -251,7 +247,7 @@ ZEPHR_FUNC void func_8024D134_619EB4(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t m = mover(rdram, first_mover);
     turn(rdram, ctx, m);
     if (on_mover(rdram, ctx, s11::actor_animation_running, m) != 0) return;
-    send(rdram, ctx, m, 0x80253974);
+    send_actor(rdram, ctx, m, 0x80253974);
     store_u16(rdram, t + task::work_90, 0);
     set_handler(rdram, ctx, t, 0x8024D19C);
 }
@@ -263,7 +259,7 @@ ZEPHR_FUNC void func_8024D19C_619F1C(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t m = mover(rdram, first_mover);
     // The yaw is compared as the u16 it is: a mover that cannot move answers 0xFFFF and is not turned.
     if ((on_mover(rdram, ctx, s11::get_task_yaw, m) & 0xFFFF) < 0x800) turn(rdram, ctx, m);
-    if (count(rdram, t, task::work_90) <= 39) return;
+    if (count_frame(rdram, t, task::work_90) <= 39) return;
     on_mover(rdram, ctx, s11::start_task_removal, m);
     on_mover(rdram, ctx, s11::start_task_removal, mover(rdram, second_mover));
     flag_set(rdram, ctx, 0x73);

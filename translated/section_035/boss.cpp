@@ -63,7 +63,7 @@ public:
 
 private:
     uint32_t state() const { return load_u8(rdram_, t_ + boss::state); }
-    Vec3 at() const { return load_vec3(rdram_, t_ + boss::position); }
+    Vec3 at() const { return vec3_at(rdram_, t_ + boss::position); }
     uint32_t counter() const { return load_u16(rdram_, t_ + task::counter); }
     void set_counter(uint32_t c) { store_u16(rdram_, t_ + task::counter, static_cast<uint16_t>(c)); }
     void go_to(uint32_t s) {
@@ -94,13 +94,13 @@ private:
         call_guest(rdram_, ctx_, s6::collect_task_objects, body_);
         const uint32_t model = missing(body_) ? 0 : load_u32(rdram_, body_ + 0x5C);
         call_guest(rdram_, ctx_, s11::get_part_world_position, out, object_array, model, n);
-        const Vec3 p = load_vec3(rdram_, out);
+        const Vec3 p = vec3_at(rdram_, out);
         call_guest(rdram_, ctx_, s6::collect_task_objects, t_);
         return p;
     }
     void particle(const Particle& p) { spawn_particle(rdram_, ctx_, p); }
     uint32_t child(const Child& c) { return spawn_child(rdram_, ctx_, c); }
-    int32_t draw(int32_t n) { return rng(rdram_, ctx_, n); }
+    int32_t draw(int32_t n) { return random_below(rdram_, ctx_, n); }
     double d(uint32_t address) const { return f64_at(rdram_, address); }
     float f(uint32_t address) const { return f32_at(rdram_, address); }
     // add_registry_entry / remove_registry_entry(object 0, 0, &x, &y, &z of its sprite record).
@@ -112,7 +112,7 @@ private:
     bool flag(uint32_t n) { return flag_test(rdram_, ctx_, n); }
 
     void appear() {
-        const uint32_t old = count(rdram_, t_);
+        const uint32_t old = count_frame(rdram_, t_);
         if (old < 30) return;
         {
             GuestFrame frame(ctx_, 0x18);
@@ -147,7 +147,7 @@ private:
     }
 
     void defeat() {
-        const uint32_t old = count(rdram_, t_);
+        const uint32_t old = count_frame(rdram_, t_);
         const Vec3 p = at();
         if (old < 15) {
             const int32_t a1 = draw(40), a2 = draw(100);
@@ -159,7 +159,7 @@ private:
                       {single((b1 - 20) / 100.0), 0.0f, -1.5f}, 0.0f, spray_bytes, -8,
                       single(d(0x8024F048) + b2 / d(0x8024F040)), 11});
         }
-        if (old == 60) play_sound(rdram_, ctx_, 7);
+        if (old == 60) sound(rdram_, ctx_, 7);
         if (old < 90) return;
         go_to(8);
         {
@@ -176,8 +176,8 @@ private:
             GuestFrame frame(ctx_, 0x18);
             call_guest(rdram_, ctx_, LOOKUP_FUNC(s17::mark_task_self_destroy_address), c, t_);
         }
-        play_music(rdram_, ctx_, 0x36);
-        play_music(rdram_, ctx_, 0x3D);
+        music(rdram_, ctx_, 0x36);
+        music(rdram_, ctx_, 0x3D);
     }
 
     void yellow_spark_and_child() {
@@ -216,14 +216,14 @@ private:
         if (!(player.x <= 30.0f && -40.0f <= player.y && player.y <= -10.0f)) return;
         go_to(12);
         move(point_04, 20);
-        play_sound(rdram_, ctx_, 7);
+        sound(rdram_, ctx_, 7);
         if (flag(defeated_flag)) return;
         section14_call(rdram_, ctx_, s14::set_game_state_half_190_address, 2);
         section14_call(rdram_, ctx_, s14::set_game_state_half_18e_address, 1);
     }
 
     void roar() {
-        const uint32_t old = count(rdram_, t_);
+        const uint32_t old = count_frame(rdram_, t_);
         if (old == 20) snd(382);
         if (old >= 30 && old < 45) {
             if (old == 30) snd(959);
@@ -240,7 +240,7 @@ private:
         if (old < 60) return;
         go_to(13);
         move(point_ec, 20);
-        play_sound(rdram_, ctx_, 62);
+        sound(rdram_, ctx_, 62);
         if (flag(defeated_flag)) return;
         flag_set(rdram_, ctx_, fight_started_flag);
         GuestFrame frame(ctx_, 0x18);
@@ -303,7 +303,7 @@ private:
     }
 
     void red_spray() {
-        const uint32_t old = count(rdram_, t_);
+        const uint32_t old = count_frame(rdram_, t_);
         const Vec3 q6 = part(6);
         if (old % 2 == 0) {
             particle({{q6.x + 6.0f, q6.y, q6.z}, {0.0f, 0.0f, 0.0f}, 0.0f, {255, 255, 255, 255, 0, 0, 160}, -2,
@@ -378,8 +378,8 @@ private:
                 call_guest(rdram_, ctx_, LOOKUP_FUNC(s17::test_point_against_tracked_tasks_address), t_));
         }
         if (missing(hit) || state() == 7 || state() == 8) return;
-        play_sound(rdram_, ctx_, 937);
-        spawn_effect(rdram_, ctx_, load_vec3(rdram_, hit + 0x90), {0.0f, 0.0f, 0.0f}, 17);
+        sound(rdram_, ctx_, 937);
+        spawn_effect(rdram_, ctx_, vec3_at(rdram_, hit + 0x90), {0.0f, 0.0f, 0.0f}, 17);
         const uint8_t left = static_cast<uint8_t>(load_u8(rdram_, t_ + boss::hit_points) - 1);
         store_u8(rdram_, t_ + boss::hit_points, left);
         if (left == 0) {
@@ -401,21 +401,21 @@ private:
         {
             GuestFrame frame(ctx_, 0x28);
             const uint32_t buffer = static_cast<uint32_t>(frame.at(0x18));
-            store_vec3(rdram_, buffer, p);
+            put_vec3(rdram_, buffer, p);
             call_guest(rdram_, ctx_, s11::get_task_position, body_, buffer);
-            p = load_vec3(rdram_, buffer);
+            p = vec3_at(rdram_, buffer);
         }
-        store_vec3(rdram_, t_ + boss::position, p);
+        put_vec3(rdram_, t_ + boss::position, p);
         store_f32(rdram_, own(boss_x), p.x);
         const uint32_t r = sprite_record();
         if (!missing(r)) {
-            store_vec3(rdram_, r + kind::x, p);
+            put_vec3(rdram_, r + kind::x, p);
             for (uint32_t i = 0; i < 3; ++i)
-                store_u16(rdram_, r + kind::rotation + 2 * i, load_u16(rdram_, t_ + boss::rotation + 2 * i));
+                store_u16(rdram_, r + kind::tilt + 2 * i, load_u16(rdram_, t_ + boss::rotation + 2 * i));
         }
-        store_vec3(rdram_, t_ + task::collision_position, p);
+        put_vec3(rdram_, t_ + work::collision_position, p);
         for (uint32_t i = 0; i < 3; ++i)
-            store_u16(rdram_, t_ + task::collision_angles + 2 * i, load_u16(rdram_, t_ + boss::rotation + 2 * i));
+            store_u16(rdram_, t_ + work::collision_angles + 2 * i, load_u16(rdram_, t_ + boss::rotation + 2 * i));
     }
 
     uint8_t* rdram_;

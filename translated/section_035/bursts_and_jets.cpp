@@ -35,7 +35,7 @@ constexpr uint32_t jet_da = 0x8024EC20, jet_db = 0x8024EC30, jet_dc = 0x8024EC38
 uint32_t spawn_at(uint8_t* rdram, zephr_context* ctx, uint32_t descriptor) {
     const uint32_t x = std::bit_cast<uint32_t>(arg_f32(ctx, 0)), y = std::bit_cast<uint32_t>(arg_f32(ctx, 1));
     const uint32_t z = arg_u32(ctx, 2);
-    const uint32_t t = task_from_descriptor(rdram, ctx, descriptor);
+    const uint32_t t = task_from_descriptor(rdram, ctx, section, load_u32(rdram, game_state + gs::spawn_parent), descriptor, 3);
     if (missing(t)) return 0;
     store_u32(rdram, t + hazard_task::position, x);
     store_u32(rdram, t + hazard_task::position + 4, y);
@@ -45,7 +45,7 @@ uint32_t spawn_at(uint8_t* rdram, zephr_context* ctx, uint32_t descriptor) {
 
 void start(uint8_t* rdram, zephr_context* ctx, uint32_t next) {
     const uint32_t t = arg_u32(ctx, 0);
-    set_pausable(rdram, ctx, t);
+    pausable(rdram, ctx, t);
     store_u16(rdram, t + task::counter, 0);
     set_handler(rdram, ctx, t, next);
 }
@@ -58,11 +58,11 @@ ZEPHR_FUNC void func_80241714_627E14(uint8_t* rdram, zephr_context* ctx) { start
 // scene35_burst_emit(task, objects): a spark and a riser on even frames; gone after the ninth frame
 ZEPHR_FUNC void func_8024174C_627E4C(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
-    const Vec3 p = load_vec3(rdram, t + hazard_task::position);
-    const uint32_t c = count(rdram, t);
+    const Vec3 p = vec3_at(rdram, t + hazard_task::position);
+    const uint32_t c = count_frame(rdram, t);
     if (c % 2 == 0) {
-        const int32_t r1 = rng(rdram, ctx, 50), r2 = rng(rdram, ctx, 50), r3 = rng(rdram, ctx, 200);
-        const int32_t r4 = rng(rdram, ctx, 100), r5 = rng(rdram, ctx, 200), r6 = rng(rdram, ctx, 50);
+        const int32_t r1 = random_below(rdram, ctx, 50), r2 = random_below(rdram, ctx, 50), r3 = random_below(rdram, ctx, 200);
+        const int32_t r4 = random_below(rdram, ctx, 100), r5 = random_below(rdram, ctx, 200), r6 = random_below(rdram, ctx, 50);
         spawn_particle(rdram, ctx,
                        {{single(double{p.x} + (r1 - 25) / 10.0), p.y, single(double{p.z} + (r2 - 25) / 10.0)},
                         {single((r3 - 100) / 100.0), single(3.0 + r4 / 100.0), single((r5 - 100) / 100.0)},
@@ -73,8 +73,8 @@ ZEPHR_FUNC void func_8024174C_627E4C(uint8_t* rdram, zephr_context* ctx) {
                         13});
         spawn_particle(rdram, ctx,
                        {{p.x, single(double{p.y} + 6.0), p.z},
-                        {load_f32(rdram, t + task::speed_x), load_f32(rdram, t + task::speed_y),
-                         load_f32(rdram, t + task::speed_z)},
+                        {load_f32(rdram, t + task::velocity_x), load_f32(rdram, t + task::velocity_y),
+                         load_f32(rdram, t + task::velocity_z)},
                         f32_at(rdram, burst_f1),
                         {255, 230, 0, 255, 0, 0, 160},
                         -4,
@@ -90,16 +90,16 @@ ZEPHR_FUNC void func_802419C8_6280C8(uint8_t* rdram, zephr_context* ctx) { start
 // scene35_jet_run(task, objects): warnings, the eruption at 30, the stream and the push window 36..60
 ZEPHR_FUNC void func_80241A00_628100(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
-    const Vec3 p = load_vec3(rdram, t + hazard_task::position);
+    const Vec3 p = vec3_at(rdram, t + hazard_task::position);
     const bool toward_minus_z = load_u8(rdram, t + hazard_task::side) != 0;
     const float s = toward_minus_z ? -1.0f : 1.0f;
-    const uint32_t c = count(rdram, t);
+    const uint32_t c = count_frame(rdram, t);
     if (state_bit_435(rdram, ctx)) {
         destroy(rdram, ctx, t);
         return;
     }
     if (c % 2 == 0) {
-        const int32_t r1 = rng(rdram, ctx, 200), r2 = rng(rdram, ctx, 100), r3 = rng(rdram, ctx, 20);
+        const int32_t r1 = random_below(rdram, ctx, 200), r2 = random_below(rdram, ctx, 100), r3 = random_below(rdram, ctx, 20);
         spawn_particle(rdram, ctx,
                        {{p.x, single(double{p.y} - 5.0), p.z},
                         {single((r1 - 100) / 100.0), single((r2 - 50) / 100.0), s * 1.0f},
@@ -111,9 +111,9 @@ ZEPHR_FUNC void func_80241A00_628100(uint8_t* rdram, zephr_context* ctx) {
     }
     if (c < 30) return;
     if (c == 30) {
-        play_sound(rdram, ctx, toward_minus_z ? 769 : 770);
+        sound(rdram, ctx, toward_minus_z ? 769 : 770);
         for (int i = 0; i < 6; ++i) {
-            const int32_t ra = rng(rdram, ctx, 400), rb = rng(rdram, ctx, 400), rc = rng(rdram, ctx, 40);
+            const int32_t ra = random_below(rdram, ctx, 400), rb = random_below(rdram, ctx, 400), rc = random_below(rdram, ctx, 40);
             spawn_particle(rdram, ctx,
                            {{p.x, single(double{p.y} - 5.0), p.z},
                             {single((ra - 200) / 100.0), single((rb - 200) / 100.0),
@@ -126,7 +126,7 @@ ZEPHR_FUNC void func_80241A00_628100(uint8_t* rdram, zephr_context* ctx) {
         }
     }
     if (c % 2 == 0) {
-        const int32_t rd = rng(rdram, ctx, 300), re = rng(rdram, ctx, 200), rf = rng(rdram, ctx, 20);
+        const int32_t rd = random_below(rdram, ctx, 300), re = random_below(rdram, ctx, 200), rf = random_below(rdram, ctx, 20);
         spawn_particle(rdram, ctx,
                        {p,
                         {single((rd - 150) / 100.0), single((re - 100) / 100.0), s * 7.0f},
@@ -154,9 +154,9 @@ ZEPHR_FUNC void func_80241F1C_62861C(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t vertical = arg_word(rdram, ctx, 4), drift = arg_word(rdram, ctx, 5);
     const uint32_t t = spawn_at(rdram, ctx, burst_descriptor);
     if (missing(t)) return;
-    store_u32(rdram, t + task::speed_x, word);
-    store_u32(rdram, t + task::speed_y, vertical);
-    store_u32(rdram, t + task::speed_z, drift);
+    store_u32(rdram, t + task::velocity_x, word);
+    store_u32(rdram, t + task::velocity_y, vertical);
+    store_u32(rdram, t + task::velocity_z, drift);
 }
 
 // scene35_spawn_jet(x, y, z, side)

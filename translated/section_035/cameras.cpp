@@ -34,7 +34,7 @@ void set_ba3(uint8_t* rdram, zephr_context* ctx, uint32_t value) {
 // Both setups: once the bank and the player are ready.
 bool camera_setup(uint8_t* rdram, zephr_context* ctx, uint32_t t) {
     if (!bank_and_player_ready(rdram, ctx, t)) return false;
-    set_pausable(rdram, ctx, t);
+    pausable(rdram, ctx, t);
     set_ba3(rdram, ctx, 0);
     return true;
 }
@@ -148,7 +148,7 @@ ZEPHR_FUNC void func_80242C5C_62935C(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
     camera_move(rdram, ctx, t, {-173.0f, -18.4f, 94.0f},
                 {w(rdram, 0x8024EDBC), w(rdram, 0x8024EDC0), w(rdram, 0x8024EDC4)}, w(rdram, 0x8024EDC8));
-    if (count(rdram, t) > 74) set_handler(rdram, ctx, t, zone::track);
+    if (count_frame(rdram, t) > 74) set_handler(rdram, ctx, t, zone::track);
 }
 
 // scene35_zone_camera_done(task, objects): empty; the task stays idle
@@ -159,7 +159,7 @@ ZEPHR_FUNC void func_80242D00_629400(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
     if (!bank_and_player_ready(rdram, ctx, t)) return;
     store_u16(rdram, t + task::counter, 0);
-    set_pausable(rdram, ctx, t);
+    pausable(rdram, ctx, t);
     set_ba3(rdram, ctx, 0);
     set_handler(rdram, ctx, t, side::intro);
 }
@@ -167,12 +167,13 @@ ZEPHR_FUNC void func_80242D00_629400(uint8_t* rdram, zephr_context* ctx) {
 // scene35_side_camera_intro(task, objects): on its 16th frame one view on the player's side
 ZEPHR_FUNC void func_80242D64_629464(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
-    if (count(rdram, t) <= 14) return;
+    if (count_frame(rdram, t) <= 14) return;
     const Vec3 p = player_position(rdram);
     const bool negative = p.x < 0.0f;
     const float eye_x = w(rdram, negative ? 0x8024EDCC : 0x8024EDD4);
-    camera_goal(rdram, ctx, negative ? 0x8024EC60 : 0x8024EC98, negative ? 885 : 890, t,
-                {eye_x, 320.0f, p.z + 130.0f}, {eye_x, 270.0f, p.z + 50.0f}, w(rdram, negative ? 0x8024EDD0 : 0x8024EDD8));
+    request_camera(rdram, ctx, section, t,
+                   {negative ? 0x8024EC60u : 0x8024EC98u, negative ? 885u : 890u, 0, 1, 0.0f, {eye_x, 320.0f, p.z + 130.0f},
+                    0.0f, {eye_x, 270.0f, p.z + 50.0f}, w(rdram, negative ? 0x8024EDD0 : 0x8024EDD8)});
     store_u16(rdram, t + task::counter, 0);
     set_handler(rdram, ctx, t, side::choose);
 }

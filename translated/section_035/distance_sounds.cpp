@@ -16,7 +16,7 @@ ZEPHR_FUNC void func_802467B0_62CEB0(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t id = arg_u32(ctx, 3) & 0xFFFF;
     const uint32_t camera = camera_record(rdram);
     if (missing(camera)) return;  // no camera object: the game would read through 0
-    const Vec3 eye = load_vec3(rdram, camera + kind::eye);
+    const Vec3 eye = vec3_at(rdram, camera + camera_kind::eye);
     GuestFrame frame(ctx, 0x20);
     const float d = call_guest_f32(rdram, ctx, s11::distance_3d, at.x, at.y, at.z, eye.x, eye.y, eye.z);
     const float volume = 255.0f - d * f32_at(rdram, loss_per_unit);
@@ -27,7 +27,7 @@ ZEPHR_FUNC void func_802467B0_62CEB0(uint8_t* rdram, zephr_context* ctx) {
 
 // scene35_play_task_sound_785(task): sound 785 at the task's position +0x94/+0x98/+0x9C
 ZEPHR_FUNC void func_8024587C_62BF7C(uint8_t* rdram, zephr_context* ctx) {
-    const Vec3 p = load_vec3(rdram, arg_u32(ctx, 0) + 0x94);
+    const Vec3 p = vec3_at(rdram, arg_u32(ctx, 0) + 0x94);
     GuestFrame frame(ctx, 0x18);
     call_guest(rdram, ctx, func_802467B0_62CEB0, p.x, p.y, p.z, task_sound);
 }

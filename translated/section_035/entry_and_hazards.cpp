@@ -53,8 +53,8 @@ void fade_environment(uint8_t* rdram, zephr_context* ctx, const uint32_t (&bytes
 
 void setup(uint8_t* rdram, zephr_context* ctx, const Variant& v) {
     const uint32_t t = arg_u32(ctx, 0);
-    if (!bank_ready(rdram, ctx, t)) return;
-    build_object(rdram, ctx, t, 0x80000900);
+    if (!bank_ready(rdram, ctx, t, retire_task)) return;
+    build_keyed_scenery(rdram, ctx, t, 0x80000900);
     set_bank_entry(rdram, ctx, t, 0, 925, 3);
     {
         GuestFrame frame(ctx, 0x18);
@@ -74,7 +74,7 @@ void setup(uint8_t* rdram, zephr_context* ctx, const Variant& v) {
     store_u16(rdram, t + hazard::jet_timer, 30);
     store_u8(rdram, t + hazard::next_jet, 0);
     store_u8(rdram, t + hazard::state, 0);
-    set_pausable(rdram, ctx, t);
+    pausable(rdram, ctx, t);
     set_handler(rdram, ctx, t, v.run);
 }
 
@@ -86,8 +86,9 @@ void step_state(uint8_t* rdram, zephr_context* ctx, uint32_t t, uint32_t c, cons
             if (c < 15) return;
             store_u8(rdram, t + hazard::state, 1);
             const float px = player_position(rdram).x;
-            camera_goal(rdram, ctx, v.tag, v.tag_number, t, {w1, v.eye_height, w0},
-                        {px < 180.0f ? px : 180.0f, v.target_height, w0}, 0.0f);
+            request_camera(rdram, ctx, section, t,
+                           {v.tag, v.tag_number, 0, 1, 0.0f, {w1, v.eye_height, w0}, 0.0f,
+                            {px < 180.0f ? px : 180.0f, v.target_height, w0}, 0.0f});
             return;
         }
         case 1: {
@@ -120,11 +121,11 @@ void burst_timer_step(uint8_t* rdram, zephr_context* ctx, uint32_t t, const Vari
         store_u16(rdram, t + hazard::burst_timer, static_cast<uint16_t>(timer - 1));
         return;
     }
-    store_u16(rdram, t + hazard::burst_timer, static_cast<uint16_t>(5 + rng(rdram, ctx, 25)));
-    const int32_t r2 = rng(rdram, ctx, 2);
-    const int32_t r250 = rng(rdram, ctx, 250);
-    const int32_t r40 = rng(rdram, ctx, 40);
-    const int32_t r10 = rng(rdram, ctx, 10);
+    store_u16(rdram, t + hazard::burst_timer, static_cast<uint16_t>(5 + random_below(rdram, ctx, 25)));
+    const int32_t r2 = random_below(rdram, ctx, 2);
+    const int32_t r250 = random_below(rdram, ctx, 250);
+    const int32_t r40 = random_below(rdram, ctx, 40);
+    const int32_t r10 = random_below(rdram, ctx, 10);
     GuestFrame frame(ctx, 0x20);
     call_guest(rdram, ctx, func_80241F1C_62861C, static_cast<float>(r250 - 85), v.burst_height,
                static_cast<float>(-340 + 90 * (r2 % 2)), uint32_t{0}, single(3.0 + r40 / 10.0),
@@ -145,7 +146,7 @@ void jet_timer_step(uint8_t* rdram, zephr_context* ctx, uint32_t t, const Varian
         store_u8(rdram, t + hazard::next_jet, 0);
     }
     const uint32_t points = own(v.points);
-    const Vec3 p = load_vec3(rdram, points + 12 * load_u8(rdram, entry));
+    const Vec3 p = vec3_at(rdram, points + 12 * load_u8(rdram, entry));
     const uint32_t side = p.z != load_f32(rdram, points + 8) ? 1 : 0;
     {
         GuestFrame frame(ctx, 0x18);
@@ -157,7 +158,7 @@ void jet_timer_step(uint8_t* rdram, zephr_context* ctx, uint32_t t, const Varian
 void run(uint8_t* rdram, zephr_context* ctx, const Variant& v) {
     const uint32_t t = arg_u32(ctx, 0);
     const uint32_t objects = arg_u32(ctx, 1);
-    const uint32_t c = count(rdram, t);
+    const uint32_t c = count_frame(rdram, t);
     step_state(rdram, ctx, t, c, v);
     if (const uint32_t r = small_record(rdram, object(rdram, objects, 0)); !missing(r))
         store_u8(rdram, r + kind::colour_2 + 1, static_cast<uint8_t>(zephr::trunc_to_s32(c * 0.5)));

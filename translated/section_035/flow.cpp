@@ -44,10 +44,6 @@ float flow_speed(uint8_t* rdram, zephr_context* ctx, uint32_t spawn) {
     return flag_test(rdram, ctx, flow_flag) ? s : -s;
 }
 void set_nearest(uint8_t* rdram, float value) { store_f32(rdram, own(nearest_sound_distance), value); }
-int32_t byte_3a0(uint8_t* rdram, zephr_context* ctx) {
-    GuestFrame frame(ctx, 0x18);
-    return call_guest(rdram, ctx, s11::get_game_state_byte_3a0);
-}
 void start_action(uint8_t* rdram, zephr_context* ctx, uint32_t id, uint32_t block) {
     GuestFrame frame(ctx, 0x18);
     call_guest(rdram, ctx, LOOKUP_FUNC(s14::start_overlay14_action_address), id, block);
@@ -59,7 +55,7 @@ uint32_t switch_entry(bool flow_set) { return flow_set ? 10 : 9; }
 // scene35_flow_surface_setup(task, objects): the surface object, collidable at its spawn place
 ZEPHR_FUNC void func_80246F28_62D628(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
-    build_object(rdram, ctx, t, 0x80000900);
+    build_keyed_scenery(rdram, ctx, t, 0x80000900);
     {
         GuestFrame frame(ctx, 0x18);
         call_guest(rdram, ctx, s11::place_indexed_object_from_spawn_record, t, uint32_t{0});
@@ -77,12 +73,12 @@ ZEPHR_FUNC void func_80246F28_62D628(uint8_t* rdram, zephr_context* ctx) {
     store_u32(rdram, t + task::work_flags, task::collidable);
     store_u32(rdram, t + task::collision_data, bank_entry(rdram, ctx, flow_bank, 6));
     if (const uint32_t r = small_record(rdram, load_u32(rdram, t + task::first_object)); !missing(r)) {
-        store_vec3(rdram, t + task::collision_position, load_vec3(rdram, r + kind::x));
-        store_u16(rdram, t + task::collision_angles, 0);
-        store_u16(rdram, t + task::collision_angles + 2, load_u16(rdram, r + kind::rotation + 2));
-        store_u16(rdram, t + task::collision_angles + 4, 0);
+        put_vec3(rdram, t + work::collision_position, vec3_at(rdram, r + kind::x));
+        store_u16(rdram, t + work::collision_angles, 0);
+        store_u16(rdram, t + work::collision_angles + 2, load_u16(rdram, r + kind::tilt + 2));
+        store_u16(rdram, t + work::collision_angles + 4, 0);
     }
-    set_pausable(rdram, ctx, t);
+    pausable(rdram, ctx, t);
     set_handler(rdram, ctx, t, surface::update);
 }
 
@@ -94,7 +90,7 @@ ZEPHR_FUNC void func_802470A0_62D7A0(uint8_t* rdram, zephr_context* ctx) {
     const Vec3 p = spawn_position(rdram, spawn);
     const uint32_t camera = camera_record(rdram);
     if (!missing(camera)) {
-        const Vec3 eye = load_vec3(rdram, camera + kind::eye);
+        const Vec3 eye = vec3_at(rdram, camera + camera_kind::eye);
         float d;
         {
             GuestFrame frame(ctx, 0x20);
@@ -120,7 +116,7 @@ ZEPHR_FUNC void func_80247294_62D994(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0), out = arg_u32(ctx, 1);
     const uint32_t spawn = load_u32(rdram, t + spawn_record);
     if (!missing(spawn)) {
-        store_vec3(rdram, out, spawn_position(rdram, spawn));
+        put_vec3(rdram, out, spawn_position(rdram, spawn));
         store_u16(rdram, out + 0x0C, load_u16(rdram, spawn + 0x0C));
         store_f32(rdram, out + 0x10, flow_speed(rdram, ctx, spawn));
     }
@@ -135,7 +131,7 @@ ZEPHR_FUNC void func_80246A30_62D130(uint8_t* rdram, zephr_context* ctx) {
         GuestFrame frame(ctx, 0x18);
         call_guest(rdram, ctx, s6::create_task, t, own(ambient::child_descriptor));
     }
-    set_pausable(rdram, ctx, t);
+    pausable(rdram, ctx, t);
     set_handler(rdram, ctx, t, ambient::normal);
 }
 
@@ -143,8 +139,8 @@ ZEPHR_FUNC void func_80246A30_62D130(uint8_t* rdram, zephr_context* ctx) {
 ZEPHR_FUNC void func_80246A84_62D184(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
     set_nearest(rdram, f32_at(rdram, 0x8024F12C));
-    if (byte_3a0(rdram, ctx) != 1) return;
-    play_sound(rdram, ctx, alternate_sound);
+    if (fight_mode(rdram, ctx) != 1) return;
+    sound(rdram, ctx, alternate_sound);
     set_handler(rdram, ctx, t, ambient::alternate);
 }
 
@@ -152,20 +148,20 @@ ZEPHR_FUNC void func_80246A84_62D184(uint8_t* rdram, zephr_context* ctx) {
 ZEPHR_FUNC void func_80246ADC_62D1DC(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
     set_nearest(rdram, f32_at(rdram, 0x8024F130));
-    if (byte_3a0(rdram, ctx) == 1) return;
-    play_sound(rdram, ctx, flow_sound);
+    if (fight_mode(rdram, ctx) == 1) return;
+    sound(rdram, ctx, flow_sound);
     set_handler(rdram, ctx, t, ambient::normal);
 }
 
 // scene35_flow_switch_setup(task, objects): the switch in the model of the current flow direction
 ZEPHR_FUNC void func_80246B34_62D234(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
-    build_object(rdram, ctx, t, 0x80000600);
+    build_keyed_scenery(rdram, ctx, t, 0x80000600);
     set_bank_entry(rdram, ctx, t, 0, flow_bank, switch_entry(flag_test(rdram, ctx, flow_flag)));
     if (const uint32_t r = small_record(rdram, object(rdram, object_array, 0)); !missing(r)) {
         or_word(rdram, r + kind::flags, 0x400);
         store_u32(rdram, r + kind::display, 0x8017AF90 | setup_record);
-        store_vec3(rdram, r + kind::x, {0.0f, 0.0f, 0.0f});
+        put_vec3(rdram, r + kind::x, {0.0f, 0.0f, 0.0f});
         for (uint32_t i = 0; i < 4; ++i) store_u8(rdram, r + kind::colour_2 + i, load_u8(rdram, game_state + 0xF32 + i));
     }
     set_handler(rdram, ctx, t, flow_switch::wait);
@@ -224,9 +220,9 @@ ZEPHR_FUNC void func_80246D90_62D490(uint8_t* rdram, zephr_context* ctx) {
 ZEPHR_FUNC void func_80246E00_62D500(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
     if (section14_call(rdram, ctx, s14::get_overlay14_action_id_address) != 0) return;
-    const uint32_t c = count(rdram, t);
+    const uint32_t c = count_frame(rdram, t);
     if (c == 0) {
-        play_sound(rdram, ctx, 334);
+        sound(rdram, ctx, 334);
         const bool was_set = flag_test(rdram, ctx, flow_flag);
         {
             GuestFrame frame(ctx, 0x18);

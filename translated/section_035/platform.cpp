@@ -18,7 +18,7 @@ constexpr uint32_t director = 0x80247B6C;
 constexpr uint32_t fight_platform_update = 0x80247634;
 constexpr uint32_t backdrop_update = 0x802477BC;
 constexpr uint32_t bank_table = 0x80171CEC;
-constexpr uint32_t sort_key = 0x80000C00;
+constexpr uint32_t platform_sort_key = 0x80000C00;
 constexpr uint32_t speed = 0xA0;  // float of the platform task
 constexpr uint32_t spawn_record = 0x38, type = 0x36;
 constexpr uint32_t spawn_bank = 0x18;  // halfword of the spawn record
@@ -73,10 +73,10 @@ void build_platform(uint8_t* rdram, zephr_context* ctx, uint32_t t, uint32_t wor
     const uint32_t o0 = object(rdram, object_array, 0), o1 = object(rdram, object_array, 1);
     const uint32_t r0 = small_record(rdram, o0), r1 = small_record(rdram, o1);
     if (!missing(r0) && !missing(r1)) {
-        const Vec3 p = load_vec3(rdram, r0 + kind::x);
-        store_vec3(rdram, r1 + kind::x,
+        const Vec3 p = vec3_at(rdram, r0 + kind::x);
+        put_vec3(rdram, r1 + kind::x,
                    {single(static_cast<double>(p.x) + 60.0), p.y, single(static_cast<double>(p.z) + gate_dz)});
-        store_u16(rdram, r1 + kind::rotation + 2, load_u16(rdram, r0 + kind::rotation + 2));
+        store_u16(rdram, r1 + kind::tilt + 2, load_u16(rdram, r0 + kind::tilt + 2));
     }
     const uint32_t spawn = load_u32(rdram, t + spawn_record);
     const uint32_t bank = missing(spawn) ? 0 : load_u16(rdram, spawn + spawn_bank);
@@ -91,7 +91,7 @@ void build_platform(uint8_t* rdram, zephr_context* ctx, uint32_t t, uint32_t wor
     }
     for (uint32_t o : {o0, o1}) {
         GuestFrame frame(ctx, 0x18);
-        call_guest(rdram, ctx, s6::set_object_sort_key, o, sort_key);
+        call_guest(rdram, ctx, s6::set_object_sort_key, o, platform_sort_key);
     }
     for (uint32_t o : {o0, o1}) dress(rdram, ctx, o);
 }
@@ -126,7 +126,7 @@ void play_camera_shots(uint8_t* rdram, zephr_context* ctx) {
         const uint32_t c = load_u8(rdram, e + shots::control);
         const uint32_t kind_bits = c & 0x0F, extras = c & 0xF0;
         const uint32_t n = load_u16(rdram, e + shots::frames);
-        if (extras == 0x20) play_sound(rdram, ctx, 537);
+        if (extras == 0x20) sound(rdram, ctx, 537);
         const uint16_t held = load_u16(rdram, own(shots::hold_count));
         if (held == 0) {
             if (extras == 0x10 && query(rdram, ctx, s11::is_memory_expanded) &&
@@ -149,7 +149,7 @@ void play_camera_shots(uint8_t* rdram, zephr_context* ctx) {
             }
             return;
         }
-        const Vec3 eye = load_vec3(rdram, e), target = load_vec3(rdram, e + 0x0C);
+        const Vec3 eye = vec3_at(rdram, e), target = vec3_at(rdram, e + 0x0C);
         uint32_t mode = kind_bits;
         if (kind_bits == 2 && n == 0) {
             // A timed move over no frames would divide by 0: it is taken as a plain move to the entry.
@@ -160,19 +160,18 @@ void play_camera_shots(uint8_t* rdram, zephr_context* ctx) {
             if (load_u8(rdram, own(shots::rates_ready)) == 0 && !missing(camera)) {
                 const float frames = static_cast<float>(n);
                 store_f32(rdram, own(shots::eye_rate),
-                          distance(rdram, ctx, load_vec3(rdram, camera + 0x30), eye) / frames);
+                          distance(rdram, ctx, vec3_at(rdram, camera + 0x30), eye) / frames);
                 store_f32(rdram, own(shots::target_rate),
-                          distance(rdram, ctx, load_vec3(rdram, camera + 0x3C), target) / frames);
+                          distance(rdram, ctx, vec3_at(rdram, camera + 0x3C), target) / frames);
                 store_u8(rdram, own(shots::rates_ready), 1);
             }
         } else {
             store_f32(rdram, own(shots::eye_rate), 1.0f);
             store_f32(rdram, own(shots::target_rate), 1.0f);
         }
-        const int32_t moving = camera_request(
-            rdram, ctx,
-            {0x8024F380, 1001, player_task(rdram), 0, mode, f32_at(rdram, shots::eye_rate), eye,
-             f32_at(rdram, shots::target_rate), target});
+        const int32_t moving = request_camera(rdram, ctx, section, player_task(rdram),
+                                              {0x8024F380, 1001, 0, mode, f32_at(rdram, shots::eye_rate), eye,
+                                               f32_at(rdram, shots::target_rate), target});
         if (moving != 0) return;
         store_u8(rdram, own(shots::rates_ready), 0);
         store_u8(rdram, own(shots::index), static_cast<uint8_t>(load_u8(rdram, own(shots::index)) + 1));
@@ -192,7 +191,7 @@ public:
         switch (phase_now(rdram_)) {
             case 0: wait_for_player(); break;
             case 1:
-                request({0x8024F140, 449, t_, 0, 1, 10.0f, {-100.0f, 10.0f, -55.0f}, 10.0f,
+                request(t_, {0x8024F140, 449, 0, 1, 10.0f, {-100.0f, 10.0f, -55.0f}, 10.0f,
                          {-33.0f, f(0x8024F408), f(0x8024F40C)}});
                 break;
             case 2: walk_on(); break;
@@ -215,7 +214,7 @@ private:
     float get(uint32_t record, uint32_t field) const { return load_f32(rdram_, record + field); }
     void put(uint32_t record, uint32_t field, float v) { store_f32(rdram_, record + field, v); }
     float speed_now() const { return load_f32(rdram_, t_ + speed); }
-    void request(const CameraRequest& r) { camera_request(rdram_, ctx_, r); }
+    void request(uint32_t owner, const CameraGoal& g) { request_camera(rdram_, ctx_, section, owner, g); }
     uint32_t opponent_record() const {
         const uint32_t opponent = load_u32(rdram_, own(opponent_task));
         return missing(opponent) ? 0 : large_record(rdram_, load_u32(rdram_, opponent + task::first_object));
@@ -230,12 +229,12 @@ private:
         put(r, kind::y, get(r, kind::y) - s);
         put(r, kind::z, get(r, kind::z) + s);
     }
-    Vec3 eye() const { return missing(camera_) ? Vec3{0, 0, 0} : load_vec3(rdram_, camera_ + 0x30); }
-    Vec3 target() const { return missing(camera_) ? Vec3{0, 0, 0} : load_vec3(rdram_, camera_ + 0x3C); }
+    Vec3 eye() const { return missing(camera_) ? Vec3{0, 0, 0} : vec3_at(rdram_, camera_ + 0x30); }
+    Vec3 target() const { return missing(camera_) ? Vec3{0, 0, 0} : vec3_at(rdram_, camera_ + 0x3C); }
     static double w(float v) { return static_cast<double>(v); }
 
     void wait_for_player() {
-        const Vec3 p = load_vec3(rdram_, player_ + kind::x);
+        const Vec3 p = vec3_at(rdram_, player_ + kind::x);
         if (p.y < -400.0f) {
             park(platform_);  // the floor only; the gate stays
             const uint32_t opponent = load_u32(rdram_, own(opponent_task));
@@ -256,7 +255,7 @@ private:
         const uint32_t player = player_task(rdram_);
         const uint32_t model = missing(player) ? 0 : load_u32(rdram_, player + 0x5C);
         if (missing(model) || load_u32(rdram_, model + 0x1C) != 0x03480042) return;
-        play_sound(rdram_, ctx_, 506);
+        sound(rdram_, ctx_, 506);
         set_phase(rdram_, 3);
     }
 
@@ -264,7 +263,7 @@ private:
         play_camera_shots(rdram_, ctx_);
         put(gate_, kind::z, single(w(get(gate_, kind::z)) - 0.5));
         if (!(get(gate_, kind::z) <= 10.0f)) return;
-        play_sound(rdram_, ctx_, 508);
+        sound(rdram_, ctx_, 508);
         store_f32(rdram_, t_ + speed, 0.0f);
         set_phase(rdram_, 4);
     }
@@ -279,7 +278,7 @@ private:
         const float y0 = get(platform_, kind::y), z0 = get(platform_, kind::z);
         if (w(y0) <= d(0x8024F410)) {
             const Vec3 e = eye(), t = target();
-            request({0x8024F180, 488, t_, 0, 1, 10.0f,
+            request(t_, {0x8024F180, 488, 0, 1, 10.0f,
                      {single(w(e.x) + d(0x8024F418)), single(w(e.y) - w(y0) - d(0x8024F420)),
                       single(w(e.z) - w(z0) + 120.0)},
                      10.0f,
@@ -310,12 +309,12 @@ private:
 
     void after_fight() {
         const Vec3 e = eye(), t = target();
-        play_sound(rdram_, ctx_, 374);
+        sound(rdram_, ctx_, 374);
         for (uint32_t r : {platform_, gate_}) {
             put(r, kind::y, f(0x8024F444));
             put(r, kind::z, f(0x8024F440));
         }
-        request({0x8024F1C0, 539, t_, 0, 1, 10.0f,
+        request(t_, {0x8024F1C0, 539, 0, 1, 10.0f,
                  {single(w(e.x) - d(0x8024F448)), single(w(e.y) - d(0x8024F450) - d(0x8024F458)),
                   single(w(e.z) - 120.0 + d(0x8024F460))},
                  10.0f,
@@ -336,8 +335,8 @@ private:
     void ride_down() {
         float s = speed_now();
         if (w(s) < d(0x8024F498)) {
-            play_sound(rdram_, ctx_, 373);
-            play_sound(rdram_, ctx_, 506);
+            sound(rdram_, ctx_, 373);
+            sound(rdram_, ctx_, 506);
             {
                 GuestFrame frame(ctx_, 0x18);
                 call_guest(rdram_, ctx_, s11::set_controller_rumble, uint32_t{0}, uint32_t{7}, uint32_t{6});
@@ -360,24 +359,24 @@ private:
             put(camera_, 0x38, get(camera_, 0x38) + s);
             put(camera_, 0x40, get(camera_, 0x40) - s);
             put(camera_, 0x44, get(camera_, 0x44) + s);
-            request({0x8024F250, 585, t_, 0, 1, 10.0f, eye(), 10.0f, target()});
+            request(t_, {0x8024F250, 585, 0, 1, 10.0f, eye(), 10.0f, target()});
         } else {
-            request({0x8024F210, 580, t_, 0, 1, 10.0f, load_vec3(rdram_, own(0x8024F4A8)), 10.0f,
-                     load_vec3(rdram_, own(0x8024F4B4))});
+            request(t_, {0x8024F210, 580, 0, 1, 10.0f, vec3_at(rdram_, own(0x8024F4A8)), 10.0f,
+                     vec3_at(rdram_, own(0x8024F4B4))});
         }
     }
 
     void open_gate() {
         put(gate_, kind::z, single(w(get(gate_, kind::z)) + 0.5));
         if (w(get(gate_, kind::z)) < w(get(platform_, kind::z)) + 30.0) {
-            request({0x8024F2D0, 601, t_, 0, 1, 10.0f, load_vec3(rdram_, own(0x8024F4D4)), 10.0f,
+            request(t_, {0x8024F2D0, 601, 0, 1, 10.0f, vec3_at(rdram_, own(0x8024F4D4)), 10.0f,
                      {39.5f, f(0x8024F4E0), f(0x8024F4E4)}});
             return;
         }
-        play_sound(rdram_, ctx_, 508);
+        sound(rdram_, ctx_, 508);
         section17_call(rdram_, ctx_, s17::set_overlay17_flag_36644_address);
         set_phase(rdram_, 13);
-        request({0x8024F290, 596, t_, 2, 1, 10.0f, load_vec3(rdram_, own(0x8024F4C0)), 10.0f,
+        request(t_, {0x8024F290, 596, 2, 1, 10.0f, vec3_at(rdram_, own(0x8024F4C0)), 10.0f,
                  {39.5f, f(0x8024F4CC), f(0x8024F4D0)}});
     }
 
@@ -451,7 +450,7 @@ ZEPHR_FUNC void func_802476B0_62DDB0(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t o = object(rdram, object_array, 0);
     {
         GuestFrame frame(ctx, 0x18);
-        call_guest(rdram, ctx, s6::set_object_sort_key, o, sort_key);
+        call_guest(rdram, ctx, s6::set_object_sort_key, o, platform_sort_key);
     }
     dress(rdram, ctx, o);
     set_handler(rdram, ctx, t, backdrop_update);

@@ -39,7 +39,7 @@ constexpr uint32_t byte_1034 = 0x1034;
 namespace model {
 constexpr uint32_t animation = 0x1C, half_20 = 0x20, flags = 0x22, half_78 = 0x78;
 }
-constexpr uint32_t model_record = 0x5C, part_mask = 0x54;
+constexpr uint32_t part_mask = 0x54;
 constexpr uint32_t character_control = 0x801E5010;
 
 struct Record {
@@ -53,7 +53,7 @@ class Actor {
 public:
     Actor(uint8_t* rdram, zephr_context* ctx)
         : rdram_(rdram), ctx_(ctx), t_(arg_u32(ctx, 0)), objects_(arg_u32(ctx, 1)),
-          m_(load_u32(rdram, t_ + model_record)) {}
+          m_(model_record(rdram, t_)) {}
 
     uint32_t task() const { return t_; }
     uint32_t model() const { return m_; }
@@ -88,7 +88,7 @@ private:
 uint32_t player_task(const uint8_t* rdram) { return load_u32(rdram, game_state + gsf::player_task); }
 uint32_t player_yaw_address(const uint8_t* rdram) {
     const uint32_t r = player_record(rdram);
-    return missing(r) ? 0 : r + kind::rotation + 2;
+    return missing(r) ? 0 : r + kind::tilt + 2;
 }
 
 // Gives the player's task back its own control flags and part points (the fight and the return share it).
@@ -116,7 +116,7 @@ void table_ended(uint8_t* rdram, zephr_context* ctx, const Walker& w, Actor& a) 
         if (phase_now(rdram) == 4) set_phase(rdram, 5);
     } else if (phase_now(rdram) == 5) {
         set_phase(rdram, 6);
-        play_sound(rdram, ctx, 372);
+        sound(rdram, ctx, 372);
         GuestFrame frame(ctx, 0x18);
         call_guest(rdram, ctx, s11::set_controller_rumble, uint32_t{0}, uint32_t{7}, uint32_t{6});
     }
@@ -133,7 +133,7 @@ void walk_steps(uint8_t* rdram, zephr_context* ctx, const Walker& w) {
     if (w.player && a.animation() == 0x03480027 && load_u16(rdram, a.model() + model::half_20) == 25 &&
         phase_now(rdram) == 4) {
         set_phase(rdram, 5);
-        play_sound(rdram, ctx, 536);
+        sound(rdram, ctx, 536);
     }
     if (r_address == 0) {
         if (w.player && phase_now(rdram) == 4) set_phase(rdram, 5);
@@ -181,8 +181,8 @@ ZEPHR_FUNC void func_802488E8_62EFE8(uint8_t* rdram, zephr_context* ctx) {
     store_u16(rdram, game_state + gsf::turn_offset, 0);
     store_u32(rdram, t + task::work_flags, (load_u32(rdram, t + task::work_flags) & ~0x80u) | 0x60u);
     store_u32(rdram, t + part_mask, 1);
-    store_f32(rdram, t + task::speed_x, 0.0f);
-    store_f32(rdram, t + task::speed_z, 0.0f);
+    store_f32(rdram, t + task::velocity_x, 0.0f);
+    store_f32(rdram, t + task::velocity_z, 0.0f);
     set_handler(rdram, ctx, t, player::walk_to_mark);
 }
 
@@ -193,7 +193,7 @@ ZEPHR_FUNC void func_80248C04_62F304(uint8_t* rdram, zephr_context* ctx) {
     const float x = load_f32(rdram, game_state + gsf::walk_x), z = load_f32(rdram, game_state + gsf::walk_z);
     const uint32_t record = large_record(rdram, load_u32(rdram, t + task::first_object));
     const uint16_t offset = load_u16(rdram, game_state + gsf::turn_offset);
-    const uint32_t yaw = missing(record) ? 0 : record + kind::rotation + 2;
+    const uint32_t yaw = missing(record) ? 0 : record + kind::tilt + 2;
     if (yaw != 0) store_u16(rdram, yaw, static_cast<uint16_t>(load_u16(rdram, yaw) + offset));
     {
         GuestFrame frame(ctx, 0x18);
@@ -211,8 +211,8 @@ ZEPHR_FUNC void func_80248C04_62F304(uint8_t* rdram, zephr_context* ctx) {
         else a.blend(record_at(rdram, own(player::walk_record)), 10);
         return;
     }
-    store_f32(rdram, t + task::speed_z, 0.0f);
-    store_f32(rdram, t + task::speed_x, 0.0f);
+    store_f32(rdram, t + task::velocity_z, 0.0f);
+    store_f32(rdram, t + task::velocity_x, 0.0f);
     store_u8(rdram, own(player::index), 0);
     store_u16(rdram, game_state + gsf::player_flags, load_u16(rdram, game_state + gsf::player_flags) | 0x10);
     if (const uint32_t y = player_yaw_address(rdram); y != 0) store_u16(rdram, y, 0x1800);
@@ -288,7 +288,7 @@ ZEPHR_FUNC void func_80248FBC_62F6BC(uint8_t* rdram, zephr_context* ctx) {
         return;
     }
     if (phase < 5) return;
-    const uint32_t m = load_u32(rdram, arg_u32(ctx, 0) + model_record);
+    const uint32_t m = model_record(rdram, arg_u32(ctx, 0));
     if (!missing(m)) store_u16(rdram, m + model::flags, static_cast<uint16_t>(load_u16(rdram, m + model::flags) & ~1u));
     walk_steps(rdram, ctx, opponent_walker);
 }

@@ -56,18 +56,6 @@ const Member red_shot{0x80000600, 3, 0, true, 0x60300, shot_display, true, 0x802
 const Member glow_shot{0x80000600, 3, 0, true, 0x60300, shot_display, true, 0x8024F0C8, 0x8024F0C8, 0x8024F0C8,
                        {keep, keep, keep, 0}, {keep, keep, keep, keep}, false, OwnStep::glow, 787};
 
-float sine(uint8_t* rdram, zephr_context* ctx, uint32_t angle) {
-    GuestFrame frame(ctx, 0x18);
-    return call_guest_f32(rdram, ctx, s6::sin_13bit, angle);
-}
-float cosine(uint8_t* rdram, zephr_context* ctx, uint32_t angle) {
-    GuestFrame frame(ctx, 0x18);
-    return call_guest_f32(rdram, ctx, s6::cos_13bit, angle);
-}
-uint32_t angle_of(uint8_t* rdram, zephr_context* ctx, float x, float z) {
-    GuestFrame frame(ctx, 0x18);
-    return static_cast<uint32_t>(call_guest(rdram, ctx, s6::atan2_13bit, x, z));
-}
 void sound_at(uint8_t* rdram, zephr_context* ctx, const Vec3& p, uint32_t id) {
     GuestFrame frame(ctx, 0x18);
     call_guest(rdram, ctx, func_802467B0_62CEB0, p.x, p.y, p.z, id);
@@ -75,9 +63,9 @@ void sound_at(uint8_t* rdram, zephr_context* ctx, const Vec3& p, uint32_t id) {
 // The speeds along the child's yaw: s sin(yaw), vy, s cos(yaw).
 void speeds_along_yaw(uint8_t* rdram, zephr_context* ctx, uint32_t t, float s, float vy) {
     const uint32_t yaw = load_u16(rdram, t + child::yaw);
-    store_f32(rdram, t + task::speed_x, s * sine(rdram, ctx, yaw));
-    store_f32(rdram, t + task::speed_y, vy);
-    store_f32(rdram, t + task::speed_z, s * cosine(rdram, ctx, yaw));
+    store_f32(rdram, t + task::velocity_x, s * sin13(rdram, ctx, yaw));
+    store_f32(rdram, t + task::velocity_y, vy);
+    store_f32(rdram, t + task::velocity_z, s * cos13(rdram, ctx, yaw));
 }
 void write_colour(uint8_t* rdram, uint32_t address, const ColourByte (&bytes)[4]) {
     for (uint32_t i = 0; i < 4; ++i)
@@ -86,14 +74,14 @@ void write_colour(uint8_t* rdram, uint32_t address, const ColourByte (&bytes)[4]
 
 void set_up(uint8_t* rdram, zephr_context* ctx, const Member& m) {
     const uint32_t t = arg_u32(ctx, 0), objects = arg_u32(ctx, 1);
-    build_object(rdram, ctx, t, m.key);
+    build_keyed_scenery(rdram, ctx, t, m.key);
     set_bank_entry(rdram, ctx, t, 0, m.bank, m.entry);
     if (m.model_1207) {
         GuestFrame frame(ctx, 0x18);
         call_guest(rdram, ctx, s11::set_indexed_object_model_address, t, uint32_t{1207}, uint32_t{0}, uint32_t{0},
                    uint32_t{0});
     }
-    const Vec3 at = load_vec3(rdram, t + child::position);
+    const Vec3 at = vec3_at(rdram, t + child::position);
     if (const uint32_t r = small_record(rdram, object(rdram, objects, 0)); !missing(r)) {
         or_word(rdram, r + kind::flags, m.flags);
         store_u32(rdram, r + kind::display, (m.module_display ? own(m.display) : m.display) | setup_record);
@@ -105,15 +93,15 @@ void set_up(uint8_t* rdram, zephr_context* ctx, const Member& m) {
         if (m.environment_second)
             for (uint32_t i = 0; i < 4; ++i)
                 store_u8(rdram, r + kind::colour_2 + i, load_u8(rdram, game_state + environment_colour + i));
-        store_vec3(rdram, r + kind::x, at);
+        put_vec3(rdram, r + kind::x, at);
         if (m.step == OwnStep::straight || m.step == OwnStep::trail)
-            store_u16(rdram, r + kind::rotation + 2, load_u16(rdram, t + child::yaw));
+            store_u16(rdram, r + kind::tilt + 2, load_u16(rdram, t + child::yaw));
     }
     switch (m.step) {
         case OwnStep::bomb: {
             const Vec3 p = player_position(rdram);
             const float dx = p.x - at.x, dz = p.z - at.z;
-            store_u16(rdram, t + child::yaw, static_cast<uint16_t>(angle_of(rdram, ctx, dx, dz)));
+            store_u16(rdram, t + child::yaw, static_cast<uint16_t>(bearing(rdram, ctx, dx, dz)));
             float d;
             {
                 GuestFrame frame(ctx, 0x18);
@@ -138,11 +126,11 @@ class Shot {
 public:
     Shot(uint8_t* rdram, zephr_context* ctx)
         : rdram_(rdram), ctx_(ctx), t_(arg_u32(ctx, 0)), objects_(arg_u32(ctx, 1)),
-          at_(load_vec3(rdram, t_ + child::position)), player_(player_position(rdram)) {}
+          at_(vec3_at(rdram, t_ + child::position)), player_(player_position(rdram)) {}
 
     Vec3 at() const { return at_; }
     const Vec3& player() const { return player_; }
-    Vec3 speed() const { return load_vec3(rdram_, t_ + task::speed_x); }
+    Vec3 speed() const { return vec3_at(rdram_, t_ + task::velocity_x); }
     uint32_t sprite() const { return small_record(rdram_, object(rdram_, objects_, 0)); }
     double d(uint32_t address) const { return f64_at(rdram_, address); }
     float f(uint32_t address) const { return f32_at(rdram_, address); }
@@ -153,12 +141,12 @@ public:
     }
     // z steering toward the player: up to a limit by a step each way.
     void steer_z(uint32_t upper, uint32_t up_step, uint32_t lower, uint32_t down_step) {
-        const float vz = load_f32(rdram_, t_ + task::speed_z);
+        const float vz = load_f32(rdram_, t_ + task::velocity_z);
         const double v = static_cast<double>(vz);
         if (player_.z > at_.z) {
-            if (v < d(upper)) store_f32(rdram_, t_ + task::speed_z, single(v + d(up_step)));
+            if (v < d(upper)) store_f32(rdram_, t_ + task::velocity_z, single(v + d(up_step)));
         } else if (player_.z < at_.z) {
-            if (v > d(lower)) store_f32(rdram_, t_ + task::speed_z, single(v - d(down_step)));
+            if (v > d(lower)) store_f32(rdram_, t_ + task::velocity_z, single(v - d(down_step)));
         }
     }
     // The section-17 probe at p: the player inside the sphere of radius r is pushed along 0x800.
@@ -183,9 +171,9 @@ public:
                           at_.z) != 0;
     }
     // The life counter: stores old + 1; true once the old value is past 599.
-    bool aged() { return count(rdram_, t_, child::life) > 599; }
+    bool aged() { return count_frame(rdram_, t_, child::life) > 599; }
     void place_sprite() {
-        if (const uint32_t r = sprite(); !missing(r)) store_vec3(rdram_, r + kind::x, at_);
+        if (const uint32_t r = sprite(); !missing(r)) put_vec3(rdram_, r + kind::x, at_);
     }
 
     uint8_t* rdram_;
@@ -199,7 +187,7 @@ private:
 const std::array<uint8_t, 7> burst_bytes{255, 255, 255, 255, 0, 0, 210};
 
 int32_t update_lobbed_bomb(Shot& s) {
-    s.accelerate(task::speed_y, 0x8024F068);
+    s.accelerate(task::velocity_y, 0x8024F068);
     s.steer_z(0x8024F070, 0x8024F078, 0x8024F080, 0x8024F088);
     const Vec3 p = s.at();
     if (!(p.y >= -20.0f)) {
@@ -230,11 +218,11 @@ int32_t update_lobbed_bomb(Shot& s) {
     }
     s.place_sprite();
     const Vec3 v = s.speed();
-    const uint32_t pitch = (0 - angle_of(s.rdram_, s.ctx_, v.y, v.x)) & 0x1FFF;
+    const uint32_t pitch = (0 - static_cast<uint32_t>(bearing(s.rdram_, s.ctx_, v.y, v.x))) & 0x1FFF;
     if (const uint32_t r = s.sprite(); !missing(r)) {
-        store_u16(s.rdram_, r + kind::rotation, static_cast<uint16_t>(pitch));
-        store_u16(s.rdram_, r + kind::rotation + 2, 0x800);
-        store_u16(s.rdram_, r + kind::rotation + 4, 0);
+        store_u16(s.rdram_, r + kind::tilt, static_cast<uint16_t>(pitch));
+        store_u16(s.rdram_, r + kind::tilt + 2, 0x800);
+        store_u16(s.rdram_, r + kind::tilt + 4, 0);
     }
     return 1;
 }
@@ -249,24 +237,24 @@ int32_t update_straight_shot(Shot& s) {
         return 0;
     }
     s.place_sprite();
-    if (const uint32_t r = s.sprite(); !missing(r)) store_u16(s.rdram_, r + kind::rotation + 2, yaw);
+    if (const uint32_t r = s.sprite(); !missing(r)) store_u16(s.rdram_, r + kind::tilt + 2, yaw);
     return 1;
 }
 
 int32_t update_ground_wave(Shot& s) {
-    s.accelerate(task::speed_x, 0x8024F0A0);
+    s.accelerate(task::velocity_x, 0x8024F0A0);
     const Vec3 p = s.at();
     if (p.x >= s.player().x + 60.0f) {
-        play_sound(s.rdram_, s.ctx_, 1627);
+        sound(s.rdram_, s.ctx_, 1627);
         return 0;
     }
-    const int32_t r1 = rng(s.rdram_, s.ctx_, 50), r2 = rng(s.rdram_, s.ctx_, 30);
+    const int32_t r1 = random_below(s.rdram_, s.ctx_, 50), r2 = random_below(s.rdram_, s.ctx_, 30);
     s.particle({{p.x, p.y, single(static_cast<double>(p.z) + r1 / 10.0)}, {0.0f, 0.0f, 0.0f}, 0.0f,
                 {255, 255, 255, 110, 97, 168, 160}, -2, single(s.d(0x8024F0B0) + r2 / s.d(0x8024F0A8)), 8});
     if (!s.probe(p, 9.0f, 1.0f, 1.0f, 120.0)) return 1;
     s.effect(p, 7);
     s.snd(p, 994);
-    play_sound(s.rdram_, s.ctx_, 1627);
+    sound(s.rdram_, s.ctx_, 1627);
     return 0;
 }
 
@@ -288,7 +276,7 @@ int32_t update_ray_shot(Shot& s) {
 }
 
 int32_t update_glow_shot(Shot& s) {
-    s.accelerate(task::speed_x, 0x8024F0D0);
+    s.accelerate(task::velocity_x, 0x8024F0D0);
     s.steer_z(0x8024F0D8, 0x8024F0E0, 0x8024F0E8, 0x8024F0F0);
     const uint32_t r = s.sprite();
     if (!missing(r)) {
@@ -313,7 +301,7 @@ int32_t update_glow_shot(Shot& s) {
         return 0;
     }
     const uint16_t phase = load_u16(s.rdram_, s.t_ + child::phase);
-    const float f = single(0.75 + 0.25 * static_cast<double>(cosine(s.rdram_, s.ctx_, phase)));
+    const float f = single(0.75 + 0.25 * static_cast<double>(cos13(s.rdram_, s.ctx_, phase)));
     store_u16(s.rdram_, s.t_ + child::phase, static_cast<uint16_t>((phase + 0x400) & 0x1FFF));
     if (!missing(r)) {
         for (uint32_t i = 0; i < 3; ++i) store_u8(s.rdram_, r + kind::colour_1 + i, 255);

@@ -30,7 +30,7 @@ uint32_t first_record(const uint8_t* rdram, zephr_context* ctx) {
 // The prop's object: built with its sort key, the bank's entry, drawn by its set-up record; its kind record or 0.
 uint32_t build_prop(uint8_t* rdram, zephr_context* ctx, uint32_t t, uint32_t sort_key, uint32_t entry, uint32_t display,
                     uint32_t bank = 926) {
-    build_object(rdram, ctx, t, sort_key);
+    build_keyed_scenery(rdram, ctx, t, sort_key);
     set_bank_entry(rdram, ctx, t, 0, bank, entry);
     const uint32_t r = small_record(rdram, object(rdram, object_array, 0));
     if (missing(r)) return 0;
@@ -69,7 +69,7 @@ void pulse_step(uint8_t* rdram, zephr_context* ctx) {
 // scene35_pulse_setup(task, objects): once the bank is loaded, the marker object at full alpha
 ZEPHR_FUNC void func_80242080_628780(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
-    if (!bank_ready(rdram, ctx, t)) return;
+    if (!bank_ready(rdram, ctx, t, retire_task)) return;
     pulse_setup(rdram, ctx, t, 926, pulse_display, pulse_run);
 }
 
@@ -98,9 +98,9 @@ ZEPHR_FUNC void func_80242280_628980(uint8_t* rdram, zephr_context* ctx) {
         store_u8(rdram, r + kind::alpha, 0);
     }
     store_u32(rdram, t + task::collision_data, bank_entry(rdram, ctx, 926, 6));
-    for (uint32_t i = 0; i < 3; ++i) store_u16(rdram, t + task::collision_angles + 2 * i, 0);
+    for (uint32_t i = 0; i < 3; ++i) store_u16(rdram, t + work::collision_angles + 2 * i, 0);
     store_u16(rdram, t + task::counter, 0);
-    store_vec3(rdram, t + task::collision_position, {0.0f, 0.0f, 0.0f});
+    put_vec3(rdram, t + work::collision_position, {0.0f, 0.0f, 0.0f});
     set_handler(rdram, ctx, t, barrier_wait_raise);
 }
 
@@ -148,11 +148,11 @@ ZEPHR_FUNC void func_80243204_629904(uint8_t* rdram, zephr_context* ctx) {
     store_u8(rdram, t + 0x90, 1);
     for (uint32_t o : {0x3Cu, 0x92u, 0xA0u, 0xA4u}) store_u16(rdram, t + o, 0);
     store_u16(rdram, t + 0xA2, 0x800);
-    store_vec3(rdram, t + task::speed_x, {0.0f, 0.0f, 0.0f});
+    put_vec3(rdram, t + task::velocity_x, {0.0f, 0.0f, 0.0f});
     store_u32(rdram, t + task::collision_data,
               static_cast<uint32_t>(call_guest(rdram, ctx, s11::get_bank_entry_address, uint32_t{247}, uint32_t{2})));
-    for (uint32_t i = 0; i < 12; i += 4) store_u32(rdram, t + task::collision_position + i, load_u32(rdram, t + 0x94 + i));
-    store_u16(rdram, t + task::collision_angles, 0);
-    store_u16(rdram, t + task::collision_angles + 2, load_u16(rdram, t + 0xA2));
-    store_u16(rdram, t + task::collision_angles + 4, 0);
+    for (uint32_t i = 0; i < 12; i += 4) store_u32(rdram, t + work::collision_position + i, load_u32(rdram, t + 0x94 + i));
+    store_u16(rdram, t + work::collision_angles, 0);
+    store_u16(rdram, t + work::collision_angles + 2, load_u16(rdram, t + 0xA2));
+    store_u16(rdram, t + work::collision_angles + 4, 0);
 }

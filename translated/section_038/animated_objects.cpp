@@ -69,7 +69,7 @@ namespace velquora::event_overlay {
 
 void animated_object_init(uint8_t* rdram, zephr_context* ctx, const AnimatedObjectRow& row) {
     const uint32_t t = arg_u32(ctx, 0);
-    const uint32_t count = create_keyed_object(rdram, ctx, t, row.sort_key);
+    const uint32_t count = build_keyed_scenery(rdram, ctx, t, row.sort_key);
     if (count > 0) set_bank_entry(rdram, ctx, t, 0, row.bank, row.entry);
     {
         GuestFrame frame(ctx, 0x18);
@@ -135,7 +135,7 @@ ZEPHR_FUNC void func_80256590_64B890(uint8_t* rdram, zephr_context* ctx) {
 ZEPHR_FUNC void func_802567F0_64BAF0(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
     const uint32_t r = own_record(rdram, t, arg_u32(ctx, 1));
-    const uint32_t angle = (tick(rdram, t, 0x90) * 30) & 0x1FFF;
+    const uint32_t angle = (count_frame(rdram, t, 0x90) * 30) & 0x1FFF;
     put_u8(rdram, r, kind::colour_1 + 2, pulse_byte(rdram, ctx, angle));
     put_u8(rdram, r, kind::colour_2 + 1, pulse_byte(rdram, ctx, angle));
     if (flag_test(rdram, ctx, 312)) next(rdram, ctx, t, h::center_pulse_fade_out);
@@ -151,7 +151,7 @@ ZEPHR_FUNC void func_802569D0_64BCD0(uint8_t* rdram, zephr_context* ctx) {
 ZEPHR_FUNC void func_80256BC4_64BEC4(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
     const uint32_t r = own_record(rdram, t, arg_u32(ctx, 1));
-    tick(rdram, t, 0x90);
+    count_frame(rdram, t, 0x90);
     if (missing(r)) return;
     if (wide(load_f32(rdram, r + kind::scale_y)) < module_f64(rdram, stretch_limit))
         add_scaled(rdram, r, kind::scale_y, module_f64(rdram, stretch_step));
@@ -170,7 +170,7 @@ ZEPHR_FUNC void func_80256EA8_64C1A8(uint8_t* rdram, zephr_context* ctx) {
 ZEPHR_FUNC void func_80257114_64C414(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
     const uint32_t r = own_record(rdram, t, arg_u32(ctx, 1));
-    const uint32_t k = tick(rdram, t, 0x92);
+    const uint32_t k = count_frame(rdram, t, 0x92);
     const uint32_t angle = (k * 30) & 0x1FFF;
     put_u8(rdram, r, kind::colour_1 + 2, pulse_byte(rdram, ctx, angle));
     put_u8(rdram, r, kind::colour_2 + 1, pulse_byte(rdram, ctx, angle));
@@ -205,7 +205,7 @@ ZEPHR_FUNC void func_80257418_64C718(uint8_t* rdram, zephr_context* ctx) {
 ZEPHR_FUNC void func_80257684_64C984(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
     const uint32_t r = own_record(rdram, t, arg_u32(ctx, 1));
-    tick(rdram, t, 0x90);
+    count_frame(rdram, t, 0x90);
     if (missing(r)) return;
     if (load_u8(rdram, r + kind::alpha) <= 251) store_u8(rdram, r + kind::alpha, static_cast<uint8_t>(load_u8(rdram, r + kind::alpha) + 4));
     follow_anchor(rdram, r, 45.0f);

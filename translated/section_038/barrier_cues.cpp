@@ -29,7 +29,7 @@ bool player_on_trip_line(uint8_t* rdram, zephr_context* ctx, uint32_t t, uint32_
 void trip_step(uint8_t* rdram, zephr_context* ctx, uint32_t t, const Row& row) {
     const uint32_t yaw = load_u16(rdram, t + 0x9C);
     if (!player_on_trip_line(rdram, ctx, t, yaw)) return;
-    request_actions(rdram, ctx);
+    request_take_over(rdram, ctx);
     const uint32_t a = (yaw + row.camera_angle) & 0x1FFF;
     const float sa = sin13(rdram, ctx, a);
     const float ca = cos13(rdram, ctx, a);
@@ -62,9 +62,9 @@ void close_step(uint8_t* rdram, zephr_context* ctx, uint32_t t, uint32_t objects
     const float slid = static_cast<float>(wide(load_f32(rdram, t + 0xA0)) + 1.0);
     store_f32(rdram, t + 0xA0, slid);
     if (!(slide_frames <= wide(slid))) return;
-    camera_hold(rdram, ctx, row.hold_tag, row.hold_number, t);
-    store_u32(rdram, t + 0x2C, work::collidable);  // a plain store: the other work flags are cleared
-    store_u32(rdram, t + work::collision_data, bank_entry(rdram, ctx, barrier_bank, 1));
+    hold_camera(rdram, ctx, section, t, row.hold_tag, row.hold_number);
+    store_u32(rdram, t + 0x2C, task::collidable);  // a plain store: the other work flags are cleared
+    store_u32(rdram, t + task::collision_data, bank_entry(rdram, ctx, barrier_bank, 1));
     store_u16(rdram, t + 0x84, 0);
     store_u16(rdram, t + 0x88, 0);
     copy_guest_bytes(rdram, t + 0x78, t + 0x90, 12);
@@ -80,7 +80,7 @@ void close_step(uint8_t* rdram, zephr_context* ctx, uint32_t t, uint32_t objects
 void action1_step(uint8_t* rdram, zephr_context* ctx, uint32_t t, const Row& row) {
     if (action_running(rdram, ctx)) return;
     start_action_without_block(rdram, ctx, 1);
-    store_u16(rdram, t + work::counter, 0);
+    store_u16(rdram, t + task::counter, 0);
     next(rdram, ctx, t, row.successor);
 }
 
@@ -90,7 +90,7 @@ void release_step(uint8_t* rdram, zephr_context* ctx, uint32_t t, const Row& row
     const bool triggered = !missing(w) && flag_test(rdram, ctx, load_u16(rdram, w + 0xA2));
     const bool in_fight = fight_mode(rdram, ctx) == 1;
     if (!triggered || in_fight) return;
-    if (tick(rdram, t) > 29) next(rdram, ctx, t, row.successor);
+    if (count_frame(rdram, t) > 29) next(rdram, ctx, t, row.successor);
 }
 
 }  // namespace

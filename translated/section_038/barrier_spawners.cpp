@@ -33,7 +33,7 @@ void barrier_spawner(uint8_t* rdram, zephr_context* ctx, const BarrierSpawnerRow
         store_u16(rdram, game_state + gs::return_yaw, row.return_angle);
     }
     if (!bank_ready(rdram, ctx, t, retire_task)) return;
-    const uint32_t count = create_keyed_object(rdram, ctx, t, barrier_sort_key);
+    const uint32_t count = build_keyed_scenery(rdram, ctx, t, barrier_sort_key);
     const Vec3 closed{value_of(rdram, row.closed[0]), value_of(rdram, row.closed[1]), value_of(rdram, row.closed[2])};
     put_vec3(rdram, t + 0x90, closed);
     store_u16(rdram, t + 0x9C, row.yaw);
@@ -48,12 +48,12 @@ void barrier_spawner(uint8_t* rdram, zephr_context* ctx, const BarrierSpawnerRow
         put_position(rdram, r, static_cast<float>(wide(closed.x) + c * open_distance), closed.y,
                      static_cast<float>(wide(closed.z) - s * open_distance));
         if (!missing(r)) store_u16(rdram, r + kind::yaw, row.yaw);
-        copy_object_colour(rdram, r);  // the settings of before this spawner's
+        copy_scenery_colour(rdram, r);  // the settings of before this spawner's
     }
-    for (uint32_t i = 0; i < 15; ++i) store_u8(rdram, game_state + gs::colours + i, row.colours[i]);
-    for (uint32_t i = 0; i < 4; ++i) store_u8(rdram, game_state + gs::object_colour + i, row.colours[15 + i]);
-    store_f32(rdram, game_state + gs::environment, 5.0f);
-    store_f32(rdram, game_state + gs::environment + 4, row.environment_2a0);
+    for (uint32_t i = 0; i < 15; ++i) store_u8(rdram, game_state + gs::environment + i, row.colours[i]);
+    for (uint32_t i = 0; i < 4; ++i) store_u8(rdram, game_state + gs::scenery_colour + i, row.colours[15 + i]);
+    store_f32(rdram, game_state + gs::environment_values, 5.0f);
+    store_f32(rdram, game_state + gs::environment_values + 4, row.environment_2a0);
     store_f32(rdram, t + 0xA4, value_of(rdram, row.trip[0]));
     store_f32(rdram, t + 0xA8, value_of(rdram, row.trip[1]));
     uint32_t walkup;

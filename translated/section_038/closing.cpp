@@ -65,18 +65,18 @@ ZEPHR_FUNC void func_80253C20_648F20(uint8_t* rdram, zephr_context* ctx) {
         {0x80000900, 771, 4, 760, 15, 0x4000, here(0x80259828) | module_display_bit},
         {0x80000300, 772, 0, 760, 18, 0x4100, pulse}};
     uint32_t count = 0;
-    for (const Piece& p : pieces) count = create_keyed_object(rdram, ctx, t, p.key);
+    for (const Piece& p : pieces) count = build_keyed_scenery(rdram, ctx, t, p.key);
     for (uint32_t i = 0; i < 10 && i < count; ++i) {
         const Piece& p = pieces[i];
         set_bank_entry(rdram, ctx, t, i, p.bank, p.entry);
-        const uint32_t r = scenery_record(rdram, object_array_address, i);
+        const uint32_t r = scenery_record(rdram, object_array, i);
         if (p.model_bank != 0) resolve_model(rdram, ctx, t, r, p.model_bank, p.model_entry);
         or_u32(rdram, r, kind::flags, p.render);
         if (!missing(r)) store_u32(rdram, r + kind::display, p.display);
-        if (i <= 4) copy_object_colour(rdram, r);
+        if (i <= 4) copy_scenery_colour(rdram, r);
         if (i >= 6) put_colour(rdram, r, kind::colour_2, 0, 0, 255, 255);
     }
-    const uint32_t objects = object_array_address;
+    const uint32_t objects = object_array;
     put_position(rdram, object_record(rdram, t, objects, 4), 0.0f, 38.0f, 0.0f);
     put_colour(rdram, object_record(rdram, t, objects, 5), kind::colour_1, 255, 255, 255, 76);
     put_colour(rdram, object_record(rdram, t, objects, 6), kind::colour_1, 0, 255, 125, 8);
@@ -88,10 +88,10 @@ ZEPHR_FUNC void func_80253C20_648F20(uint8_t* rdram, zephr_context* ctx) {
     store_u16(rdram, t + wave_counter, 0);
     store_u16(rdram, t + 0x96, 0);
     store_u16(rdram, t + pulse_step, 2);
-    store_u32(rdram, t + 0x2C, work::collidable);
-    store_u32(rdram, t + work::collision_data, bank_entry(rdram, ctx, 771, 2));
-    store_u32(rdram, here(bss::closing), create_child(rdram, ctx, t, anchor_descriptor));
-    create_child(rdram, ctx, t, second_descriptor);
+    store_u32(rdram, t + 0x2C, task::collidable);
+    store_u32(rdram, t + task::collision_data, bank_entry(rdram, ctx, 771, 2));
+    store_u32(rdram, here(bss::closing), create_child_task(rdram, ctx, section, t, anchor_descriptor));
+    create_child_task(rdram, ctx, section, t, second_descriptor);
     pausable(rdram, ctx, t);
     next(rdram, ctx, t, h::wait_start);
 }
@@ -133,7 +133,7 @@ ZEPHR_FUNC void func_802543F8_6496F8(uint8_t* rdram, zephr_context* ctx) {
     animate(rdram, ctx, t, objects);
     if (!flag_test(rdram, ctx, 312)) return;
     set_shown(rdram, t, objects, 5, 0);
-    create_child(rdram, ctx, t, wave_descriptor);
+    create_child_task(rdram, ctx, section, t, wave_descriptor);
     store_u16(rdram, t + counter, 0);
     store_u16(rdram, t + wave_counter, 0);
     {
@@ -177,7 +177,7 @@ ZEPHR_FUNC void func_80254470_649770(uint8_t* rdram, zephr_context* ctx) {
 ZEPHR_FUNC void func_80254808_649B08(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
     const uint32_t objects = arg_u32(ctx, 1);
-    const uint32_t n = tick(rdram, t, counter);
+    const uint32_t n = count_frame(rdram, t, counter);
     animate(rdram, ctx, t, objects);
     if (n < 60) return;
     if (n == 60) {
@@ -203,7 +203,7 @@ ZEPHR_FUNC void func_80254808_649B08(uint8_t* rdram, zephr_context* ctx) {
 ZEPHR_FUNC void func_80254B3C_649E3C(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
     const uint32_t objects = arg_u32(ctx, 1);
-    const uint32_t n = tick(rdram, t, counter);
+    const uint32_t n = count_frame(rdram, t, counter);
     animate(rdram, ctx, t, objects);
     if (n < 15) return;
     if (n == 15) sound(rdram, ctx, 402);
@@ -220,7 +220,7 @@ ZEPHR_FUNC void func_80254B3C_649E3C(uint8_t* rdram, zephr_context* ctx) {
 // closing_camera_drop(task, objects): the eye sinks 23 a frame, then 5; at n = 150 game mode 9 for scene 41
 ZEPHR_FUNC void func_80254BFC_649EFC(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
-    const uint32_t n = tick(rdram, t, counter);
+    const uint32_t n = count_frame(rdram, t, counter);
     const float height = load_f32(rdram, game_state + eye_height);
     if (n < 30) store_f32(rdram, game_state + eye_height, height - 23.0f);
     else if (n < 150) store_f32(rdram, game_state + eye_height, height - 5.0f);

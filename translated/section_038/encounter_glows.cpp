@@ -34,17 +34,13 @@ void follow_colours(uint8_t* rdram, uint32_t record) {
     copy_guest_bytes(rdram, record + kind::colour_1, game_state + 0x204, 3);
     copy_guest_bytes(rdram, record + kind::colour_2, game_state + 0x208, 3);
 }
-uint32_t random_below(uint8_t* rdram, zephr_context* ctx, uint32_t range) {
-    GuestFrame frame(ctx, 0x18);
-    return static_cast<uint32_t>(call_guest(rdram, ctx, s11::rng_next, range));
-}
 
 }  // namespace
 
 // spot_glow_setup(task, objects): the glow object at the task's point, alpha 0
 ZEPHR_FUNC void func_8024C5B4_6418B4(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
-    const uint32_t count = create_keyed_object(rdram, ctx, t, 0x80000300);
+    const uint32_t count = build_keyed_scenery(rdram, ctx, t, 0x80000300);
     set_bank_entry(rdram, ctx, t, 0, 3, 2);
     const uint32_t r = counted_record(rdram, count);
     resolve_model(rdram, ctx, t, r, 1203, 0);
@@ -96,7 +92,7 @@ ZEPHR_FUNC void func_8024C794_641A94(uint8_t* rdram, zephr_context* ctx) {
 // part_glow_setup(task, objects): the animated glow object, alpha 0
 ZEPHR_FUNC void func_8024C8F4_641BF4(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
-    const uint32_t count = create_keyed_object(rdram, ctx, t, 0x80000600);
+    const uint32_t count = build_keyed_scenery(rdram, ctx, t, 0x80000600);
     set_bank_entry(rdram, ctx, t, 0, 1202, 0);
     {
         GuestFrame frame(ctx, 0x18);
@@ -127,14 +123,14 @@ ZEPHR_FUNC void func_8024CA74_641D74(uint8_t* rdram, zephr_context* ctx) {
         GuestFrame frame(ctx, 0x28);
         const uint32_t v = static_cast<uint32_t>(frame.at(0x18));
         call_guest(rdram, ctx, s6::collect_task_objects, followed);
-        call_guest(rdram, ctx, s11::get_part_world_position, v, object_array_address,
+        call_guest(rdram, ctx, s11::get_part_world_position, v, object_array,
                    missing(followed) ? 0 : load_u32(rdram, followed + 0x5C), part);
         call_guest(rdram, ctx, s6::collect_task_objects, t);
         at = vec3_at(rdram, v);
     }
     at.y = static_cast<float>(wide(at.y) + 4.0);
     if (!missing(r)) put_vec3(rdram, r + kind::x, at);
-    const uint32_t old = tick(rdram, t, glow::counter);
+    const uint32_t old = count_frame(rdram, t, glow::counter);
     if ((old & 0x1F) == part) {
         const uint32_t a = random_below(rdram, ctx, 8192);
         const float s = sin13(rdram, ctx, a);

@@ -284,10 +284,6 @@ constexpr uint32_t effect_colour_b = 0x208;
 constexpr uint32_t opponent_display = 0x8017BAD8;  // section 11's data the opponent's objects draw with
 constexpr uint32_t no_count = 0xFFFF;              // get_task_object_count of a task that cannot move
 
-int32_t atan2_13(uint8_t* rdram, zephr_context* ctx, float dx, float dz) {
-    GuestFrame frame(ctx, 0x18);
-    return call_guest(rdram, ctx, s6::atan2_13bit, dx, dz);
-}
 uint32_t call_u32(uint8_t* rdram, zephr_context* ctx, zephr_func_t* f, uint32_t a0) {
     GuestFrame frame(ctx, 0x18);
     return static_cast<uint32_t>(call_guest(rdram, ctx, f, a0));
@@ -302,7 +298,7 @@ float less(double a, float b) { return static_cast<float>(a - wide(b)); }
 
 void setup(uint8_t* rdram, zephr_context* ctx, uint32_t t, const Encounter& e) {
     uint32_t count = 0;
-    for (uint32_t i = 0; i < e.object_count; ++i) count = create_keyed_object(rdram, ctx, t, e.objects[i].sort_key);
+    for (uint32_t i = 0; i < e.object_count; ++i) count = build_keyed_scenery(rdram, ctx, t, e.objects[i].sort_key);
     for (uint32_t i = 0; i < e.object_count; ++i) {
         const ObjectSpec& o = e.objects[i];
         set_bank_entry(rdram, ctx, t, i, o.bank, o.entry);
@@ -310,14 +306,14 @@ void setup(uint8_t* rdram, zephr_context* ctx, uint32_t t, const Encounter& e) {
         if (o.model_bank != 0) resolve_model(rdram, ctx, t, r, o.model_bank, o.model_entry);
         or_u32(rdram, r, kind::flags, o.render_bits);
         if (!missing(r)) store_u32(rdram, r + kind::display, o.absolute ? o.display : here(o.display) | 0x40000000);
-        if (o.object_colour) copy_object_colour(rdram, r);
+        if (o.object_colour) copy_scenery_colour(rdram, r);
         for (uint32_t k = 0; k < o.colour_count; ++k) put_u8(rdram, r, o.colour_at + k, o.colour[k]);
         for (uint32_t k = 0; k < 3; ++k)
             if (o.position_mask & (1u << k)) put_f32(rdram, r, kind::x + 4 * k, o.position[k]);
         if (o.scaled) put_scale(rdram, r, 10.0f, 10.0f, 10.0f);
         if (o.yawed && !missing(r)) store_u16(rdram, r + kind::yaw, o.yaw);
         if (o.visible >= 0 && i < count)
-            store_u8(rdram, object(rdram, object_array_address, i) + object_visible, static_cast<uint8_t>(o.visible));
+            store_u8(rdram, object(rdram, object_array, i) + object_visible, static_cast<uint8_t>(o.visible));
     }
     store_u16(rdram, t + field::anim_up, 0);
     store_u16(rdram, t + field::anim_down, 0);
@@ -325,8 +321,8 @@ void setup(uint8_t* rdram, zephr_context* ctx, uint32_t t, const Encounter& e) {
         store_u16(rdram, t + field::pulse_count, 0);
         store_u16(rdram, t + field::pulse_step, 1);
     }
-    store_u32(rdram, t + field::work_flags, work::collidable);
-    store_u32(rdram, t + work::collision_data, bank_entry(rdram, ctx, 770, e.collision_entry));
+    store_u32(rdram, t + field::work_flags, task::collidable);
+    store_u32(rdram, t + task::collision_data, bank_entry(rdram, ctx, 770, e.collision_entry));
     pausable(rdram, ctx, t);
     next(rdram, ctx, t, e.wait);
 }
@@ -334,19 +330,19 @@ void setup(uint8_t* rdram, zephr_context* ctx, uint32_t t, const Encounter& e) {
 void wait_trigger(uint8_t* rdram, zephr_context* ctx, uint32_t t, uint32_t objects, const Encounter& e) {
     const uint32_t flags = load_u32(rdram, t + field::work_flags);
     store_u32(rdram, t + field::work_flags,
-              fight_mode(rdram, ctx) != 0 ? flags & ~work::collidable : flags | work::collidable);
+              fight_mode(rdram, ctx) != 0 ? flags & ~task::collidable : flags | task::collidable);
     if (!flag_test(rdram, ctx, e.trigger)) return;
     flag_clear(rdram, ctx, e.trigger);
     {
         GuestFrame frame(ctx, 0x18);
         call_guest(rdram, ctx, LOOKUP_FUNC(s17::clear_overlay17_flag_36644_address));
     }
-    request_actions(rdram, ctx);
+    request_take_over(rdram, ctx);
     put_position(rdram, object_record(rdram, t, objects, e.fade_object), e.spot_x, 0.0f, e.spot_z);
     for (uint32_t i = 0; i < 4; ++i) store_u8(rdram, game_state + effect_colour_a + i, e.colour_a[i]);
     for (uint32_t i = 0; i < 3; ++i) store_u8(rdram, game_state + effect_colour_b + i, e.colour_b[i]);
-    store_u32(rdram, t + work::collision_data, 0);
-    store_u16(rdram, t + work::counter, 0);
+    store_u32(rdram, t + task::collision_data, 0);
+    store_u16(rdram, t + task::counter, 0);
     store_u8(rdram, t + field::opponent_alpha, 0);
     flag_clear(rdram, ctx, 305);
     flag_clear(rdram, ctx, 306);
@@ -355,11 +351,11 @@ void wait_trigger(uint8_t* rdram, zephr_context* ctx, uint32_t t, uint32_t objec
 
 void approach(uint8_t* rdram, zephr_context* ctx, uint32_t t, uint32_t n, const Encounter& e) {
     const uint32_t p = player_record(rdram);
-    const Vec3 at = player_at(rdram);
+    const Vec3 at = player_position(rdram);
     const uint32_t yaw = missing(p) ? 0 : load_u16(rdram, p + kind::yaw);
     const float s = sin13(rdram, ctx, yaw);
     const float c = cos13(rdram, ctx, yaw);
-    const int32_t moving = camera_approach(rdram, ctx, t, {at.x, at.y + 18.0f, at.z},
+    const int32_t moving = camera_move(rdram, ctx, t, {at.x, at.y + 18.0f, at.z},
                                            {at.x + 40.0f * s, at.y + 15.0f, at.z + 40.0f * c},
                                            module_f32(rdram, e.fraction), 35.0f);
     if (moving != 0) {
@@ -368,42 +364,42 @@ void approach(uint8_t* rdram, zephr_context* ctx, uint32_t t, uint32_t n, const 
         const float ez = missing(cam) ? 0.0f : load_f32(rdram, cam + 0x38);
         if (!player_within(rdram, ctx, ex, ez, 10.0f)) return;
     }
-    const int32_t a = atan2_13(rdram, ctx, less(value(rdram, e.look_x), at.x), less(value(rdram, e.look_z), at.z));
+    const int32_t a = bearing(rdram, ctx, less(value(rdram, e.look_x), at.x), less(value(rdram, e.look_z), at.z));
     const float s2 = sin13(rdram, ctx, static_cast<uint32_t>(a));
     const float c2 = cos13(rdram, ctx, static_cast<uint32_t>(a));
     const Vec3 eye{static_cast<float>(value(rdram, e.eye_x) - wide(70.0f * s2)), at.y + 15.0f,
                    static_cast<float>(value(rdram, e.eye_z) - wide(70.0f * c2))};
     camera_request(rdram, ctx, e.tag, e.tag_number, t, 0, eye, {e.spot_x, 14.0f, e.spot_z}, 35.0f);
     store_u32(rdram, here(bss::encounter(n)), call_u32(rdram, ctx, s11::spawn_task_from_table_83300, e.opponent_type));
-    store_u16(rdram, t + work::counter, 0);
+    store_u16(rdram, t + task::counter, 0);
     next(rdram, ctx, t, e.appearance);
 }
 
 void appearance(uint8_t* rdram, zephr_context* ctx, uint32_t t, uint32_t n, const Encounter& e) {
     const uint32_t opponent = load_u32(rdram, here(bss::encounter(n)));
-    const uint16_t timer = load_u16(rdram, t + work::counter);
+    const uint16_t timer = load_u16(rdram, t + task::counter);
     if (timer == 0) {
-        store_u16(rdram, t + work::counter, 1);
+        store_u16(rdram, t + task::counter, 1);
         {
             GuestFrame frame(ctx, 0x18);
             call_guest(rdram, ctx, velquora::section_38::spawn_spot_glow_task, e.spot_x, module_f32(rdram, e.glow_y),
                        e.spot_z);
         }
-        const Vec3 at = player_at(rdram);
-        const int32_t turn = atan2_13(rdram, ctx, less(value(rdram, e.turn_x), at.x), less(value(rdram, e.turn_z), at.z));
+        const Vec3 at = player_position(rdram);
+        const int32_t turn = bearing(rdram, ctx, less(value(rdram, e.turn_x), at.x), less(value(rdram, e.turn_z), at.z));
         if (const uint32_t p = player_record(rdram); !missing(p)) store_u16(rdram, p + kind::yaw, static_cast<uint16_t>(turn));
         sound(rdram, ctx, 386);
     } else {
-        store_u16(rdram, t + work::counter, static_cast<uint16_t>(timer + 1));
+        store_u16(rdram, t + task::counter, static_cast<uint16_t>(timer + 1));
     }
-    if (load_u16(rdram, t + work::counter) < 30) return;
+    if (load_u16(rdram, t + task::counter) < 30) return;
     if (call_u32(rdram, ctx, s11::actor_accepts_requests, opponent) == 0) return;
     {
         GuestFrame frame(ctx, 0x18);
         call_guest(rdram, ctx, s11::set_task_position, opponent, e.spot_x, 0.0f, e.spot_z);
     }
-    const Vec3 at = player_at(rdram);
-    const int32_t face = atan2_13(rdram, ctx, static_cast<float>(wide(at.x) - value(rdram, e.face_x)),
+    const Vec3 at = player_position(rdram);
+    const int32_t face = bearing(rdram, ctx, static_cast<float>(wide(at.x) - value(rdram, e.face_x)),
                                   static_cast<float>(wide(at.z) - value(rdram, e.face_z)));
     {
         GuestFrame frame(ctx, 0x18);
@@ -414,7 +410,7 @@ void appearance(uint8_t* rdram, zephr_context* ctx, uint32_t t, uint32_t n, cons
         call_guest(rdram, ctx, s11::set_task_object_word30, opponent, i, opponent_display);
         call_guest(rdram, ctx, s11::set_task_object_alpha, opponent, i, uint32_t{0});
     }
-    store_u16(rdram, t + work::counter, 0);
+    store_u16(rdram, t + task::counter, 0);
     next(rdram, ctx, t, e.scatter);
 }
 
@@ -440,7 +436,7 @@ void wait_fight_won(uint8_t* rdram, zephr_context* ctx, uint32_t t, uint32_t obj
     animate_props(rdram, ctx, t, objects, e);
     if (!flag_test(rdram, ctx, e.fight_flag)) return;
     if (fight_mode(rdram, ctx) == 1) return;
-    request_actions(rdram, ctx);
+    request_take_over(rdram, ctx);
     {
         GuestFrame frame(ctx, 0x18);
         call_guest(rdram, ctx, LOOKUP_FUNC(s17::clear_overlay17_flag_36644_address));
@@ -450,7 +446,7 @@ void wait_fight_won(uint8_t* rdram, zephr_context* ctx, uint32_t t, uint32_t obj
 
 void return_camera(uint8_t* rdram, zephr_context* ctx, uint32_t t, const Encounter& e) {
     if (!camera_back_to_player(rdram, ctx, t, module_f32(rdram, e.return_fraction), e.return_tag, e.return_number)) return;
-    store_u32(rdram, t + work::collision_data, 0);
+    store_u32(rdram, t + task::collision_data, 0);
     {
         GuestFrame frame(ctx, 0x18);
         call_guest(rdram, ctx, LOOKUP_FUNC(s17::set_overlay17_flag_36644_address));
@@ -482,7 +478,7 @@ void spawn_effect(uint8_t* rdram, zephr_context* ctx, const Vec3& at, float w2, 
 }
 
 void face_off(uint8_t* rdram, zephr_context* ctx, uint32_t t, uint32_t objects, uint32_t n, const Encounter& e) {
-    const uint32_t time = tick(rdram, t);
+    const uint32_t time = count_frame(rdram, t);
     animate_props(rdram, ctx, t, objects, e);
     if (time < 20) return;
     const uint32_t opponent = load_u32(rdram, here(bss::encounter(n)));
@@ -506,13 +502,13 @@ void face_off(uint8_t* rdram, zephr_context* ctx, uint32_t t, uint32_t objects, 
     add_u8(rdram, r, kind::alpha, -4);
     if (!missing(r) && load_u8(rdram, r + kind::alpha) >= 252) {
         set_shown(rdram, t, objects, e.fade_object, 0);
-        store_u16(rdram, t + work::counter, 0);
+        store_u16(rdram, t + task::counter, 0);
         next(rdram, ctx, t, e.fight_start);
     }
 }
 
 void fight_start(uint8_t* rdram, zephr_context* ctx, uint32_t t, uint32_t objects, uint32_t n, const Encounter& e) {
-    const uint32_t time = tick(rdram, t);
+    const uint32_t time = count_frame(rdram, t);
     animate_props(rdram, ctx, t, objects, e);
     if (time < 60 && time % 2 == 0) {
         const uint32_t angle = call_u32(rdram, ctx, s11::rng_next, 8192);
@@ -548,26 +544,26 @@ void whiteout_and_frame(uint8_t* rdram, zephr_context* ctx, uint32_t t, uint32_t
     int32_t bytes[19];
     current_channels(rdram, 0xF20, 0xF32, bytes);
     bytes[0] = bytes[1] = bytes[2] = 255;
-    fade_environment(rdram, ctx, bytes, load_f32(rdram, game_state + gs::environment),
-                     load_f32(rdram, game_state + gs::environment + 4), 2, 0.0f);
+    fade_environment(rdram, ctx, bytes, load_f32(rdram, game_state + gs::environment_values),
+                     load_f32(rdram, game_state + gs::environment_values + 4), 2, 0.0f);
     const float target_y = e.white_target_y != 0 ? module_f32(rdram, e.white_target_y) : e.white_target_y_value;
-    if (camera_approach(rdram, ctx, t, e.white_eye, {e.white_target_x, target_y, e.white_target_z},
+    if (camera_move(rdram, ctx, t, e.white_eye, {e.white_target_x, target_y, e.white_target_z},
                         module_f32(rdram, e.white_fraction), 35.0f) != 0)
         return;
-    store_u16(rdram, t + work::counter, 0);
+    store_u16(rdram, t + task::counter, 0);
     sound(rdram, ctx, 336);
     next(rdram, ctx, t, e.pose);
 }
 
 void victory_pose(uint8_t* rdram, zephr_context* ctx, uint32_t t, uint32_t objects, const Encounter& e) {
-    const uint32_t c = tick(rdram, t);
+    const uint32_t c = count_frame(rdram, t);
     animate_props(rdram, ctx, t, objects, e);
     if (c <= 120) {
         const uint32_t r = object_record(rdram, t, objects, e.moving_prop);
         for (uint32_t k = 0; k < 3; ++k) add_f64(rdram, r, kind::x + 4 * k, module_f64(rdram, e.velocity + 8 * k));
     }
     if (c < 150) return;
-    store_u16(rdram, t + work::counter, 0);
+    store_u16(rdram, t + task::counter, 0);
     for (uint32_t k = 0; k < e.pose_hide.count; ++k) set_shown(rdram, t, objects, e.pose_hide.index[k], 0);
     for (uint32_t k = 0; k < e.pose_word30.count; ++k) {
         const uint32_t r = object_record(rdram, t, objects, e.pose_word30.index[k]);
@@ -594,13 +590,13 @@ uint8_t fade_alpha(float value) {
 }
 
 void victory_orbit(uint8_t* rdram, zephr_context* ctx, uint32_t t, uint32_t objects, const Encounter& e) {
-    const uint32_t c = tick(rdram, t);
+    const uint32_t c = count_frame(rdram, t);
     if (e.orbit_animates) animate_props(rdram, ctx, t, objects, e);
     const uint8_t won = load_u8(rdram, t + field::cleared_count);
     if (!action_running(rdram, ctx) && (won == 1 || won == 2))
         start_pose_action(rdram, ctx, 5, 0x1100, 0x01B80026, 3.0f, 10);
     const uint32_t p = player_record(rdram);
-    const Vec3 at = player_at(rdram);
+    const Vec3 at = player_position(rdram);
     const uint32_t yaw = missing(p) ? 0 : load_u16(rdram, p + kind::yaw);
     const uint32_t a = (yaw + 45 * (c + 1)) & 0x1FFF;
     const double s = sin13(rdram, ctx, a);
@@ -627,10 +623,10 @@ void victory_orbit(uint8_t* rdram, zephr_context* ctx, uint32_t t, uint32_t obje
         if (missing(listed)) continue;
         const uint32_t first = load_u32(rdram, listed + kernel::game_task::first_object);
         if (!missing(first)) store_u8(rdram, first + object_visible, 0);
-        store_u32(rdram, listed + work::collision_data, 0);
+        store_u32(rdram, listed + task::collision_data, 0);
     }
     call_u32(rdram, ctx, s11::request_subscene_change, e.subscene);
-    store_u32(rdram, t + field::work_flags, load_u32(rdram, t + field::work_flags) & ~work::collidable);
+    store_u32(rdram, t + field::work_flags, load_u32(rdram, t + field::work_flags) & ~task::collidable);
     next(rdram, ctx, t, e.return_camera);
 }
 
@@ -641,7 +637,7 @@ uint8_t pulse_byte(double v) {
 }
 
 void pulse(uint8_t* rdram, zephr_context* ctx, uint32_t t, const Encounter& e) {
-    const uint32_t c = tick(rdram, t, field::pulse_count);
+    const uint32_t c = count_frame(rdram, t, field::pulse_count);
     const uint32_t angles[2] = {(c * 100) & 0x1FFC, (c * 110) & 0x1FFF};
     for (uint32_t k = 0; k < 2; ++k) {
         const double v = value(rdram, e.pulse_centre[k]) + value(rdram, e.pulse_amplitude[k]) * wide(cos13(rdram, ctx, angles[k]));
@@ -655,7 +651,7 @@ void pulse_of(uint8_t* rdram, zephr_context* ctx, uint32_t t, const Encounter& e
 void orbit_step(uint8_t* rdram, zephr_context* ctx, uint32_t t, const Step& s) { orbit(rdram, ctx, t, s.height, s.distance, s.angle); }
 // The struggle's frame prologue: the old timer, the timer advanced, the colour pulse.
 uint32_t struggle_frame(uint8_t* rdram, zephr_context* ctx, uint32_t t, const Encounter& e) {
-    const uint32_t time = tick(rdram, t);
+    const uint32_t time = count_frame(rdram, t);
     pulse_of(rdram, ctx, t, e);
     return time;
 }
@@ -678,7 +674,7 @@ void scatter(uint8_t* rdram, zephr_context* ctx, uint32_t t, const Encounter& e)
                      0.0f, 9);
     }
     if (time >= 40) {
-        store_u16(rdram, t + work::counter, 0);
+        store_u16(rdram, t + task::counter, 0);
         next(rdram, ctx, t, e.orbit_state);
     }
 }
@@ -690,7 +686,7 @@ void orbit_state(uint8_t* rdram, zephr_context* ctx, uint32_t t, const Encounter
     orbit_step(rdram, ctx, t, e.camera[0]);
     if (time % 10 == 0) spot_effect(rdram, ctx, e, 10);
     if (time >= 90) {
-        store_u16(rdram, t + work::counter, 0);
+        store_u16(rdram, t + task::counter, 0);
         next(rdram, ctx, t, e.close_in);
     }
 }
@@ -700,7 +696,7 @@ void close_in(uint8_t* rdram, zephr_context* ctx, uint32_t t, uint32_t n, const 
     orbit_step(rdram, ctx, t, e.camera[1]);
     if (time < 45) return;
     flag_set(rdram, ctx, 305);
-    store_u16(rdram, t + work::counter, 0);
+    store_u16(rdram, t + task::counter, 0);
     const uint32_t opponent = load_u32(rdram, here(bss::encounter(n)));
     for (uint32_t i = 1; i < opponent_objects(rdram, ctx, opponent); ++i) {
         GuestFrame frame(ctx, 0x18);
@@ -717,10 +713,10 @@ void close_in(uint8_t* rdram, zephr_context* ctx, uint32_t t, uint32_t n, const 
 void circle(uint8_t* rdram, zephr_context* ctx, uint32_t t, uint32_t objects, uint32_t n, const Encounter& e) {
     pulse_of(rdram, ctx, t, e);
     orbit_step(rdram, ctx, t, e.camera[2]);
-    const uint32_t time = tick(rdram, t);
+    const uint32_t time = count_frame(rdram, t);
     if (time < 90) return;
     flag_set(rdram, ctx, 306);
-    store_u16(rdram, t + work::counter, 0);
+    store_u16(rdram, t + task::counter, 0);
     set_shown(rdram, t, objects, e.fade_object, 1);
     const uint32_t opponent = load_u32(rdram, here(bss::encounter(n)));
     for (uint32_t i = 0; i < opponent_objects(rdram, ctx, opponent); ++i) {
@@ -754,11 +750,11 @@ void fade_in(uint8_t* rdram, zephr_context* ctx, uint32_t t, uint32_t objects, u
         store_f32(rdram, p + kind::x, load_f32(rdram, p + kind::x) + 20.0f * sin13(rdram, ctx, yaw));
         store_f32(rdram, p + kind::z, load_f32(rdram, p + kind::z) + 20.0f * cos13(rdram, ctx, yaw));
     }
-    for (uint32_t i = 0; i < 15; ++i) store_u8(rdram, game_state + gs::colours + i, e.environment[i]);
-    for (uint32_t i = 0; i < 4; ++i) store_u8(rdram, game_state + gs::object_colour + i, e.environment[15 + i]);
-    store_f32(rdram, game_state + gs::environment, 5.0f);
-    store_f32(rdram, game_state + gs::environment + 4, e.environment_2a0);
-    store_u16(rdram, t + work::counter, 0);
+    for (uint32_t i = 0; i < 15; ++i) store_u8(rdram, game_state + gs::environment + i, e.environment[i]);
+    for (uint32_t i = 0; i < 4; ++i) store_u8(rdram, game_state + gs::scenery_colour + i, e.environment[15 + i]);
+    store_f32(rdram, game_state + gs::environment_values, 5.0f);
+    store_f32(rdram, game_state + gs::environment_values + 4, e.environment_2a0);
+    store_u16(rdram, t + task::counter, 0);
     next(rdram, ctx, t, e.face_off);
 }
 
@@ -779,7 +775,7 @@ void step_counters(uint8_t* rdram, uint32_t t) {
 ZEPHR_FUNC void func_8024CF18_642218(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t task = arg_u32(ctx, 0);
     const uint8_t index = static_cast<uint8_t>(arg_u32(ctx, 1));
-    const uint32_t made = task_from_descriptor(rdram, ctx, load_u32(rdram, game_state + gs::spawn_parent), M(0x184C8), 3);
+    const uint32_t made = task_from_descriptor(rdram, ctx, section, load_u32(rdram, game_state + gs::spawn_parent), M(0x184C8), 3);
     if (!missing(made)) {
         store_u8(rdram, made + 0x90, index);
         store_u32(rdram, made + 0x94, task);
@@ -790,7 +786,7 @@ ZEPHR_FUNC void func_8024CF18_642218(uint8_t* rdram, zephr_context* ctx) {
 // spawn_spot_glow_task(x, y, z): the spot glow task at the point, or 0
 ZEPHR_FUNC void func_8024CF9C_64229C(uint8_t* rdram, zephr_context* ctx) {
     const Vec3 point{arg_f32(ctx, 0), arg_f32(ctx, 1), arg_word_f32(rdram, ctx, 2)};
-    const uint32_t made = task_from_descriptor(rdram, ctx, load_u32(rdram, game_state + gs::spawn_parent), M(0x184B4), 3);
+    const uint32_t made = task_from_descriptor(rdram, ctx, section, load_u32(rdram, game_state + gs::spawn_parent), M(0x184B4), 3);
     if (!missing(made)) put_vec3(rdram, made + 0x90, point);
     return_u32(ctx, made);
 }

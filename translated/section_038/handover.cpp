@@ -61,23 +61,11 @@ void timed_shot(uint8_t* rdram, zephr_context* ctx, uint32_t t, uint32_t tag, ui
                 const Vec3& eye, const Vec3& target) {
     camera_goal(rdram, ctx, tag, number, t, 0, 2, eye_time, eye, not_given, target, 55.0f);
 }
-uint32_t draw(uint8_t* rdram, zephr_context* ctx, int32_t n) {
-    GuestFrame frame(ctx, 0x18);
-    return static_cast<uint32_t>(call_guest(rdram, ctx, s11::rng_next, n));
-}
 // spawn_effect_task_at(x, y, z, w1, w2, w3, kind): section 153's effect; its result.
 int32_t effect(uint8_t* rdram, zephr_context* ctx, const Vec3& at, uint32_t w2, uint32_t kind_byte) {
     GuestFrame frame(ctx, 0x20);
     return call_guest(rdram, ctx, LOOKUP_FUNC(velquora::section_153::spawn_effect_task_at_address), at.x, at.y, at.z,
                       uint32_t{0}, w2, uint32_t{0}, kind_byte);
-}
-bool message_closed(uint8_t* rdram, zephr_context* ctx) {
-    GuestFrame frame(ctx, 0x18);
-    return call_guest(rdram, ctx, s6::message_idle) == 1;
-}
-void message(uint8_t* rdram, zephr_context* ctx, uint32_t text) {
-    GuestFrame frame(ctx, 0x18);
-    call_guest(rdram, ctx, s6::start_message, here(text));
 }
 int32_t bob(uint8_t* rdram, zephr_context* ctx, uint32_t t, uint32_t objects) {
     GuestFrame frame(ctx, 0x18);
@@ -90,7 +78,7 @@ int32_t bob(uint8_t* rdram, zephr_context* ctx, uint32_t t, uint32_t objects) {
 ZEPHR_FUNC void func_80254D48_64A048(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
     uint32_t count = 0;
-    for (int i = 0; i < 3; ++i) count = create_keyed_object(rdram, ctx, t, 0x80000300);
+    for (int i = 0; i < 3; ++i) count = build_keyed_scenery(rdram, ctx, t, 0x80000300);
     const struct {
         uint32_t bank, entry, render, display, scale;
     } pieces[3] = {{3, 2, 0x60300, 0xC0175C58, 0x8025DBF8},
@@ -98,7 +86,7 @@ ZEPHR_FUNC void func_80254D48_64A048(uint8_t* rdram, zephr_context* ctx) {
                    {1241, 0, 0x100, here(0x80259978) | module_display_bit, 0x8025DC00}};
     for (uint32_t i = 0; i < 3 && i < count; ++i) {
         set_bank_entry(rdram, ctx, t, i, pieces[i].bank, pieces[i].entry);
-        const uint32_t r = scenery_record(rdram, object_array_address, i);
+        const uint32_t r = scenery_record(rdram, object_array, i);
         if (i == 0) resolve_model(rdram, ctx, t, r, 885, 0);
         or_u32(rdram, r, kind::flags, pieces[i].render);
         if (missing(r)) continue;
@@ -106,13 +94,13 @@ ZEPHR_FUNC void func_80254D48_64A048(uint8_t* rdram, zephr_context* ctx) {
         const float s = module_f32(rdram, pieces[i].scale);
         put_scale(rdram, r, s, s, s);
     }
-    const uint32_t objects = object_array_address;
+    const uint32_t objects = object_array;
     const uint32_t r0 = object_record(rdram, t, objects, 0), r1 = object_record(rdram, t, objects, 1), r2 = object_record(rdram, t, objects, 2);
     put_colour(rdram, r0, kind::colour_1, 0xFF, 0xFF, 0xFF, 0xFF);
     put_colour(rdram, r0, kind::colour_2, 0x1A, 0xFF, 0x66);
     set_shown(rdram, t, objects, 0, 0);
     put_colour(rdram, r1, kind::colour_1, 0, 0, 0, 0xFF);
-    copy_object_colour(rdram, r1);
+    copy_scenery_colour(rdram, r1);
     put_colour(rdram, r2, kind::colour_1, 0, 0, 0, 0);
     set_shown(rdram, t, objects, 2, 0);
     store_u16(rdram, t + bob_counter, 0);
@@ -126,7 +114,7 @@ ZEPHR_FUNC void func_80254D48_64A048(uint8_t* rdram, zephr_context* ctx) {
 ZEPHR_FUNC void func_8025799C_64CC9C(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
     const uint32_t objects = arg_u32(ctx, 1);
-    const uint32_t k = tick(rdram, t, bob_counter);
+    const uint32_t k = count_frame(rdram, t, bob_counter);
     if (!flag_test(rdram, ctx, 314)) {
         const int16_t angle = static_cast<int16_t>(k * 30);
         const double s = sin13(rdram, ctx, static_cast<uint32_t>(static_cast<int32_t>(angle)));
@@ -135,7 +123,7 @@ ZEPHR_FUNC void func_8025799C_64CC9C(uint8_t* rdram, zephr_context* ctx) {
     const float y = load_f32(rdram, t + point + 4);
     put_f32(rdram, object_record(rdram, t, objects, 1), kind::y, y);
     put_f32(rdram, object_record(rdram, t, objects, 2), kind::y, y);
-    const uint32_t a = draw(rdram, ctx, 8192);
+    const uint32_t a = random_below(rdram, ctx, 8192);
     const double s = sin13(rdram, ctx, a);
     const double c = cos13(rdram, ctx, a);
     const Vec3 p = vec3_at(rdram, t + point);
@@ -168,10 +156,10 @@ ZEPHR_FUNC void func_80255134_64A434(uint8_t* rdram, zephr_context* ctx) {
 ZEPHR_FUNC void func_802551A0_64A4A0(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
     const uint32_t objects = arg_u32(ctx, 1);
-    const uint32_t k = tick(rdram, t, counter);
+    const uint32_t k = count_frame(rdram, t, counter);
     bob(rdram, ctx, t, objects);
     if (k < 120) return;
-    message(rdram, ctx, 0x80259A30);
+    start_message(rdram, ctx, section, 0x80259A30);
     music(rdram, ctx, 115);
     next(rdram, ctx, t, h::after_first_message);
 }
@@ -180,7 +168,7 @@ ZEPHR_FUNC void func_802551A0_64A4A0(uint8_t* rdram, zephr_context* ctx) {
 ZEPHR_FUNC void func_80255204_64A504(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
     bob(rdram, ctx, t, arg_u32(ctx, 1));
-    if (!message_closed(rdram, ctx)) return;
+    if (!message_idle(rdram, ctx)) return;
     start_pose_action(rdram, ctx, 5, 0x1000, 0x03480027, 4.0f, 10);
     store_u16(rdram, t + counter, 0);
     next(rdram, ctx, t, h::start_action4_again);
@@ -201,8 +189,8 @@ ZEPHR_FUNC void func_802552E4_64A5E4(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
     const uint32_t objects = arg_u32(ctx, 1);
     bob(rdram, ctx, t, objects);
-    if (!message_closed(rdram, ctx)) return;
-    const uint32_t k = tick(rdram, t, counter);
+    if (!message_idle(rdram, ctx)) return;
+    const uint32_t k = count_frame(rdram, t, counter);
     if (k > 5) return;
     switch (k) {
         case 0:
@@ -211,12 +199,12 @@ ZEPHR_FUNC void func_802552E4_64A5E4(uint8_t* rdram, zephr_context* ctx) {
         case 3:
         case 4:
             shot(rdram, ctx, t, talk_shots[k]);
-            message(rdram, ctx, messages[k]);
+            start_message(rdram, ctx, section, messages[k]);
             break;
         case 5:
             store_u16(rdram, t + counter, 0);
             set_shown(rdram, t, objects, 2, 1);
-            create_child(rdram, ctx, t, 0x802596F8);
+            create_child_task(rdram, ctx, section, t, 0x802596F8);
             flag_set(rdram, ctx, 313);
             start_pose_action(rdram, ctx, 5, 0x1002, 0x03480027, 10.0f, 20);
             sound(rdram, ctx, 398);
@@ -249,14 +237,14 @@ ZEPHR_FUNC void func_802556EC_64A9EC(uint8_t* rdram, zephr_context* ctx) {
 ZEPHR_FUNC void func_8025584C_64AB4C(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
     const uint32_t objects = arg_u32(ctx, 1);
-    const uint32_t k = tick(rdram, t, counter);
+    const uint32_t k = count_frame(rdram, t, counter);
     bob(rdram, ctx, t, objects);
     if (k <= 59) {
         timed_shot(rdram, ctx, t, 0x8025DAB8, 1272, module_f32(rdram, burst_eye_time), {-91.0f, 21.0f, -8.0f},
                    {1.0f, 11.0f, 4.0f});
         if (k % 6 == 0) {
-            const uint32_t a = draw(rdram, ctx, 8192);
-            const uint32_t r = draw(rdram, ctx, 180);
+            const uint32_t a = random_below(rdram, ctx, 8192);
+            const uint32_t r = random_below(rdram, ctx, 180);
             const double s = sin13(rdram, ctx, a);
             const double c = cos13(rdram, ctx, a);
             const Vec3 p = vec3_at(rdram, t + point);
@@ -269,7 +257,7 @@ ZEPHR_FUNC void func_8025584C_64AB4C(uint8_t* rdram, zephr_context* ctx) {
     flag_set(rdram, ctx, 315);
     shot(rdram, ctx, t, {0x8025DAF4, 1289, {-90.0f, 12.0f, -30.0f}, {-43.0f, 15.0f, 15.0f}});
     store_u16(rdram, t + counter, 0);
-    store_u32(rdram, here(bss::handover), create_child(rdram, ctx, t, 0x8025975C));
+    store_u32(rdram, here(bss::handover), create_child_task(rdram, ctx, section, t, 0x8025975C));
     sound(rdram, ctx, 399);
     next(rdram, ctx, t, h::rise_and_aim);
 }
@@ -278,7 +266,7 @@ ZEPHR_FUNC void func_8025584C_64AB4C(uint8_t* rdram, zephr_context* ctx) {
 ZEPHR_FUNC void func_80255B30_64AE30(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
     const uint32_t objects = arg_u32(ctx, 1);
-    const uint32_t k = tick(rdram, t, counter);
+    const uint32_t k = count_frame(rdram, t, counter);
     bob(rdram, ctx, t, objects);
     const uint32_t r1 = object_record(rdram, t, objects, 1), r2 = object_record(rdram, t, objects, 2);
     if (!missing(r1) && load_u8(rdram, r1 + kind::alpha) >= 4) {
@@ -290,7 +278,7 @@ ZEPHR_FUNC void func_80255B30_64AE30(uint8_t* rdram, zephr_context* ctx) {
     effect(rdram, ctx, {p.x, p.y + 45.0f, p.z}, 0, 7);
     p.y += 45.0f;
     store_f32(rdram, t + point + 4, p.y);
-    const Vec3 q = player_at(rdram);
+    const Vec3 q = player_position(rdram);
     put_vec3(rdram, t + step, {static_cast<float>((wide(q.x) - wide(p.x)) / 20.0),
                                static_cast<float>((wide(q.y) + 10.0 - wide(p.y)) / 20.0),
                                static_cast<float>((wide(q.z) - wide(p.z)) / 20.0)});
@@ -303,7 +291,7 @@ ZEPHR_FUNC void func_80255B30_64AE30(uint8_t* rdram, zephr_context* ctx) {
 ZEPHR_FUNC void func_80255CA0_64AFA0(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
     const uint32_t objects = arg_u32(ctx, 1);
-    const uint32_t k = tick(rdram, t, counter);
+    const uint32_t k = count_frame(rdram, t, counter);
     if (k == 2) {
         set_shown(rdram, t, objects, 0, 1);
         // No side task (its creation failed): nothing to destroy.
@@ -312,10 +300,10 @@ ZEPHR_FUNC void func_80255CA0_64AFA0(uint8_t* rdram, zephr_context* ctx) {
     Vec3 p = vec3_at(rdram, t + point);
     const uint32_t r0 = object_record(rdram, t, objects, 0);
     put_position(rdram, r0, p.x, p.y, p.z);
-    const int32_t u = static_cast<int32_t>(draw(rdram, ctx, 200));
-    const int32_t v = static_cast<int32_t>(draw(rdram, ctx, 200));
-    const int32_t w = static_cast<int32_t>(draw(rdram, ctx, 200));
-    const int32_t q = static_cast<int32_t>(draw(rdram, ctx, 100));
+    const int32_t u = static_cast<int32_t>(random_below(rdram, ctx, 200));
+    const int32_t v = static_cast<int32_t>(random_below(rdram, ctx, 200));
+    const int32_t w = static_cast<int32_t>(random_below(rdram, ctx, 200));
+    const int32_t q = static_cast<int32_t>(random_below(rdram, ctx, 100));
     const float size = static_cast<float>(module_f64(rdram, trail_base) + q / module_f64(rdram, trail_divisor));
     spawn_particle(rdram, ctx,
                    {static_cast<float>(wide(p.x) + (u - 100) / 100.0), static_cast<float>(wide(p.y) + (v - 100) / 100.0 + 3.0),
@@ -328,7 +316,7 @@ ZEPHR_FUNC void func_80255CA0_64AFA0(uint8_t* rdram, zephr_context* ctx) {
     if (k == 15) start_pose_action(rdram, ctx, 5, 0x1000, 0x04100031, 3.0f, 1);
     if (!player_within(rdram, ctx, p.x, p.z, 5.0f)) return;
     shot(rdram, ctx, t, {0x8025DB30, 1378, {-55.0f, 20.0f, -8.0f}, {-85.0f, 10.0f, 8.0f}});
-    const Vec3 at = player_at(rdram);
+    const Vec3 at = player_position(rdram);
     effect(rdram, ctx, {at.x, at.y + 10.0f, at.z}, 0, 7);
     store_u16(rdram, t + counter, 0);
     set_shown(rdram, t, objects, 0, 0);
@@ -341,23 +329,23 @@ ZEPHR_FUNC void func_80255CA0_64AFA0(uint8_t* rdram, zephr_context* ctx) {
 ZEPHR_FUNC void func_80256034_64B334(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
     const uint32_t objects = arg_u32(ctx, 1);
-    const uint32_t k = tick(rdram, t, counter);
+    const uint32_t k = count_frame(rdram, t, counter);
     timed_shot(rdram, ctx, t, 0x8025DB6C, 1407, 0.25f, {-60.0f, 20.0f, 17.0f}, {-83.0f, 10.0f, -6.0f});
     if (k == 8) {
-        create_child(rdram, ctx, t, 0x80259734);
-        create_child(rdram, ctx, t, 0x80259748);
+        create_child_task(rdram, ctx, section, t, 0x80259734);
+        create_child_task(rdram, ctx, section, t, 0x80259748);
     }
     set_shown(rdram, t, objects, 0, 0);
     if (k == 114) {
         flag_set(rdram, ctx, 316);
         for (int i = 0; i < 32; ++i) {
-            const uint32_t a = draw(rdram, ctx, 8192);
-            const int32_t r = static_cast<int32_t>(draw(rdram, ctx, 500));
-            const int32_t e = static_cast<int32_t>(draw(rdram, ctx, 40));
+            const uint32_t a = random_below(rdram, ctx, 8192);
+            const int32_t r = static_cast<int32_t>(random_below(rdram, ctx, 500));
+            const int32_t e = static_cast<int32_t>(random_below(rdram, ctx, 40));
             const float radius = static_cast<float>(r / 100.0);
             const float s = sin13(rdram, ctx, a);
             const float c = cos13(rdram, ctx, a);
-            const Vec3 at = player_at(rdram);
+            const Vec3 at = player_position(rdram);
             effect(rdram, ctx, {at.x + radius * s, at.y + 12.0f, at.z + radius * c},
                    std::bit_cast<uint32_t>(static_cast<float>(e / 10.0 + 4.0)), 8);
         }

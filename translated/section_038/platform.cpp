@@ -60,7 +60,7 @@ ZEPHR_FUNC void func_80241BC4_636EC4(uint8_t* rdram, zephr_context* ctx) {
         call_guest(rdram, ctx, s6::collect_task_objects, t);
     }
     store_u32(rdram, t + 0x2C, 0xC00);
-    store_u32(rdram, t + work::collision_data, bank_entry(rdram, ctx, 762, 8));
+    store_u32(rdram, t + task::collision_data, bank_entry(rdram, ctx, 762, 8));
     next(rdram, ctx, t, h::idle);
 }
 
@@ -76,8 +76,8 @@ ZEPHR_FUNC void func_80241C34_636F34(uint8_t* rdram, zephr_context* ctx) {
                              {0x80000900, 762, 9, 0x400, 0xC017AD28, false},
                              {0x80000600, 762, 11, 0x100, 0xC017B5A8, false}};
     uint32_t count = 0;
-    for (const Piece& p : pieces) count = create_keyed_object(rdram, ctx, t, p.key);
-    const uint32_t objects = object_array_address;
+    for (const Piece& p : pieces) count = build_keyed_scenery(rdram, ctx, t, p.key);
+    const uint32_t objects = object_array;
     for (uint32_t i = 0; i < 8 && i < count; ++i) {
         const Piece& p = pieces[i];
         set_bank_entry(rdram, ctx, t, i, p.bank, p.entry);
@@ -90,7 +90,7 @@ ZEPHR_FUNC void func_80241C34_636F34(uint8_t* rdram, zephr_context* ctx) {
             put_colour(rdram, r, kind::colour_2, 0, 0, 255, 255);
             resolve_model(rdram, ctx, t, r, 760, i == 3 ? 15 : 18);
         } else if (i != 7) {
-            copy_object_colour(rdram, r);
+            copy_scenery_colour(rdram, r);
         }
     }
     put_colour(rdram, object_record(rdram, t, objects, 4), kind::colour_1, 255, 255, 255, 154);
@@ -100,15 +100,15 @@ ZEPHR_FUNC void func_80241C34_636F34(uint8_t* rdram, zephr_context* ctx) {
     set_shown(rdram, t, objects, 7, 0);
     platform_point(rdram, {0.0f, module_f32(rdram, setup_y), 0.0f});
     store_u32(rdram, t + 0x2C, 0xC00);
-    store_u32(rdram, t + work::collision_data, bank_entry(rdram, ctx, 771, 2));
+    store_u32(rdram, t + task::collision_data, bank_entry(rdram, ctx, 771, 2));
     if (const uint32_t p = player_record(rdram); !missing(p)) {
         put_vec3(rdram, p + kind::x, {-76.0f, module_f32(rdram, player_y), 0.0f});
         store_u16(rdram, p + kind::yaw, 2048);
     }
-    store_u16(rdram, t + work::counter, 0);
+    store_u16(rdram, t + task::counter, 0);
     store_u16(rdram, t + 0x90, 0);
     store_u8(rdram, t + 0x98, 0);
-    request_actions(rdram, ctx);
+    request_take_over(rdram, ctx);
     camera_request(rdram, ctx, tag_opening, 532, t, 0, {-65.0f, module_f32(rdram, eye_y), 15.0f},
                    {-76.0f, module_f32(rdram, target_y), 0.0f}, 35.0f);
     {
@@ -124,7 +124,7 @@ ZEPHR_FUNC void func_80241C34_636F34(uint8_t* rdram, zephr_context* ctx) {
 // spawn_scatter_piece(x, y, z): a scatter-piece task (layer 3) at the point; a failed creation is ignored
 ZEPHR_FUNC void func_80243C30_638F30(uint8_t* rdram, zephr_context* ctx) {
     const Vec3 at{arg_f32(ctx, 0), arg_f32(ctx, 1), arg_word_f32(rdram, ctx, 2)};
-    const uint32_t t = task_from_descriptor(rdram, ctx, load_u32(rdram, game_state + gs::spawn_parent), scatter_descriptor, 3);
+    const uint32_t t = task_from_descriptor(rdram, ctx, section, load_u32(rdram, game_state + gs::spawn_parent), scatter_descriptor, 3);
     if (!missing(t)) put_vec3(rdram, t + 0x90, at);
 }
 
@@ -149,8 +149,8 @@ ZEPHR_FUNC void func_80243CC0_638FC0(uint8_t* rdram, zephr_context* ctx) {
 // set_platform_scene_colors(): colour preset A of the scene colour bytes and floats
 ZEPHR_FUNC void func_802441AC_6394AC(uint8_t* rdram, zephr_context* ctx) {
     (void)ctx;
-    for (uint32_t i = 0; i < 15; ++i) store_u8(rdram, game_state + gs::colours + i, preset_colours[i]);
-    for (uint32_t i = 0; i < 4; ++i) store_u8(rdram, game_state + gs::object_colour + i, i == 3 ? 185 : 0);
-    store_f32(rdram, game_state + gs::environment, 5.0f);
-    store_u32(rdram, game_state + gs::environment + 4, load_u32(rdram, here(environment_word)));
+    for (uint32_t i = 0; i < 15; ++i) store_u8(rdram, game_state + gs::environment + i, preset_colours[i]);
+    for (uint32_t i = 0; i < 4; ++i) store_u8(rdram, game_state + gs::scenery_colour + i, i == 3 ? 185 : 0);
+    store_f32(rdram, game_state + gs::environment_values, 5.0f);
+    store_u32(rdram, game_state + gs::environment_values + 4, load_u32(rdram, here(environment_word)));
 }

@@ -105,10 +105,10 @@ void set_player_y(uint8_t* rdram, float y) { put_f32(rdram, player_record(rdram)
 
 constexpr uint8_t preset_b[15] = {30, 30, 30, 150, 150, 255, 116, 125, 87, 0, 50, 50, 0xCE, 125, 0xBA};
 void colour_preset_b(uint8_t* rdram) {
-    for (uint32_t i = 0; i < 15; ++i) store_u8(rdram, game_state + gs::colours + i, preset_b[i]);
-    for (uint32_t i = 0; i < 4; ++i) store_u8(rdram, game_state + gs::object_colour + i, i == 3 ? 185 : 0);
-    store_f32(rdram, game_state + gs::environment, 5.0f);
-    store_u32(rdram, game_state + gs::environment + 4, load_u32(rdram, here(0x8025C740)));
+    for (uint32_t i = 0; i < 15; ++i) store_u8(rdram, game_state + gs::environment + i, preset_b[i]);
+    for (uint32_t i = 0; i < 4; ++i) store_u8(rdram, game_state + gs::scenery_colour + i, i == 3 ? 185 : 0);
+    store_f32(rdram, game_state + gs::environment_values, 5.0f);
+    store_u32(rdram, game_state + gs::environment_values + 4, load_u32(rdram, here(0x8025C740)));
 }
 
 }  // namespace
@@ -117,14 +117,14 @@ void colour_preset_b(uint8_t* rdram) {
 ZEPHR_FUNC void func_8024245C_63775C(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
     const uint32_t objects = arg_u32(ctx, 1);
-    const uint32_t n = tick(rdram, t);
+    const uint32_t n = count_frame(rdram, t);
     sync(rdram, ctx, t, objects);
     glow(rdram, ctx, t, objects);
     if (n == 3) act(rdram, ctx, 4, p1);
     if (n < 150) return;
     shoot(rdram, ctx, t, c1);
     set_shown(rdram, t, objects, 5, 0);
-    store_u16(rdram, t + work::counter, 0);
+    store_u16(rdram, t + task::counter, 0);
     act(rdram, ctx, 4, p2);
     preset_a(rdram, ctx);
     sound(rdram, ctx, 405);
@@ -138,7 +138,7 @@ ZEPHR_FUNC void func_802425DC_6378DC(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t objects = arg_u32(ctx, 1);
     if (shoot(rdram, ctx, t, c2) == 0) {
         shoot(rdram, ctx, t, c3);
-        store_u16(rdram, t + work::counter, 0);
+        store_u16(rdram, t + task::counter, 0);
         if (const uint32_t p = player_record(rdram); !missing(p)) {
             store_f32(rdram, p + kind::x, 65.0f);
             store_f32(rdram, p + kind::z, 0.0f);
@@ -153,7 +153,7 @@ ZEPHR_FUNC void func_802425DC_6378DC(uint8_t* rdram, zephr_context* ctx) {
 ZEPHR_FUNC void func_8024278C_637A8C(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
     const uint32_t objects = arg_u32(ctx, 1);
-    const uint32_t n = tick(rdram, t);
+    const uint32_t n = count_frame(rdram, t);
     sync(rdram, ctx, t, objects);
     glow(rdram, ctx, t, objects);
     if (n == 0) {
@@ -173,7 +173,7 @@ ZEPHR_FUNC void func_8024278C_637A8C(uint8_t* rdram, zephr_context* ctx) {
 ZEPHR_FUNC void func_802428B8_637BB8(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
     const uint32_t objects = arg_u32(ctx, 1);
-    tick(rdram, t);
+    count_frame(rdram, t);
     const float y = static_cast<float>(wide(platform_y(rdram, t, objects)) + module_f64(rdram, 0x8025C708));
     set_platform_y(rdram, t, objects, y);
     if (y < 600.0f) {
@@ -184,7 +184,7 @@ ZEPHR_FUNC void func_802428B8_637BB8(uint8_t* rdram, zephr_context* ctx) {
         const float after = module_f32(rdram, 0x8025C718);
         set_platform_y(rdram, t, objects, after);
         set_player_y(rdram, after);
-        store_u16(rdram, t + work::counter, 0);
+        store_u16(rdram, t + task::counter, 0);
         sound(rdram, ctx, 1734);
         next(rdram, ctx, t, h::camera_sweep);
     }
@@ -195,7 +195,7 @@ ZEPHR_FUNC void func_802428B8_637BB8(uint8_t* rdram, zephr_context* ctx) {
 ZEPHR_FUNC void func_80242A5C_637D5C(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
     const uint32_t objects = arg_u32(ctx, 1);
-    tick(rdram, t);
+    count_frame(rdram, t);
     sync(rdram, ctx, t, objects);
     glow(rdram, ctx, t, objects);
     if (shoot(rdram, ctx, t, c6) != 0) return;
@@ -206,7 +206,7 @@ ZEPHR_FUNC void func_80242A5C_637D5C(uint8_t* rdram, zephr_context* ctx) {
     set_platform_y(rdram, t, objects, y);
     set_player_y(rdram, y);
     preset_a(rdram, ctx);
-    store_u16(rdram, t + work::counter, 0);
+    store_u16(rdram, t + task::counter, 0);
     sound(rdram, ctx, 1733);
     next(rdram, ctx, t, h::climb);
 }
@@ -238,7 +238,7 @@ ZEPHR_FUNC void func_80242D80_638080(uint8_t* rdram, zephr_context* ctx) {
     if (y >= -360.0f) {
         y = -360.0f;
         set_platform_y(rdram, t, objects, y);
-        store_u16(rdram, t + work::counter, 0);
+        store_u16(rdram, t + task::counter, 0);
         next(rdram, ctx, t, h::pause);
     }
     set_player_y(rdram, y);
@@ -249,7 +249,7 @@ ZEPHR_FUNC void func_80242D80_638080(uint8_t* rdram, zephr_context* ctx) {
 ZEPHR_FUNC void func_80242EEC_6381EC(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
     const uint32_t objects = arg_u32(ctx, 1);
-    if (tick(rdram, t) >= 30) {
+    if (count_frame(rdram, t) >= 30) {
         sound(rdram, ctx, 407);
         next(rdram, ctx, t, h::fade_panel);
     }
@@ -265,8 +265,8 @@ ZEPHR_FUNC void func_80242F50_638250(uint8_t* rdram, zephr_context* ctx) {
         store_u8(rdram, r4 + kind::alpha, alpha);
         if (alpha < 2) {
             set_shown(rdram, t, objects, 4, 0);
-            store_u16(rdram, t + work::counter, 0);
-            store_u32(rdram, t + 0x2C, work::collidable);
+            store_u16(rdram, t + task::counter, 0);
+            store_u32(rdram, t + 0x2C, task::collidable);
             set_shown(rdram, t, objects, 7, 1);
             next(rdram, ctx, t, h::slide_shots);
         }
@@ -278,7 +278,7 @@ ZEPHR_FUNC void func_80242F50_638250(uint8_t* rdram, zephr_context* ctx) {
 ZEPHR_FUNC void func_80242FD8_6382D8(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
     const uint32_t objects = arg_u32(ctx, 1);
-    const uint32_t n = tick(rdram, t);
+    const uint32_t n = count_frame(rdram, t);
     if (n == 30) shoot(rdram, ctx, t, c9);
     if (n >= 60) {
         if (const uint32_t r7 = object_record(rdram, t, objects, 7); !missing(r7)) {
@@ -292,7 +292,7 @@ ZEPHR_FUNC void func_80242FD8_6382D8(uint8_t* rdram, zephr_context* ctx) {
             shoot(rdram, ctx, t, c10);
         } else if (n == 195) {
             shoot(rdram, ctx, t, c11);
-            store_u16(rdram, t + work::counter, 0);
+            store_u16(rdram, t + task::counter, 0);
             next(rdram, ctx, t, h::final_shots);
         }
     }
@@ -302,7 +302,7 @@ ZEPHR_FUNC void func_80242FD8_6382D8(uint8_t* rdram, zephr_context* ctx) {
 // platform_final_shots(task, objects): shots C12-C14 and actions 5, 4, 5; at 278 the player's task is released
 ZEPHR_FUNC void func_80243290_638590(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
-    const uint32_t n = tick(rdram, t);
+    const uint32_t n = count_frame(rdram, t);
     if (n == 51) shoot(rdram, ctx, t, c12);
     if (n == 102) shoot(rdram, ctx, t, c13);
     if (n == 153) shoot(rdram, ctx, t, c14);
@@ -314,21 +314,21 @@ ZEPHR_FUNC void func_80243290_638590(uint8_t* rdram, zephr_context* ctx) {
         store_u32(rdram, player + 0x2C, load_u32(rdram, player + 0x2C) & ~0x40u);
         store_u32(rdram, player + 0x44, 0);
     }
-    store_u16(rdram, t + work::counter, 0);
+    store_u16(rdram, t + task::counter, 0);
     next(rdram, ctx, t, h::exit);
 }
 
 // platform_exit(task, objects): shot C15 at 30, then the eye rises 0.12 a frame; sound 10 at 165; game mode 16 at 180
 ZEPHR_FUNC void func_80243588_638888(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
-    const uint32_t n = tick(rdram, t);
+    const uint32_t n = count_frame(rdram, t);
     if (n < 30) return;
     if (n == 30) shoot(rdram, ctx, t, c15);
     else orbit(rdram, ctx, t, 0.12f, 0);
     if (n == 165) sound(rdram, ctx, 10);
     if (n != 180) return;
     store_u16(rdram, game_state + gs::scene_id, 50);
-    store_u16(rdram, game_state + gs::scene_extra, 1);
+    store_u16(rdram, game_state + gs::scene_entry, 1);
     store_u8(rdram, game_state + gs::mode_byte, 1);
     store_u8(rdram, game_state + gs::mode_byte + 1, 1);
     request_mode(rdram, ctx, 16, 50, 1, 1, 2);
@@ -343,7 +343,7 @@ ZEPHR_FUNC void func_80243E48_639148(uint8_t* rdram, zephr_context* ctx) {
     float y = static_cast<float>(wide(load_f32(rdram, r5 + kind::y)) - module_f64(rdram, 0x8025C788));
     if (wide(y) < module_f64(rdram, 0x8025C790)) y = module_f32(rdram, 0x8025C798);
     store_f32(rdram, r5 + kind::y, y);
-    const Vec3 p = player_at(rdram);
+    const Vec3 p = player_position(rdram);
     const float ox = load_f32(rdram, r5 + kind::x);
     uint32_t a;
     {

@@ -35,7 +35,7 @@ constexpr uint32_t lift_speed = 0x44;  // f32 work field
 constexpr int32_t dissolve_colours[19] = {0, 0, 0, 255, 180, 220, 20, 30, -30, 150, 160, 70, 110, 80, -70, 0, 0, 0, 185};
 
 void collision_entry(uint8_t* rdram, zephr_context* ctx, uint32_t t, uint32_t entry) {
-    store_u32(rdram, t + work::collision_data, bank_entry(rdram, ctx, bank, entry));
+    store_u32(rdram, t + task::collision_data, bank_entry(rdram, ctx, bank, entry));
 }
 // The kind record of a placed task's first object (its large record, else the small one), or 0.
 uint32_t placed_record(const uint8_t* rdram, uint32_t o) {
@@ -48,9 +48,9 @@ uint32_t placed_record(const uint8_t* rdram, uint32_t o) {
 // flag_release_init(task, objects): three objects, collidable with bank 770 entry 1, pausable
 ZEPHR_FUNC void func_80257B10_64CE10(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
-    create_keyed_object(rdram, ctx, t, 0x80000900);
-    create_keyed_object(rdram, ctx, t, 0x80000900);
-    const uint32_t count = create_keyed_object(rdram, ctx, t, 0x800002FF);
+    build_keyed_scenery(rdram, ctx, t, 0x80000900);
+    build_keyed_scenery(rdram, ctx, t, 0x80000900);
+    const uint32_t count = build_keyed_scenery(rdram, ctx, t, 0x800002FF);
     const struct {
         uint32_t entry, render, display;
     } pieces[3] = {{0, 0x400, display_0},
@@ -58,18 +58,18 @@ ZEPHR_FUNC void func_80257B10_64CE10(uint8_t* rdram, zephr_context* ctx) {
                    {12, 0x500, here(display_2) | module_display_bit}};
     for (uint32_t i = 0; i < 3 && i < count; ++i) {
         set_bank_entry(rdram, ctx, t, i, bank, pieces[i].entry);
-        const uint32_t r = scenery_record(rdram, object_array_address, i);
+        const uint32_t r = scenery_record(rdram, object_array, i);
         or_u32(rdram, r, kind::flags, pieces[i].render);
         if (!missing(r)) store_u32(rdram, r + kind::display, pieces[i].display);
-        copy_object_colour(rdram, r);
+        copy_scenery_colour(rdram, r);
     }
     if (count > 2) {
-        put_u8(rdram, scenery_record(rdram, object_array_address, 2), kind::alpha, 255);
-        set_shown(rdram, t, object_array_address, 2, 0);
+        put_u8(rdram, scenery_record(rdram, object_array, 2), kind::alpha, 255);
+        set_shown(rdram, t, object_array, 2, 0);
     }
-    store_u32(rdram, t + 0x2C, work::collidable);
+    store_u32(rdram, t + 0x2C, task::collidable);
     collision_entry(rdram, ctx, t, 1);
-    store_u16(rdram, t + work::counter, 0);
+    store_u16(rdram, t + task::counter, 0);
     pausable(rdram, ctx, t);
     next(rdram, ctx, t, h::wait_flags);
 }
@@ -80,7 +80,7 @@ ZEPHR_FUNC void func_80257DA0_64D0A0(uint8_t* rdram, zephr_context* ctx) {
     collision_entry(rdram, ctx, t, fight_mode(rdram, ctx) == 1 ? 3 : 1);
     for (uint32_t f = 307; f <= 310; ++f)
         if (!flag_test(rdram, ctx, f)) return;
-    store_u16(rdram, t + work::counter, 0);
+    store_u16(rdram, t + task::counter, 0);
     next(rdram, ctx, t, h::countdown);
 }
 
@@ -88,15 +88,15 @@ ZEPHR_FUNC void func_80257DA0_64D0A0(uint8_t* rdram, zephr_context* ctx) {
 ZEPHR_FUNC void func_80257E48_64D148(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
     const uint32_t objects = arg_u32(ctx, 1);
-    if (tick(rdram, t) < 600) return;
-    request_actions(rdram, ctx);
+    if (count_frame(rdram, t) < 600) return;
+    request_take_over(rdram, ctx);
     if (const uint32_t player = load_u32(rdram, game_state + gs::player_task); !missing(player)) {
         store_f32(rdram, player + 0x40, 0.0f);
         store_f32(rdram, player + 0x48, 0.0f);
     }
     set_shown(rdram, t, objects, 1, 0);
     set_shown(rdram, t, objects, 2, 1);
-    store_u16(rdram, t + work::counter, 0);
+    store_u16(rdram, t + task::counter, 0);
     store_f32(rdram, t + lift_speed, 0.0f);
     collision_entry(rdram, ctx, t, 2);
     uint32_t placed;
@@ -112,7 +112,7 @@ ZEPHR_FUNC void func_80257E48_64D148(uint8_t* rdram, zephr_context* ctx) {
             const uint32_t r = placed_record(rdram, o);
             if (!missing(r)) store_f32(rdram, r + kind::y, load_f32(rdram, r + kind::y) - 20.0f);
         }
-        store_u32(rdram, placed + work::collision_data, 0);
+        store_u32(rdram, placed + task::collision_data, 0);
     }
     {
         GuestFrame frame(ctx, 0x18);
@@ -126,7 +126,7 @@ ZEPHR_FUNC void func_80257E48_64D148(uint8_t* rdram, zephr_context* ctx) {
 ZEPHR_FUNC void func_80257F34_64D234(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
     const uint32_t objects = arg_u32(ctx, 1);
-    const uint32_t n = tick(rdram, t);
+    const uint32_t n = count_frame(rdram, t);
     fade_environment(rdram, ctx, dissolve_colours, 5.0f, module_f32(rdram, environment_2a0), 2, 3.0f);
     if (actions_ready(rdram, ctx) && !action_running(rdram, ctx)) start_pose_action(rdram, ctx, 5, 0x1100, 0x01680041, 3.0f, 10);
     const uint32_t p = player_record(rdram);
@@ -165,7 +165,7 @@ ZEPHR_FUNC void func_80258268_64D568(uint8_t* rdram, zephr_context* ctx) {
 ZEPHR_FUNC void func_802583FC_64D6FC(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
     if (!player_within(rdram, ctx, -76.0f, -12.0f, 15.0f) && !player_within(rdram, ctx, -76.0f, 12.0f, 15.0f)) return;
-    request_actions(rdram, ctx);
+    request_take_over(rdram, ctx);
     camera_request(rdram, ctx, tag_spot, 390, t, 0, {-109.0f, 17.5f, -0.5f}, {-36.5f, 14.0f, 2.0f}, 55.0f);
     flag_set(rdram, ctx, 312);
     next(rdram, ctx, t, h::place_player);
@@ -181,6 +181,6 @@ ZEPHR_FUNC void func_80258514_64D814(uint8_t* rdram, zephr_context* ctx) {
         store_u16(rdram, p + kind::yaw, 0x800);
     }
     set_shown(rdram, t, objects, 0, 0);
-    store_u32(rdram, t + work::collision_data, 0);
+    store_u32(rdram, t + task::collision_data, 0);
     next(rdram, ctx, t, h::idle);
 }

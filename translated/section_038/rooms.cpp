@@ -35,7 +35,7 @@ uint32_t dress(uint8_t* rdram, zephr_context* ctx, uint32_t t, uint32_t count, u
     if (i >= count) return 0;
     set_bank_entry(rdram, ctx, t, i, p.bank, p.entry);
     set_model(rdram, ctx, t, p.model_bank, p.model_entry, i);
-    const uint32_t r = scenery_record(rdram, object_array_address, i);
+    const uint32_t r = scenery_record(rdram, object_array, i);
     or_u32(rdram, r, kind::flags, p.render);
     if (!missing(r)) store_u32(rdram, r + kind::display, p.display);
     return r;
@@ -48,7 +48,7 @@ void init_step(uint8_t* rdram, zephr_context* ctx, uint32_t t, const Row& row) {
         call_guest(rdram, ctx, s6::create_object, t, scenery_descriptor);
     }
     uint32_t count = 0;
-    const auto create = [&](uint32_t key) { count = create_keyed_object(rdram, ctx, t, key); };
+    const auto create = [&](uint32_t key) { count = build_keyed_scenery(rdram, ctx, t, key); };
     create(0x80000900);
     for (uint32_t k = 0; k < row.markers; ++k) create(0x80000600);
     for (uint32_t k = 0; k < row.walkups; ++k) create(0x80000C00);
@@ -68,12 +68,12 @@ void init_step(uint8_t* rdram, zephr_context* ctx, uint32_t t, const Row& row) {
     }
     for (uint32_t k = 0; k < row.walkups; ++k, ++i) {
         const uint32_t r = dress(rdram, ctx, t, count, i, {row.bank, 2 + k, indicator_models, 1, 0x400, scene_display});
-        copy_object_colour(rdram, r);
+        copy_scenery_colour(rdram, r);
     }
     for (uint32_t k = 0; k < row.triggers; ++k, ++i) {
         const uint32_t entry = flag_test(rdram, ctx, row.trigger_flag[k]) ? 1 : 0;
         const uint32_t r = dress(rdram, ctx, t, count, i, {row.bank, row.trigger_entry[k], indicator_models, entry, 0x400, scene_display});
-        copy_object_colour(rdram, r);
+        copy_scenery_colour(rdram, r);
     }
     for (uint32_t k = 0; k < row.walkups; ++k) {
         const auto& w = row.walkup[k];
@@ -86,13 +86,13 @@ void init_step(uint8_t* rdram, zephr_context* ctx, uint32_t t, const Row& row) {
     for (uint32_t k = 0; k < row.markers; ++k)
         if (!flag_test(rdram, ctx, row.done_flag[k])) ++left;
     store_u8(rdram, t + 0x92, static_cast<uint8_t>(left));
-    store_u16(rdram, t + work::counter, 0);
+    store_u16(rdram, t + task::counter, 0);
     store_u16(rdram, t + 0x90, 0);
-    const uint32_t objects = object_array_address;
+    const uint32_t objects = object_array;
     for (uint32_t k = 0; k < row.markers - left; ++k) set_shown(rdram, t, objects, 2 + k, 0);
     if (left > 0) {
-        or_u32(rdram, t, 0x2C, work::collidable);
-        store_u32(rdram, t + work::collision_data, bank_entry(rdram, ctx, marker_bank, 5));
+        or_u32(rdram, t, 0x2C, task::collidable);
+        store_u32(rdram, t + task::collision_data, bank_entry(rdram, ctx, marker_bank, 5));
         const Vec3 gate{row.gate_x0 + row.gate_dx * static_cast<float>(left), row.gate_y, 0.0f};
         store_u16(rdram, t + 0x84, 0);
         store_u16(rdram, t + 0x86, row.gate_yaw);
@@ -106,7 +106,7 @@ void init_step(uint8_t* rdram, zephr_context* ctx, uint32_t t, const Row& row) {
             store_u16(rdram, g + kind::yaw + 2, 0);
         }
     }
-    store_u16(rdram, t + work::counter, 0);
+    store_u16(rdram, t + task::counter, 0);
     bool returned = false;
     for (uint32_t k = 0; k < row.returns && !returned; ++k) returned = flag_test(rdram, ctx, row.return_flag[k]);
     if (returned) set_shown(rdram, t, objects, 1 + row.markers - left, 1);  // the marker hidden last
@@ -115,7 +115,7 @@ void init_step(uint8_t* rdram, zephr_context* ctx, uint32_t t, const Row& row) {
 
 // On the third frame: the placed tasks of the triggered barriers are marked (bit 0x40 of byte +0x91).
 void wait_step(uint8_t* rdram, zephr_context* ctx, uint32_t t, const Row& row) {
-    if (tick(rdram, t) < 2) return;
+    if (count_frame(rdram, t) < 2) return;
     for (uint32_t k = 0; k < row.marks; ++k) {
         if (!flag_test(rdram, ctx, row.mark_flag[k])) continue;
         uint32_t placed;
@@ -141,10 +141,10 @@ void loop_step(uint8_t* rdram, zephr_context* ctx, uint32_t t, uint32_t objects,
 }
 
 void back_step(uint8_t* rdram, zephr_context* ctx, uint32_t t, uint32_t objects, const Row& row) {
-    const uint32_t c = tick(rdram, t);
+    const uint32_t c = count_frame(rdram, t);
     animate_room(rdram, ctx, t, objects, row);
     if (c == 0) {
-        request_actions(rdram, ctx);
+        request_take_over(rdram, ctx);
         const Vec3 eye{value_of(rdram, row.eye[0]), value_of(rdram, row.eye[1]), value_of(rdram, row.eye[2])};
         const Vec3 target{value_of(rdram, row.target[0]), value_of(rdram, row.target[1]), value_of(rdram, row.target[2])};
         camera_request(rdram, ctx, row.camera_tag, row.camera_number, t, 0, eye, target, 35.0f);
@@ -160,7 +160,7 @@ void back_step(uint8_t* rdram, zephr_context* ctx, uint32_t t, uint32_t objects,
     uint16_t bit = 0;
     for (uint32_t k = 0; k < row.returns && bit == 0; ++k)
         if (flag_test(rdram, ctx, row.return_flag[k])) bit = row.return_bit[k];
-    store_u16(rdram, game_state + gs::scene_extra, bit);
+    store_u16(rdram, game_state + gs::scene_entry, bit);
     sound(rdram, ctx, 1628);
     store_u8(rdram, game_state + gs::mode_byte, 0);
     store_u16(rdram, game_state + gs::scene_id, row.scene);

@@ -19,10 +19,6 @@ constexpr uint32_t position = 0x90;
 constexpr uint32_t velocity = 0x40;
 constexpr uint32_t sound_mark = 0x98;  // the first byte of the stored z
 
-uint32_t draw(uint8_t* rdram, zephr_context* ctx, int32_t n) {
-    GuestFrame frame(ctx, 0x18);
-    return static_cast<uint32_t>(call_guest(rdram, ctx, s11::rng_next, n));
-}
 uint16_t spun(uint8_t* rdram, uint32_t r, uint32_t offset, float speed) {
     const float angle = static_cast<float>(load_s16(rdram, r + offset)) + speed * 10.0f;
     return static_cast<uint16_t>(zephr::trunc_to_s32(angle) & 0x1FFF);
@@ -33,13 +29,13 @@ uint16_t spun(uint8_t* rdram, uint32_t r, uint32_t offset, float speed) {
 // scatter_piece_setup(task, objects): the piece's object at the task's point
 ZEPHR_FUNC void func_802436EC_6389EC(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
-    const uint32_t count = create_keyed_object(rdram, ctx, t, 0x80000900);
+    const uint32_t count = build_keyed_scenery(rdram, ctx, t, 0x80000900);
     if (count > 0) set_bank_entry(rdram, ctx, t, 0, 762, 7);
     if (const uint32_t r = counted_record(rdram, count); !missing(r)) {
         or_u32(rdram, r, kind::flags, 0x400);
         store_u32(rdram, r + kind::display, 0xC017AD28);
         put_vec3(rdram, r + kind::x, vec3_at(rdram, t + position));
-        copy_object_colour(rdram, r);
+        copy_scenery_colour(rdram, r);
     }
     next(rdram, ctx, t, wait_handler);
 }
@@ -65,7 +61,7 @@ ZEPHR_FUNC void func_80243828_638B28(uint8_t* rdram, zephr_context* ctx) {
         call_guest(rdram, ctx, LOOKUP_FUNC(velquora::section_153::spawn_effect_task_at_address), p.x, p.y, p.z, 0.0f,
                    0.0f, 0.0f, uint32_t{15});
     }
-    store_u16(rdram, t + work::counter, 0);
+    store_u16(rdram, t + task::counter, 0);
     if (load_u8(rdram, t + sound_mark) == 0) {
         store_u8(rdram, t + sound_mark, 1);  // kept: the mark is the z's first byte
         sound(rdram, ctx, 406);
@@ -77,7 +73,7 @@ ZEPHR_FUNC void func_80243828_638B28(uint8_t* rdram, zephr_context* ctx) {
 ZEPHR_FUNC void func_80243988_638C88(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
     const uint32_t objects = arg_u32(ctx, 1);
-    const uint32_t n = tick(rdram, t);
+    const uint32_t n = count_frame(rdram, t);
     const Vec3 v = vec3_at(rdram, t + velocity);
     Vec3 p = vec3_at(rdram, t + position);
     p = {p.x + v.x, p.y + v.y, p.z + v.z};
@@ -89,10 +85,10 @@ ZEPHR_FUNC void func_80243988_638C88(uint8_t* rdram, zephr_context* ctx) {
         store_u16(rdram, r + kind::yaw + 2, spun(rdram, r, kind::yaw + 2, v.z));
     }
     if (n % 2 == 0) {
-        const int32_t r1 = static_cast<int32_t>(draw(rdram, ctx, 200));
-        const int32_t r2 = static_cast<int32_t>(draw(rdram, ctx, 200));
-        const int32_t r3 = static_cast<int32_t>(draw(rdram, ctx, 200));
-        const int32_t r4 = static_cast<int32_t>(draw(rdram, ctx, 40));
+        const int32_t r1 = static_cast<int32_t>(random_below(rdram, ctx, 200));
+        const int32_t r2 = static_cast<int32_t>(random_below(rdram, ctx, 200));
+        const int32_t r3 = static_cast<int32_t>(random_below(rdram, ctx, 200));
+        const int32_t r4 = static_cast<int32_t>(random_below(rdram, ctx, 40));
         const float size = static_cast<float>(module_f64(rdram, trail_size) + r4 / 100.0);
         spawn_particle(rdram, ctx,
                        {static_cast<float>(wide(p.x) + (r1 - 100) / 10.0), static_cast<float>(wide(p.y) + (r2 - 100) / 10.0),

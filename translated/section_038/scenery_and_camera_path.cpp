@@ -64,10 +64,10 @@ ZEPHR_FUNC void func_80249170_63E470(uint8_t* rdram, zephr_context* ctx) {
         {0x80000C00, 0x4000, s1, 18, 760, 13, {}, false, true},
     };
     uint32_t count = 0;
-    for (const auto& p : pieces) count = create_keyed_object(rdram, ctx, t, p.key);
+    for (const auto& p : pieces) count = build_keyed_scenery(rdram, ctx, t, p.key);
     for (uint32_t i = 0; i < 11 && i < count; ++i) {
         const auto& p = pieces[i];
-        const uint32_t r = scenery_record(rdram, object_array_address, i);
+        const uint32_t r = scenery_record(rdram, object_array, i);
         if (!missing(r)) store_u32(rdram, r + kind::display, p.display);
         or_u32(rdram, r, kind::flags, p.render);
         if (p.coloured_1) put_colour(rdram, r, kind::colour_1, p.colour_1[0], p.colour_1[1], p.colour_1[2], p.colour_1[3]);
@@ -80,7 +80,7 @@ ZEPHR_FUNC void func_80249170_63E470(uint8_t* rdram, zephr_context* ctx) {
     }
     for (uint32_t o : {0x90u, 0x92u, 0x94u, 0x96u}) store_u16(rdram, t + o, 0);
     store_u16(rdram, t + 0x98, 92);
-    create_child(rdram, ctx, t, group_child);
+    create_child_task(rdram, ctx, section, t, group_child);
     next(rdram, ctx, t, group_animate);
 }
 
@@ -123,9 +123,9 @@ ZEPHR_FUNC void func_80249EC4_63F1C4(uint8_t* rdram, zephr_context* ctx) {
 ZEPHR_FUNC void func_80249EF8_63F1F8(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
     const float line = m(rdram, 0x8025CD38);
-    if (!(line <= player_at(rdram).x)) return;
+    if (!(line <= player_position(rdram).x)) return;
     pose(rdram, ctx, t, 0x8025CB70, 607, {m(rdram, 0x8025CD3C), -197.0f, -40.0f}, {line, -179.0f, -5.0f});
-    request_actions(rdram, ctx);
+    request_take_over(rdram, ctx);
     sound(rdram, ctx, 1629);
     music(rdram, ctx, 73);
     next(rdram, ctx, t, path::pan);
@@ -138,14 +138,14 @@ ZEPHR_FUNC void func_80249FF4_63F2F4(uint8_t* rdram, zephr_context* ctx) {
                                        {m(rdram, 0x8025CD40), -32.0f, m(rdram, 0x8025CD44)}, 4294967296.0f,
                                        {13.0f, -292.0f, -5.0f}, 55.0f);
     if (result != 0) return;
-    store_u16(rdram, t + work::counter, 0);
+    store_u16(rdram, t + task::counter, 0);
     next(rdram, ctx, t, path::hold);
 }
 
 // camera_path_hold(task, objects): on the 121st frame pose C and action 1
 ZEPHR_FUNC void func_8024A0D4_63F3D4(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
-    if (tick(rdram, t) < 120) return;
+    if (count_frame(rdram, t) < 120) return;
     pose(rdram, ctx, t, 0x8025CBE0, 640, {m(rdram, 0x8025CD48), -180.0f, -30.0f}, {m(rdram, 0x8025CD4C), -185.0f, 0.0f}, 2);
     start_action_without_block(rdram, ctx, 1);
     next(rdram, ctx, t, path::wait_descent);
@@ -154,7 +154,7 @@ ZEPHR_FUNC void func_8024A0D4_63F3D4(uint8_t* rdram, zephr_context* ctx) {
 // camera_zone_switch(task, objects): x >= -560: pose F back to the descent; x <= -620: pose G and the return
 ZEPHR_FUNC void func_8024A1B4_63F4B4(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
-    const float px = player_at(rdram).x;
+    const float px = player_position(rdram).x;
     if (px >= -560.0f) {
         pose(rdram, ctx, t, 0x8025CC18, 657, {m(rdram, 0x8025CD50), -184.0f, -29.0f}, {-300.0f, -500.0f, 0.0f});
         next(rdram, ctx, t, path::wait_descent);
@@ -167,7 +167,7 @@ ZEPHR_FUNC void func_8024A1B4_63F4B4(uint8_t* rdram, zephr_context* ctx) {
 // camera_zone_return(task, objects): the player at or past pose H's line: pose H and the switch again
 ZEPHR_FUNC void func_8024A33C_63F63C(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
-    if (!(m(rdram, 0x8025CD5C) <= player_at(rdram).x)) return;
+    if (!(m(rdram, 0x8025CD5C) <= player_position(rdram).x)) return;
     pose(rdram, ctx, t, 0x8025CC88, 678, {m(rdram, 0x8025CD60), -180.0f, -30.0f}, {m(rdram, 0x8025CD64), -185.0f, 0.0f});
     next(rdram, ctx, t, path::zone_switch);
 }
@@ -175,7 +175,7 @@ ZEPHR_FUNC void func_8024A33C_63F63C(uint8_t* rdram, zephr_context* ctx) {
 // camera_path_wait_descent(task, objects): the player at y <= -500: pose D
 ZEPHR_FUNC void func_8024A418_63F718(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
-    if (!(player_at(rdram).y <= -500.0f)) return;
+    if (!(player_position(rdram).y <= -500.0f)) return;
     pose(rdram, ctx, t, 0x8025CCC0, 692, {-234.0f, m(rdram, 0x8025CD68), -64.0f}, {-240.0f, -532.0f, 30.0f});
     next(rdram, ctx, t, path::wait_deeper);
 }
@@ -183,12 +183,12 @@ ZEPHR_FUNC void func_8024A418_63F718(uint8_t* rdram, zephr_context* ctx) {
 // camera_path_wait_deeper(task, objects): the player at y <= -600
 ZEPHR_FUNC void func_8024A4FC_63F7FC(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
-    if (player_at(rdram).y <= -600.0f) next(rdram, ctx, t, path::track_player);
+    if (player_position(rdram).y <= -600.0f) next(rdram, ctx, t, path::track_player);
 }
 
 // camera_path_track_player(task, objects): pose E on the player, every frame
 ZEPHR_FUNC void func_8024A54C_63F84C(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
-    const Vec3 p = player_at(rdram);
+    const Vec3 p = player_position(rdram);
     pose(rdram, ctx, t, 0x8025CCF8, 714, {-243.0f, m(rdram, 0x8025CD6C), -64.0f}, {p.x, p.y + 10.0f, p.z});
 }

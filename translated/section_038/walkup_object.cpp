@@ -62,7 +62,7 @@ uint32_t field(const uint8_t* rdram, uint32_t t, uint32_t offset) { return load_
 
 // The object both variants create: drawn by its set-up record, colour 2 from the scene's colour. Its record or 0.
 uint32_t create_walkup_object(uint8_t* rdram, zephr_context* ctx, uint32_t t, uint32_t& count) {
-    count = create_keyed_object(rdram, ctx, t, object_sort_key);
+    count = build_keyed_scenery(rdram, ctx, t, object_sort_key);
     const uint32_t r = counted_record(rdram, count);
     or_u32(rdram, r, kind::flags, drawn_by_setup);
     if (!missing(r)) store_u32(rdram, r + kind::display, object_display);
@@ -75,16 +75,7 @@ void show_model(uint8_t* rdram, zephr_context* ctx, uint32_t t, uint32_t count, 
 
 // The block of action 2: the walk to (x, z) at speed 0.0 with its frame limit of 90.
 void start_walk_action(uint8_t* rdram, zephr_context* ctx, float x, float z) {
-    start_action(rdram, ctx, 2, [&](uint32_t b) {
-        store_f32(rdram, b + 0x00, x);
-        store_f32(rdram, b + 0x04, z);
-        store_f32(rdram, b + 0x08, 0.0f);
-        store_u16(rdram, b + 0x0C, 0x1100);
-        store_u32(rdram, b + 0x10, 0x0168003E);
-        store_f32(rdram, b + 0x14, 1.5f);
-        store_u16(rdram, b + 0x18, 0);
-        store_u16(rdram, b + 0x1A, 90);
-    });
+    start_action(rdram, ctx, 2, walk_block(x, z, 0.0f, 0x1100, 0x0168003E, 1.5f, 0, 90));
 }
 // Action 3 once no action runs.
 void action3_step(uint8_t* rdram, zephr_context* ctx, uint32_t t, uint32_t successor) {
@@ -123,7 +114,7 @@ ZEPHR_FUNC void func_802408F0_635BF0(uint8_t* rdram, zephr_context* ctx) {
     const uint16_t yaw = static_cast<uint16_t>(field(rdram, t, yaw_field));
     put_position(rdram, r, at.x, at.y, at.z);
     if (!missing(r)) store_u16(rdram, r + kind::yaw, yaw);
-    copy_object_colour(rdram, r);
+    copy_scenery_colour(rdram, r);
     if (count > 0) set_bank_entry(rdram, ctx, t, 0, 773, 0);
     if (flag_test(rdram, ctx, field(rdram, t, a_done_flag))) {
         show_model(rdram, ctx, t, count, model_done);
@@ -141,8 +132,8 @@ ZEPHR_FUNC void func_80240AA8_635DA8(uint8_t* rdram, zephr_context* ctx) {
     const bool triggered = flag_test(rdram, ctx, field(rdram, t, a_trigger_flag));
     const bool in_fight = fight_mode(rdram, ctx) == 1;
     if (!triggered || in_fight) return;
-    store_u16(rdram, t + work::counter, 0);
-    request_actions(rdram, ctx);
+    store_u16(rdram, t + task::counter, 0);
+    request_take_over(rdram, ctx);
     next(rdram, ctx, t, h::show_object);
 }
 
@@ -153,8 +144,8 @@ ZEPHR_FUNC void func_80240B10_635E10(uint8_t* rdram, zephr_context* ctx) {
     const Front f = front(rdram, ctx, (field(rdram, t, yaw_field) & 0x1FFF) ^ 0x1000);
     const Vec3 eye{at.x + 30.0f * f.s, at.y + 17.0f, at.z + 30.0f * f.c};
     const Vec3 target{at.x, at.y + 15.0f, at.z};
-    if (camera_approach(rdram, ctx, t, eye, target, module_f32(rdram, object_view_fraction), 35.0f) != 0) return;
-    store_u32(rdram, t + work::collision_data, 0);
+    if (camera_move(rdram, ctx, t, eye, target, module_f32(rdram, object_view_fraction), 35.0f) != 0) return;
+    store_u32(rdram, t + task::collision_data, 0);
     sound(rdram, ctx, 332);
     next(rdram, ctx, t, h::turn);
 }
@@ -165,7 +156,7 @@ ZEPHR_FUNC void func_80240C00_635F00(uint8_t* rdram, zephr_context* ctx) {
     const uint16_t yaw = static_cast<uint16_t>((field(rdram, t, yaw_field) + 45) & 0x1FFF);
     store_u16(rdram, t + yaw_field, yaw);
     if (const uint32_t r = own_record(rdram, t, arg_u32(ctx, 1)); !missing(r)) store_u16(rdram, r + kind::yaw, yaw);
-    if (tick(rdram, t) >= 90) next(rdram, ctx, t, h::camera_to_player);
+    if (count_frame(rdram, t) >= 90) next(rdram, ctx, t, h::camera_to_player);
 }
 
 // walkup_object_camera_to_player(task, objects): the camera back behind the player, then action 1
@@ -182,7 +173,7 @@ ZEPHR_FUNC void func_80240DEC_6360EC(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t yaw = field(rdram, t, yaw_field);
     const Front f = front(rdram, ctx, yaw);
     if (!player_within(rdram, ctx, at.x + 5.0f * f.s, at.z + 5.0f * f.c, 8.0f)) return;
-    request_actions(rdram, ctx);
+    request_take_over(rdram, ctx);
     const Front b = front(rdram, ctx, (yaw + 0x2AA) & 0x1FFF);
     camera_request(rdram, ctx, tag_front_view, 238, t, 0, {at.x + 20.0f * b.s, at.y + 30.0f, at.z + 20.0f * b.c},
                    {at.x, at.y + 5.0f, at.z}, 55.0f);
@@ -219,7 +210,7 @@ ZEPHR_FUNC void func_80241144_636444(uint8_t* rdram, zephr_context* ctx) {
     flag_set(rdram, ctx, field(rdram, t, a_return_flag));
     if (has_object(rdram, t)) set_model(rdram, ctx, t, model_bank, model_done);
     const uint16_t scene = static_cast<uint16_t>(field(rdram, t, a_scene));
-    store_u16(rdram, game_state + gs::scene_extra, 0);
+    store_u16(rdram, game_state + gs::scene_entry, 0);
     store_u8(rdram, game_state + gs::mode_byte, 0);
     store_u16(rdram, game_state + gs::scene_id, scene);
     request_mode(rdram, ctx, 9, scene, 1, 1, 1);
@@ -232,7 +223,7 @@ ZEPHR_FUNC void func_802411F8_6364F8(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
     uint32_t count = 0;
     const uint32_t r = create_walkup_object(rdram, ctx, t, count);
-    copy_object_colour(rdram, r);
+    copy_scenery_colour(rdram, r);
     if (count > 0) set_bank_entry(rdram, ctx, t, 0, field(rdram, t, b_bank), field(rdram, t, b_entry));
     const bool done = flag_test(rdram, ctx, field(rdram, t, b_done_flag));
     show_model(rdram, ctx, t, count, done ? model_done : model_waiting);
@@ -245,7 +236,7 @@ ZEPHR_FUNC void func_80241358_636658(uint8_t* rdram, zephr_context* ctx) {
     const Vec3 at = vec3_at(rdram, t + position);
     const Front f = front(rdram, ctx, field(rdram, t, yaw_field));
     if (!player_within(rdram, ctx, at.x + 5.0f * f.s, at.z + 5.0f * f.c, 6.0f)) return;
-    request_actions(rdram, ctx);
+    request_take_over(rdram, ctx);
     camera_request(rdram, ctx, tag_b_front_view, 382, t, 0, {at.x + 25.0f * f.s, at.y + 20.0f, at.z + 25.0f * f.c},
                    {at.x, at.y + 15.0f, at.z}, 35.0f);
     next(rdram, ctx, t, h::b_start_walk);
@@ -275,7 +266,7 @@ ZEPHR_FUNC void func_802415DC_6368DC(uint8_t* rdram, zephr_context* ctx) {
 ZEPHR_FUNC void func_8024168C_63698C(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
     if (action_running(rdram, ctx)) return;
-    camera_hold(rdram, ctx, tag_b_hold, 451, t);
+    hold_camera(rdram, ctx, section, t, tag_b_hold, 451);
     flag_set(rdram, ctx, field(rdram, t, b_done_flag));
     if (has_object(rdram, t)) set_model(rdram, ctx, t, model_bank, model_done);
     start_action_without_block(rdram, ctx, 1);

@@ -29,8 +29,8 @@ void jolt(uint8_t* rdram, zephr_context* ctx) {
 }
 // The settled body starts a charge: work bit 0x80, armed, a timer of 64..127, the contact word remembered.
 void begin_charge(uint8_t* rdram, zephr_context* ctx, uint32_t t, uint32_t next) {
-    work_flags_or(rdram, t, 0x80);
-    arm(rdram, t);
+    set_work_flags(rdram, t, 0x80);
+    arm_blend(rdram, t);
     store_u16(rdram, t + timer, static_cast<uint16_t>(random_below(rdram, ctx, 64) + 64));
     store_u32(rdram, t + last_contact, load_u32(rdram, t + task::contact_result));
     install41(rdram, ctx, t, next);
@@ -52,7 +52,7 @@ void face_point(uint8_t* rdram, zephr_context* ctx) {
     set_var_u32(rdram, bss::marker_shown, 0);
     if (contact_step(rdram, ctx, t, objects, contact_face, 10).stop) return;
     if (faces_point(rdram, ctx, t, row.gx, row.gz)) {
-        arm(rdram, t);
+        arm_blend(rdram, t);
         sound_at_creature(rdram, ctx, t, 1642, row.volume);
         install41(rdram, ctx, t, row.next);
     }
@@ -98,7 +98,7 @@ bool probe(uint8_t* rdram, zephr_context* ctx, uint32_t t, uint32_t objects, con
     if (hit) {
         const float hx = load_f32(rdram, game_state + 0x368) - ox, hz = load_f32(rdram, game_state + 0x370) - oz;
         if (hx * hx + hz * hz > 1600.0f) {
-            const Point part = part_position(rdram, ctx, t, objects, 6);
+            const Vec3 part = part_position(rdram, ctx, t, objects, 6);
             const float d = std::sqrt(ox * ox + oz * oz);
             camera_goal(rdram, ctx, t, {row.tag, row.number, {ox - 150.0f * ox / d, 230.0f, oz - 150.0f * oz / d}, part});
             set_var_u8(rdram, bss::follow_camera_on, 0);
@@ -109,7 +109,7 @@ bool probe(uint8_t* rdram, zephr_context* ctx, uint32_t t, uint32_t objects, con
         }
     }
     if ((load_u32(rdram, t + task::contact_result) & 0x50) != 0) {
-        arm(rdram, t);
+        arm_blend(rdram, t);
         sound_at_creature(rdram, ctx, t, 823, row.volume);
         jolt(rdram, ctx);
         install41(rdram, ctx, t, s41::scene41_hold_camera_await_touch_address);
@@ -169,7 +169,7 @@ ZEPHR_FUNC void func_802462CC_658A7C(uint8_t* rdram, zephr_context* ctx) {
     actor_frame_start(rdram, ctx, t);
     set_var_u32(rdram, bss::marker_shown, 0);
     if (faces_player(rdram, ctx, t)) {
-        arm(rdram, t);
+        arm_blend(rdram, t);
         sound_at_creature(rdram, ctx, t, 1642, 0x8025C5A8);
         install41(rdram, ctx, t, s41::scene41_charge_windup_address);
     }
@@ -201,8 +201,8 @@ ZEPHR_FUNC void func_80246488_658C38(uint8_t* rdram, zephr_context* ctx) {
     }
     store_u16(rdram, t + timer, static_cast<uint16_t>(left - 1));
     if (!near_player(rdram, ctx, t, 162.0f)) {
-        const uint32_t m = actor_model(rdram, t);
-        if (!missing(m)) store_u16(rdram, m + contact_armed, 0);
+        const uint32_t m = model_record(rdram, t);
+        if (!missing(m)) store_u16(rdram, m + blend_armed, 0);
         install41(rdram, ctx, t, s41::scene41_actor_director_address);
     }
 }
@@ -221,7 +221,7 @@ ZEPHR_FUNC void func_80246814_658FC4(uint8_t* rdram, zephr_context* ctx) {
         set_var_u8(rdram, bss::pillar_stage, stage);
         jolt(rdram, ctx);
         sound_alt(rdram, ctx, 565);
-        arm(rdram, t);
+        arm_blend(rdram, t);
         if (stage == 4) {
             GuestFrame frame(ctx, 0x18);
             call_guest(rdram, ctx, s11::request_state_18e, uint32_t{0});

@@ -28,7 +28,7 @@ void hide_marker(uint8_t* rdram) { set_var_u32(rdram, bss::marker_shown, 0); }
 void face_player(uint8_t* rdram, zephr_context* ctx, uint32_t t, uint32_t objects, uint32_t volume, uint32_t next) {
     if (state_frame(rdram, ctx, t, objects, true, contact_face, 10).stop) return;
     if (faces_player(rdram, ctx, t)) {
-        arm(rdram, t);
+        arm_blend(rdram, t);
         if (volume != 0) sound_at_creature(rdram, ctx, t, 1642, volume);
         install41(rdram, ctx, t, next);
     }
@@ -39,8 +39,8 @@ void face_player(uint8_t* rdram, zephr_context* ctx, uint32_t t, uint32_t object
 void await_touch(uint8_t* rdram, zephr_context* ctx, uint32_t t, uint32_t objects, uint32_t next) {
     const ContactStep s = state_frame(rdram, ctx, t, objects, true, contact_touch, 10);
     if (s.stop || !s.collided) return;
-    work_flags_or(rdram, t, 0x80);
-    arm(rdram, t);
+    set_work_flags(rdram, t, 0x80);
+    arm_blend(rdram, t);
     store_u16(rdram, t + timer, static_cast<uint16_t>(random_below(rdram, ctx, 64) + 64));
     install41(rdram, ctx, t, next);
 }
@@ -83,7 +83,7 @@ ZEPHR_FUNC void func_80246B68_659318(uint8_t* rdram, zephr_context* ctx) {
     }
     turn_toward_player(rdram, ctx, t, 128);
     if (!near_player(rdram, ctx, t, 108.0f)) return;
-    arm(rdram, t);
+    arm_blend(rdram, t);
     store_u16(rdram, t + timer, static_cast<uint16_t>(random_below(rdram, ctx, 128) + 128));
     install41(rdram, ctx, t, s41::scene41_charge_at_player_address);
 }
@@ -110,7 +110,7 @@ ZEPHR_FUNC void func_80246E60_659610(uint8_t* rdram, zephr_context* ctx) {
     if (state_frame(rdram, ctx, t, objects, true, contact_run, 10).stop) return;
     turn_toward_player(rdram, ctx, t, 128);
     if (!near_player(rdram, ctx, t, 162.0f)) return;
-    arm(rdram, t);
+    arm_blend(rdram, t);
     set_var_u32(rdram, bss::marker_shown, 1);
     install41(rdram, ctx, t, s41::scene41_actor_director_address);
 }
@@ -133,7 +133,7 @@ ZEPHR_FUNC void func_8024700C_6597BC(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
     const uint32_t objects = arg_u32(ctx, 1);
     actor_frame_start(rdram, ctx, t);
-    const Point q = part_position(rdram, ctx, t, objects, 12);
+    const Vec3 q = part_position(rdram, ctx, t, objects, 12);
     const uint32_t p = player_record(rdram);
     const uint32_t a = first_part_record(rdram, t);
     if (!missing(p) && !missing(a)) {
@@ -144,7 +144,7 @@ ZEPHR_FUNC void func_8024700C_6597BC(uint8_t* rdram, zephr_context* ctx) {
     if (masked_contact_pending(rdram, ctx, t, objects, contact_strike)) return;
     const uint32_t k6 = part_record(rdram, objects, 6);
     if (missing(k6) || load_u8(rdram, k6 + 0x6A) == 0) return;
-    arm(rdram, t);
+    arm_blend(rdram, t);
     store_u16(rdram, t + timer, 64);
     sound_at_creature(rdram, ctx, t, 1640, 0x8025C5BC);
     install41(rdram, ctx, t, s41::scene41_touch_recover_address);
@@ -165,12 +165,12 @@ ZEPHR_FUNC void func_802472C8_659A78(uint8_t* rdram, zephr_context* ctx) {
     actor_frame_start(rdram, ctx, t);
     hide_marker(rdram);
     camera_goal(rdram, ctx, t,
-                {hold_camera_tag, 1151, camera_point(rdram, camera_eye), camera_point(rdram, camera_target)});
+                {hold_camera_tag, 1151, camera_point(rdram, camera_kind::eye), camera_point(rdram, camera_kind::target)});
     set_var_u8(rdram, bss::follow_camera_on, 0);
     const ContactStep s = state_frame(rdram, ctx, t, objects, false, contact_hold, 10);
     if (s.stop || !s.collided) return;
-    arm(rdram, t);
-    work_flags_clear(rdram, t, 0x80);
+    arm_blend(rdram, t);
+    clear_work_flags(rdram, t, 0x80);
     install41(rdram, ctx, t, s41::scene41_await_touch_c_address);
 }
 
@@ -178,7 +178,7 @@ ZEPHR_FUNC void func_802472C8_659A78(uint8_t* rdram, zephr_context* ctx) {
 ZEPHR_FUNC void func_80247420_659BD0(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
     const uint32_t objects = arg_u32(ctx, 1);
-    work_flags_or(rdram, t, 0x80);
+    set_work_flags(rdram, t, 0x80);
     const ContactStep s = state_frame(rdram, ctx, t, objects, true, contact_touch, 10);
     if (s.stop || !s.collided) return;
     settled_to(rdram, ctx, t, s41::scene41_face_player_c_address);

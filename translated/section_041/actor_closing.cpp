@@ -24,7 +24,7 @@ bool low_player(uint8_t* rdram, zephr_context* ctx, uint32_t t) {
 // A view onto part 6 from the eye (x, y, the module float at `eye_z`).
 void view_part_6(uint8_t* rdram, zephr_context* ctx, uint32_t t, uint32_t objects, uint32_t tag, uint32_t number,
                  float x, float y, uint32_t eye_z) {
-    const Point p = part_position(rdram, ctx, t, objects, 6);
+    const Vec3 p = part_position(rdram, ctx, t, objects, 6);
     camera_goal(rdram, ctx, t, {tag, number, {x, y, data_f32(rdram, eye_z)}, p});
 }
 
@@ -42,7 +42,7 @@ ZEPHR_FUNC void func_802475F0_659DA0(uint8_t* rdram, zephr_context* ctx) {
     set_var_u32(rdram, bss::marker_shown, 0);
     store_u16(rdram, t + timer, 51);
     store_u32(rdram, t + word_54, 0);
-    work_flags_clear(rdram, t, 0x340);
+    clear_work_flags(rdram, t, 0x340);
     install41(rdram, ctx, t, s41::scene41_finale_track_address);
 }
 
@@ -51,7 +51,7 @@ ZEPHR_FUNC void func_80247754_659F04(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
     const uint32_t objects = arg_u32(ctx, 1);
     if (low_player(rdram, ctx, t)) return;
-    model_collision(rdram, ctx, t, objects);
+    animate_model_ended(rdram, ctx, t, objects);
     view_part_6(rdram, ctx, t, objects, 0x8025C2C8, 1240, 80.0f, 219.0f, 0x8025C5C4);
     if (count_down(rdram, t, timer)) return;
     store_u16(rdram, t + timer, 64);
@@ -70,10 +70,10 @@ ZEPHR_FUNC void func_8024786C_65A01C(uint8_t* rdram, zephr_context* ctx) {
         if (!missing(a)) store_u16(rdram, a + kind::yaw, 0);
         put_position(rdram, player_record(rdram), 0.0f, 200.0f, 300.0f);
         store_u32(rdram, t + word_54, 0);
-        work_flags_clear(rdram, t, 0x60);
+        clear_work_flags(rdram, t, 0x60);
     }
     view_part_6(rdram, ctx, t, objects, 0x8025C300, 1269, -112.0f, 217.0f, 0x8025C5C8);
-    model_collision(rdram, ctx, t, objects);
+    animate_model_ended(rdram, ctx, t, objects);
     if (count_down(rdram, t, timer)) return;
     store_u16(rdram, t + timer, 0xFFFF);
     install41(rdram, ctx, t, s41::scene41_finale_close_up_address);
@@ -83,13 +83,13 @@ ZEPHR_FUNC void func_8024786C_65A01C(uint8_t* rdram, zephr_context* ctx) {
 ZEPHR_FUNC void func_80247A1C_65A1CC(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
     const uint32_t objects = arg_u32(ctx, 1);
-    CameraGoal close_up{0x8025C338, 1285, {-5.0f, 254.0f, 292.0f}, {-2.0f, 228.0f, data_f32(rdram, 0x8025C5CC)}};
+    ShotGoal close_up{0x8025C338, 1285, {-5.0f, 254.0f, 292.0f}, {-2.0f, 228.0f, data_f32(rdram, 0x8025C5CC)}};
     close_up.transition = 2;
     close_up.eye_time = 1.0f;
     close_up.target_time = 1.5f;
     camera_goal(rdram, ctx, t, close_up);
-    if (!model_collision(rdram, ctx, t, objects)) return;
-    arm(rdram, t);
+    if (!animate_model_ended(rdram, ctx, t, objects)) return;
+    arm_blend(rdram, t);
     store_u16(rdram, t + timer, 128);
     install41(rdram, ctx, t, s41::scene41_finale_end_address);
 }
@@ -108,7 +108,7 @@ ZEPHR_FUNC void func_80247B20_65A2D0(uint8_t* rdram, zephr_context* ctx) {
     }
     if (count_down(rdram, t, timer)) return;
     store_u16(rdram, t + timer, 0);
-    CameraGoal release{0x8025C39C, 1313, camera_point(rdram, camera_eye), camera_point(rdram, camera_target)};
+    ShotGoal release{0x8025C39C, 1313, camera_point(rdram, camera_kind::eye), camera_point(rdram, camera_kind::target)};
     release.eye_time = 10.0f;
     release.last = 0;
     camera_goal(rdram, ctx, t, release);

@@ -22,8 +22,8 @@ constexpr Rings gone_rings{270.0f, 234.0f, 54.0f};
 constexpr float charge_ring = 108.0f;
 
 void hand_over(uint8_t* rdram, zephr_context* ctx, uint32_t task_address, uint32_t handler) {
-    arm(rdram, task_address);
-    work_flags_clear(rdram, task_address, 0x80);
+    arm_blend(rdram, task_address);
+    clear_work_flags(rdram, task_address, 0x80);
     install41(rdram, ctx, task_address, handler);
 }
 
@@ -42,7 +42,7 @@ bool near_marker(const uint8_t* rdram, uint32_t radius) {
 ZEPHR_FUNC void func_8024564C_657DFC(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
     const uint32_t objects = arg_u32(ctx, 1);
-    work_flags_or(rdram, t, 0x80);
+    set_work_flags(rdram, t, 0x80);
     {
         GuestFrame frame(ctx, 0x18);
         if (call_guest(rdram, ctx, s41::scene41_actor_frame_start, t) != 0) return;
@@ -52,8 +52,8 @@ ZEPHR_FUNC void func_8024564C_657DFC(uint8_t* rdram, zephr_context* ctx) {
         return;
     }
     if (contact_pending(rdram, ctx, t, objects, contact_fight, 10)) return;
-    work_flags_or(rdram, t, 0x80);
-    model_collision(rdram, ctx, t, objects);
+    set_work_flags(rdram, t, 0x80);
+    animate_model_ended(rdram, ctx, t, objects);
 
     const bool gone = var_u8(rdram, bss::creature_gone) != 0;
     const Rings& rings = gone ? gone_rings : present_rings;

@@ -25,11 +25,11 @@ ZEPHR_FUNC void func_802450F8_6578A8(uint8_t* rdram, zephr_context* ctx) {
     if (!bank_ready(rdram, ctx, t, own41(s41::scene41_remove_actor_address))) return;
     set_var_u32(rdram, bss::marker_shown, 0);
     pausable(rdram, ctx, t);
-    work_flags_or(rdram, t, 0x80);
+    set_work_flags(rdram, t, 0x80);
     become_actor(rdram, ctx, t, 248, 2, 4, own41(s41::scene41_actor_setup_address));
-    const uint32_t model = actor_model(rdram, t);
+    const uint32_t model = model_record(rdram, t);
     if (!missing(model)) store_u16(rdram, model + 0x0E, static_cast<uint16_t>(load_u16(rdram, model + 0x0E) | 0x8000));
-    arm(rdram, t);
+    arm_blend(rdram, t);
     const uint8_t level = load_u8(rdram, game_state + 0x1D);
     set_var_u32(rdram, shot_push_extra, level == 0 ? 100 : level == 1 ? 200 : 400);
     set_var_u32(rdram, bss::body_push_extra, level == 0 ? 150 : level == 1 ? 300 : 600);
@@ -49,7 +49,7 @@ ZEPHR_FUNC void func_802451EC_65799C(uint8_t* rdram, zephr_context* ctx) {
                    own41(companion_descriptor));
     }
     tint_parts(rdram, t, objects, tint_display, 255, 150, 150);
-    arm(rdram, t);
+    arm_blend(rdram, t);
     store_u16(rdram, t + counter, 144);
     install41(rdram, ctx, t, s41::scene41_actor_await_flag_319_address);
 }
@@ -59,7 +59,7 @@ ZEPHR_FUNC void func_80245360_657B10(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
     const uint32_t objects = arg_u32(ctx, 1);
     set_volley_point(rdram, part_position(rdram, ctx, t, objects, 6));
-    model_collision(rdram, ctx, t, objects);
+    animate_model_ended(rdram, ctx, t, objects);
     if (flag_test(rdram, ctx, 319)) install41(rdram, ctx, t, s41::scene41_actor_intro_countdown_address);
 }
 

@@ -30,8 +30,8 @@ bool intro(const uint8_t* rdram) { return var_u8(rdram, bss::sound_set) != 0; }
 
 // The camera onto the volley point when its eye is more than 50 (taxicab in x and z) from it: true when it moved.
 bool camera_onto_volley_point(uint8_t* rdram, zephr_context* ctx, uint32_t t, uint32_t tag, uint32_t number) {
-    const Point eye = camera_point(rdram, camera_eye);
-    const Point q{data_f32(rdram, bss::volley_point), data_f32(rdram, bss::volley_point + 4),
+    const Vec3 eye = camera_point(rdram, camera_kind::eye);
+    const Vec3 q{data_f32(rdram, bss::volley_point), data_f32(rdram, bss::volley_point + 4),
                   data_f32(rdram, bss::volley_point + 8)};
     if (!(std::fabs(eye.x - q.x) + std::fabs(eye.z - q.z) > 50.0f)) return false;
     camera_goal(rdram, ctx, t, {tag, number, eye, q});
@@ -96,7 +96,7 @@ ZEPHR_FUNC void func_80247C54_65A404(uint8_t* rdram, zephr_context* ctx) {
     set_var_u32(rdram, bss::marker_shown, 1);
     if (state_frame(rdram, ctx, t, objects, true, contact_face, 10).stop) return;
     if (faces_point(rdram, ctx, t, marker_point(rdram, 0), marker_point(rdram, 2), 639)) {
-        arm(rdram, t);
+        arm_blend(rdram, t);
         if (shoot_at_marker(rdram, ctx, t)) {
             install41(rdram, ctx, t, s41::scene41_after_marker_shot_address);
             return;
@@ -109,11 +109,11 @@ ZEPHR_FUNC void func_80247C54_65A404(uint8_t* rdram, zephr_context* ctx) {
 ZEPHR_FUNC void func_80247EB0_65A660(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
     const uint32_t objects = arg_u32(ctx, 1);
-    work_flags_or(rdram, t, 0x80);
+    set_work_flags(rdram, t, 0x80);
     const ContactStep s = state_frame(rdram, ctx, t, objects, true, contact_shot, 10);
     if (s.stop || !s.collided) return;
-    arm(rdram, t);
-    work_flags_clear(rdram, t, 0x80);
+    arm_blend(rdram, t);
+    clear_work_flags(rdram, t, 0x80);
     sound_at_creature(rdram, ctx, t, 1737, 0x8025C5D4);
     install41(rdram, ctx, t, s41::scene41_actor_director_address);
 }
@@ -127,13 +127,13 @@ ZEPHR_FUNC void func_80247FEC_65A79C(uint8_t* rdram, zephr_context* ctx) {
     set_var_u32(rdram, bss::marker_shown, 0);
     if (state_frame(rdram, ctx, t, objects, false, contact_face, 10).stop) return;
     if (intro(rdram)) {
-        arm(rdram, t);
+        arm_blend(rdram, t);
         store_u16(rdram, t + throw_timer, 32);
         install41(rdram, ctx, t, s41::scene41_volley_windup_address);
         return;
     }
     if (faces_point(rdram, ctx, t, marker_point(rdram, 0), marker_point(rdram, 2))) {
-        arm(rdram, t);
+        arm_blend(rdram, t);
         store_u16(rdram, t + throw_timer, 32);
         set_volley_point(rdram, part_position(rdram, ctx, t, objects, 6));
         if (camera_onto_volley_point(rdram, ctx, t, 0x8025C414, 1437)) set_var_u8(rdram, bss::follow_camera_on, 0);
@@ -146,13 +146,13 @@ ZEPHR_FUNC void func_80247FEC_65A79C(uint8_t* rdram, zephr_context* ctx) {
 ZEPHR_FUNC void func_80248280_65AA30(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
     const uint32_t objects = arg_u32(ctx, 1);
-    work_flags_or(rdram, t, 0x80);
+    set_work_flags(rdram, t, 0x80);
     camera_onto_volley_point(rdram, ctx, t, 0x8025C468, 1454);
     if (state_frame(rdram, ctx, t, objects, true, contact_windup, 10).stop) return;
     if (count_down(rdram, t, throw_timer)) return;
-    arm(rdram, t);
+    arm_blend(rdram, t);
     store_u16(rdram, t + throw_timer, 40);
-    work_flags_clear(rdram, t, 0x80);
+    clear_work_flags(rdram, t, 0x80);
     sound_at_creature(rdram, ctx, t, 1737, 0x8025C5D8);
     install41(rdram, ctx, t, s41::scene41_volley_fire_address);
 }
@@ -161,9 +161,9 @@ ZEPHR_FUNC void func_80248280_65AA30(uint8_t* rdram, zephr_context* ctx) {
 ZEPHR_FUNC void func_80248484_65AC34(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
     const uint32_t objects = arg_u32(ctx, 1);
-    work_flags_or(rdram, t, 0x80);
+    set_work_flags(rdram, t, 0x80);
     if (!intro(rdram)) camera_onto_volley_point(rdram, ctx, t, 0x8025C4C0, 1481);
-    model_collision(rdram, ctx, t, objects);
+    animate_model_ended(rdram, ctx, t, objects);
     if (var_u32(rdram, bss::volley_count) != 4 && load_u16(rdram, t + throw_timer) % 12 == 0)
         throw_arcing(rdram, ctx, t);
     if (count_down(rdram, t, throw_timer)) return;
@@ -175,7 +175,7 @@ ZEPHR_FUNC void func_80248484_65AC34(uint8_t* rdram, zephr_context* ctx) {
 ZEPHR_FUNC void func_80248738_65AEE8(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
     const uint32_t objects = arg_u32(ctx, 1);
-    if (!model_collision(rdram, ctx, t, objects)) return;
+    if (!animate_model_ended(rdram, ctx, t, objects)) return;
     settled_to(rdram, ctx, t, s41::scene41_volley_rest_address);
 }
 
@@ -183,7 +183,7 @@ ZEPHR_FUNC void func_80248738_65AEE8(uint8_t* rdram, zephr_context* ctx) {
 ZEPHR_FUNC void func_802487AC_65AF5C(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
     const uint32_t objects = arg_u32(ctx, 1);
-    work_flags_or(rdram, t, 0x80);
+    set_work_flags(rdram, t, 0x80);
     if (state_frame(rdram, ctx, t, objects, true, contact_rest, 10).stop) return;
     store_u16(rdram, t + rest_timer, static_cast<uint16_t>(random_below(rdram, ctx, 64)));
     arm_to(rdram, ctx, t, s41::scene41_volley_end_address);
@@ -195,7 +195,7 @@ ZEPHR_FUNC void func_80248860_65B010(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
     if (count_down(rdram, t, rest_timer)) return;
     store_u16(rdram, t + rest_timer, 0xFFFF);
-    arm(rdram, t);
+    arm_blend(rdram, t);
     if (intro(rdram)) {
         install41(rdram, ctx, t, s41::scene41_actor_await_flag_320_address);
         return;

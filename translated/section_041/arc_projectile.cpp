@@ -52,7 +52,7 @@ ZEPHR_FUNC void func_8024AAEC_65D29C(uint8_t* rdram, zephr_context* ctx) {
     // velocity and fetches no launch point (object 0 stays where it was made).
     const uint32_t thrower = first_part_record(rdram, var_u32(rdram, bss::actor_task));
     if (!missing(thrower)) launch_velocity(rdram, ctx, t, load_s16(rdram, thrower + kind::yaw));
-    work_flags_or(rdram, t, 0x60);
+    set_work_flags(rdram, t, 0x60);
     launch_sprite(rdram, ctx, t, objects, data_f32(rdram, projectile_scale));
     put_u8(rdram, scenery_record(rdram, objects, 0), 0x3A, 0);
     {

@@ -17,8 +17,8 @@ uint16_t timer(const uint8_t* rdram, uint32_t t) { return load_u16(rdram, t + co
 void set_timer(uint8_t* rdram, uint32_t t, uint32_t v) { store_u16(rdram, t + counter, static_cast<uint16_t>(v)); }
 uint32_t contact_bits(const uint8_t* rdram, uint32_t t) { return load_u32(rdram, t + task::contact_result); }
 void arm_clear_to(uint8_t* rdram, zephr_context* ctx, uint32_t t, uint32_t next) {
-    arm(rdram, t);
-    work_flags_clear(rdram, t, 0x80);
+    arm_blend(rdram, t);
+    clear_work_flags(rdram, t, 0x80);
     install41(rdram, ctx, t, next);
 }
 // Object 6's kind-record byte +0x6A: the strike movement has ended.
@@ -29,7 +29,7 @@ bool strike_over(const uint8_t* rdram, uint32_t objects) {
 // The strike: part 12 within a taxicab 30 of the player while the window is
 // open closes it and pushes the player a quarter turn off the creature's yaw.
 void strike(uint8_t* rdram, zephr_context* ctx, uint32_t t, uint32_t objects, bool with_sound) {
-    const Point q = part_position(rdram, ctx, t, objects, 12);
+    const Vec3 q = part_position(rdram, ctx, t, objects, 12);
     const uint32_t p = player_record(rdram);
     const uint32_t c = first_part_record(rdram, t);
     if (timer(rdram, t) == 0 || missing(p) || missing(c)) return;
@@ -50,11 +50,11 @@ bool strike_collisions(uint8_t* rdram, zephr_context* ctx, uint32_t t, uint32_t 
 ZEPHR_FUNC void func_80242E5C_65560C(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
     const uint32_t objects = arg_u32(ctx, 1);
-    work_flags_or(rdram, t, 0x80);
+    set_work_flags(rdram, t, 0x80);
     if (creature_frame_start(rdram, ctx, t)) return;
     if (contact_pending(rdram, ctx, t, objects, contact::da4, 10)) return;
-    work_flags_or(rdram, t, 0x80);
-    model_collision(rdram, ctx, t, objects);
+    set_work_flags(rdram, t, 0x80);
+    animate_model_ended(rdram, ctx, t, objects);
     if (!near_player(rdram, ctx, t, 234.0f)) return arm_clear_to(rdram, ctx, t, s41::scene41_creature_face_player_address);
     if (near_player(rdram, ctx, t, 54.0f)) return arm_clear_to(rdram, ctx, t, s41::scene41_creature_close_turn_address);
     if (near_player(rdram, ctx, t, 162.0f)) return arm_clear_to(rdram, ctx, t, s41::scene41_creature_face_player_address);
@@ -68,7 +68,7 @@ ZEPHR_FUNC void func_80242FE0_655790(uint8_t* rdram, zephr_context* ctx) {
     if (creature_frame_start(rdram, ctx, t)) return;
     if (contact_step(rdram, ctx, t, objects, contact::da4, 10).stop) return;
     if (faces_player(rdram, ctx, t)) {
-        arm(rdram, t);
+        arm_blend(rdram, t);
         sound_at_creature(rdram, ctx, t, 1642, 0x8025BF60);
         install41(rdram, ctx, t, s41::scene41_creature_await_contact_address);
     }
@@ -82,8 +82,8 @@ ZEPHR_FUNC void func_8024312C_6558DC(uint8_t* rdram, zephr_context* ctx) {
     if (creature_frame_start(rdram, ctx, t)) return;
     const ContactStep s = contact_step(rdram, ctx, t, objects, contact::d98, 10);
     if (s.stop || !s.collided) return;
-    work_flags_or(rdram, t, 0x80);
-    arm(rdram, t);
+    set_work_flags(rdram, t, 0x80);
+    arm_blend(rdram, t);
     set_timer(rdram, t, random_below(rdram, ctx, 128) + 128);
     install41(rdram, ctx, t, s41::scene41_creature_ready_address);
 }
@@ -103,7 +103,7 @@ ZEPHR_FUNC void func_802431FC_6559AC(uint8_t* rdram, zephr_context* ctx) {
     if ((contact_bits(rdram, t) & 0x10) != 0 || (contact_bits(rdram, t) & 0x80) != 0)
         return arm_to(rdram, ctx, t, creature::flee_await_landing);
     if (near_player(rdram, ctx, t, 72.0f)) {
-        arm(rdram, t);
+        arm_blend(rdram, t);
         set_timer(rdram, t, 1);
         sound_at_creature(rdram, ctx, t, 1645, 0x8025BF64);
         return install41(rdram, ctx, t, s41::scene41_creature_attack_address);
@@ -119,7 +119,7 @@ ZEPHR_FUNC void func_8024339C_655B4C(uint8_t* rdram, zephr_context* ctx) {
     if ((load_u32(rdram, t + previous_contact) & 0x08) == 0) {
         const uint32_t w = contact_bits(rdram, t);
         if ((w & 0x10) != 0 || (w & 0x80) != 0) {
-            arm(rdram, t);
+            arm_blend(rdram, t);
             if ((w & 0x10) != 0) {
                 sound_at_creature(rdram, ctx, t, 823, 0x8025BF68);
                 install41(rdram, ctx, t, creature::flee_await_contact);
@@ -133,7 +133,7 @@ ZEPHR_FUNC void func_8024339C_655B4C(uint8_t* rdram, zephr_context* ctx) {
     strike(rdram, ctx, t, objects, true);
     if (strike_collisions(rdram, ctx, t, objects)) return;
     if (!strike_over(rdram, objects)) return;
-    arm(rdram, t);
+    arm_blend(rdram, t);
     set_timer(rdram, t, random_below(rdram, ctx, 64) + 16);
     install41(rdram, ctx, t, s41::scene41_creature_cool_down_address);
 }
@@ -144,7 +144,7 @@ ZEPHR_FUNC void func_8024368C_655E3C(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t objects = arg_u32(ctx, 1);
     if (creature_frame_start(rdram, ctx, t)) return;
     if ((contact_bits(rdram, t) & 0x08) != 0 || (contact_bits(rdram, t) & 0x80) != 0) {
-        arm(rdram, t);
+        arm_blend(rdram, t);
         set_timer(rdram, t, 64);
         return install41(rdram, ctx, t, s41::scene41_creature_swing_address);
     }
@@ -167,7 +167,7 @@ ZEPHR_FUNC void func_802437C4_655F74(uint8_t* rdram, zephr_context* ctx) {
     if (contact_step(rdram, ctx, t, objects, contact::da4, 5).stop) return;
     if (turn_toward_player(rdram, ctx, t, 64)) return;
     sound_at_creature(rdram, ctx, t, 1645, 0x8025BF70);
-    arm(rdram, t);
+    arm_blend(rdram, t);
     set_timer(rdram, t, 1);
     install41(rdram, ctx, t, s41::scene41_creature_swing_address);
 }
@@ -180,7 +180,7 @@ ZEPHR_FUNC void func_802438BC_65606C(uint8_t* rdram, zephr_context* ctx) {
     strike(rdram, ctx, t, objects, false);
     if (strike_collisions(rdram, ctx, t, objects)) return;
     if (!strike_over(rdram, objects)) return;
-    arm(rdram, t);
+    arm_blend(rdram, t);
     set_timer(rdram, t, 64);
     sound_at_creature(rdram, ctx, t, 1640, 0x8025BF74);
     install41(rdram, ctx, t, pause_then_roam);

@@ -21,16 +21,16 @@ bool creature_frame_start(uint8_t* rdram, zephr_context* ctx, uint32_t task_addr
 }
 
 void join_fight(uint8_t* rdram, zephr_context* ctx, uint32_t t, uint32_t objects, uint32_t record) {
-    const uint32_t model = actor_model(rdram, t);
+    const uint32_t model = model_record(rdram, t);
     const uint32_t r = own41(record);
     if (!missing(model))
         for (uint32_t i = 0; i < 3; ++i) store_u32(rdram, model + 0x1C + 4 * i, load_u32(rdram, r + 4 * i));
-    arm(rdram, t);
+    arm_blend(rdram, t);
     {
         GuestFrame frame(ctx, 0x18);
         call_guest(rdram, ctx, LOOKUP_FUNC(s17::set_overlay17_flag_36644_address));
     }
-    work_flags_or(rdram, t, 0x23E0);
+    set_work_flags(rdram, t, 0x23E0);
     for (uint32_t b : {0x4Cu, 0x4Du, 0x4Eu}) store_u8(rdram, t + b, 27);
     store_u8(rdram, t + 0x4F, 0);
     store_u8(rdram, t + 0x50, 10);
@@ -76,7 +76,7 @@ ZEPHR_FUNC void func_80242714_654EC4(uint8_t* rdram, zephr_context* ctx) {
     }
     const uint32_t cooldown = var_u32(rdram, bss::hit_cooldown);
     if (var_u8(rdram, bss::burst_near_creature) != 0 && cooldown >= 129) {
-        arm(rdram, t);
+        arm_blend(rdram, t);
         set_var_u8(rdram, bss::burst_near_creature, 0);
         set_var_u32(rdram, bss::hit_cooldown, 0);
         const uint8_t hits = static_cast<uint8_t>(var_u8(rdram, bss::creature_hits) + 1);
@@ -109,7 +109,7 @@ ZEPHR_FUNC void func_80242868_655018(uint8_t* rdram, zephr_context* ctx) {
     set_var_u8(rdram, bss::follow_camera_on, 0);
     for (uint32_t k = 0; k < 8; ++k) set_var_u8(rdram, bss::projectile_slots + bss::projectile_slot_size * k, 0);
     set_var_u32(rdram, bss::second_actor_task, t);
-    work_flags_or(rdram, t, 0x80);
+    set_work_flags(rdram, t, 0x80);
     become_actor(rdram, ctx, t, 248, 2, 4, own41(s41::scene41_creature_wait_flag_318_address));
-    arm(rdram, t);
+    arm_blend(rdram, t);
 }

@@ -23,13 +23,13 @@ ContactStep header(uint8_t* rdram, zephr_context* ctx, uint32_t t, uint32_t obje
     return contact_step(rdram, ctx, t, objects, record, 10);
 }
 void arm_clear_to(uint8_t* rdram, zephr_context* ctx, uint32_t t, uint32_t next) {
-    arm(rdram, t);
-    work_flags_clear(rdram, t, 0x80);
+    arm_blend(rdram, t);
+    clear_work_flags(rdram, t, 0x80);
     install41(rdram, ctx, t, next);
 }
 // The green and blue bytes of parts 1..n-1.
 void tint(uint8_t* rdram, uint32_t t, uint32_t objects, uint8_t green, uint8_t blue) {
-    const uint32_t model = actor_model(rdram, t);
+    const uint32_t model = model_record(rdram, t);
     const uint32_t n = missing(model) ? 0 : load_u16(rdram, model + part_count);
     for (uint32_t i = 1; i < n; ++i) {
         const uint32_t r = part_record(rdram, objects, i);
@@ -63,7 +63,7 @@ ZEPHR_FUNC void func_80243B94_656344(uint8_t* rdram, zephr_context* ctx) {
 ZEPHR_FUNC void func_80243C54_656404(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
     const uint32_t objects = arg_u32(ctx, 1);
-    work_flags_or(rdram, t, 0x80);
+    set_work_flags(rdram, t, 0x80);
     flee_wait(rdram, ctx, t, objects, contact::d98, s41::scene41_creature_turn_from_actor_address);
 }
 
@@ -71,7 +71,7 @@ ZEPHR_FUNC void func_80243C54_656404(uint8_t* rdram, zephr_context* ctx) {
 ZEPHR_FUNC void func_80243D20_6564D0(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
     const uint32_t objects = arg_u32(ctx, 1);
-    work_flags_or(rdram, t, 0x80);
+    set_work_flags(rdram, t, 0x80);
     if (pushed(rdram, ctx, t)) return;
     if (header(rdram, ctx, t, objects, contact::da4).stop) return;
     // The game reads the main actor through its task word without a test; with
@@ -93,7 +93,7 @@ ZEPHR_FUNC void func_80243E0C_6565BC(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t objects = arg_u32(ctx, 1);
     if ((load_u32(rdram, t + task::contact_result) & 0x88) != 0) store_u16(rdram, t + counter, 0);
     if (pushed(rdram, ctx, t)) return;
-    model_collision(rdram, ctx, t, objects);
+    animate_model_ended(rdram, ctx, t, objects);
     if (count_down(rdram, t, counter)) return;
     if (faces_player(rdram, ctx, t)) arm_to(rdram, ctx, t, creature::watch);
     turn_toward_player(rdram, ctx, t, 64);
@@ -119,7 +119,7 @@ ZEPHR_FUNC void func_80243F68_656718(uint8_t* rdram, zephr_context* ctx) {
     {
         GuestFrame frame(ctx, 0x58);
         const uint32_t at = static_cast<uint32_t>(frame.at(0x48));
-        call_guest(rdram, ctx, s11::get_part_world_position, at, objects, actor_model(rdram, t), uint32_t{6});
+        call_guest(rdram, ctx, s11::get_part_world_position, at, objects, model_record(rdram, t), uint32_t{6});
         const float px = load_f32(rdram, at), py = load_f32(rdram, at + 4), pz = load_f32(rdram, at + 8);
         call_guest(rdram, ctx, s11::set_camera_goal, own41(stun_camera_tag), uint32_t{861}, t, uint32_t{0}, uint32_t{1},
                    4.0f, x - 100.0f * x / d, 230.0f, z - 100.0f * z / d, 4294967296.0f, px, py, pz, 0.0f, 35.0f,
@@ -132,8 +132,8 @@ ZEPHR_FUNC void func_80243F68_656718(uint8_t* rdram, zephr_context* ctx) {
     const bool limit_passed = static_cast<int32_t>(var_u32(rdram, bss::hit_limit)) < var_u8(rdram, bss::creature_hits);
     const ContactStep s = header(rdram, ctx, t, objects, limit_passed ? contact::dec : contact::de0);
     if (s.stop || !s.collided) return;
-    arm(rdram, t);
-    work_flags_clear(rdram, t, 0x80);
+    arm_blend(rdram, t);
+    clear_work_flags(rdram, t, 0x80);
     if (limit_passed) store_u16(rdram, game_state + 0xB9A, 0);
     tint(rdram, t, objects, 255, 255);
     install41(rdram, ctx, t, limit_passed ? s41::scene41_creature_flicker_address : s41::scene41_creature_recover_address);
@@ -145,7 +145,7 @@ ZEPHR_FUNC void func_802442FC_656AAC(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t objects = arg_u32(ctx, 1);
     if (header(rdram, ctx, t, objects, contact::da4).stop) return;
     if (faces_player(rdram, ctx, t)) {
-        arm(rdram, t);
+        arm_blend(rdram, t);
         set_var_u8(rdram, bss::follow_camera_on, 1);
         set_var_u8(rdram, bss::stunned_flag, 0);
         set_var_u8(rdram, bss::burst_near_creature, 0);

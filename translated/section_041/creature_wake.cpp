@@ -17,7 +17,7 @@ ZEPHR_FUNC void func_802429C0_655170(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t objects = arg_u32(ctx, 1);
     if (contact_step(rdram, ctx, t, objects, contact::d8c, 20).stop) return;
     if (!flag_test(rdram, ctx, 318)) return;
-    arm(rdram, t);
+    arm_blend(rdram, t);
     store_u16(rdram, t + counter, 80);
     install41(rdram, ctx, t, s41::scene41_creature_wake_delay_address);
 }

@@ -18,9 +18,7 @@ uint32_t create_from_descriptor(uint8_t* rdram, zephr_context* ctx, uint32_t tas
     return task_from_descriptor(rdram, ctx, task_address, descriptor(k), layer);
 }
 uint32_t create_side_task(uint8_t* rdram, zephr_context* ctx, uint32_t k) {
-    GuestFrame frame(ctx, 0x18);
-    return static_cast<uint32_t>(call_guest(rdram, ctx, s6::create_task, load_u32(rdram, game_state + gs::side_parent),
-                                            own41(descriptor(k))));
+    return create_child_task(rdram, ctx, section, load_u32(rdram, game_state + gs::side_parent), descriptor(k));
 }
 // A created task gets the serial byte (the counter then rises) and the director's bank value; nothing when none was created.
 uint32_t registered(uint8_t* rdram, uint32_t director, uint32_t created) {
@@ -31,13 +29,12 @@ uint32_t registered(uint8_t* rdram, uint32_t director, uint32_t created) {
     store_u16(rdram, created + task::param, load_u16(rdram, director + task::bank_value));
     return created;
 }
-void partner_in_slot1(uint8_t* rdram) { set_slot(rdram, 1, load_u32(rdram, game_state + gs::slot1_partner)); }
 // A director's event start: pausable, the script, the actor set-up, its own slot and the partner in slot 1.
 void start_event(uint8_t* rdram, zephr_context* ctx, uint32_t t, uint32_t script, uint32_t actor_byte, uint32_t behaviour,
                  uint32_t own_slot) {
     pausable(rdram, ctx, t);
     init_script(rdram, ctx, t, script);
-    director_actor(rdram, ctx, t, actor_byte, behaviour);
+    become_spawn_actor(rdram, ctx, section, t, actor_byte, behaviour);
     set_slot(rdram, own_slot, t);
     partner_in_slot1(rdram);
 }
@@ -70,7 +67,7 @@ void set_hold_of_slot1(uint8_t* rdram, uint32_t value) {
 }  // namespace
 
 // scene41_signal_cue_task_a(): side task A's signal
-ZEPHR_FUNC void func_802408F0_6530A0(uint8_t* rdram, zephr_context*) { set_signal_of(rdram, gs::side_task_a, task::signal, 1); }
+ZEPHR_FUNC void func_802408F0_6530A0(uint8_t* rdram, zephr_context*) { set_signal_of(rdram, gs::side_task, task::signal, 1); }
 
 // scene41_signal_cue_task_b(): side task B's signal
 ZEPHR_FUNC void func_80240904_6530B4(uint8_t* rdram, zephr_context*) { set_signal_of(rdram, gs::side_task_b, task::signal, 1); }
@@ -98,7 +95,7 @@ ZEPHR_FUNC void func_802409B4_653164(uint8_t* rdram, zephr_context* ctx) {
     start_event(rdram, ctx, t, script_1, 3, s41::scene41_director1_wait_slots_address, 2);
     set_slot(rdram, 0, registered(rdram, t, create_from_descriptor(rdram, ctx, t, 8, 3)));
     set_slot(rdram, 3, registered(rdram, t, create_from_descriptor(rdram, ctx, t, 9, 3)));
-    store_u32(rdram, game_state + gs::side_task_a, registered(rdram, t, create_side_task(rdram, ctx, 6)));
+    store_u32(rdram, game_state + gs::side_task, registered(rdram, t, create_side_task(rdram, ctx, 6)));
     store_u32(rdram, game_state + gs::side_task_b, registered(rdram, t, create_side_task(rdram, ctx, 7)));
 }
 
@@ -150,15 +147,12 @@ ZEPHR_FUNC void func_80241CD4_654484(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
     if (run_script(rdram, ctx, t)) install(rdram, ctx, t, retire_actor_task);
     if (missing(var_u32(rdram, bss::actor_task))) return;
-    for (uint32_t i = 0; i < 3; ++i) {
-        const float v = data_f32(rdram, bss::volley_point + 4 * i);
-        store_s32(rdram, game_state + gs::point + 4 * i, zephr::trunc_to_s32(v * 1000.0f));
-    }
+    mirror_floats(rdram, gs::point, own41(bss::volley_point), 3);
 }
 
 // scene41_release_gate(): the gate's release word; the hold word of the slot-1 task cleared
 ZEPHR_FUNC void func_80241D84_654534(uint8_t* rdram, zephr_context*) {
-    set_signal_of(rdram, gs::side_task_a, task::param, 1);
+    set_signal_of(rdram, gs::side_task, task::param, 1);
     set_hold_of_slot1(rdram, 0);
 }
 
@@ -173,8 +167,8 @@ ZEPHR_FUNC void func_80241DE0_654590(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
     pausable(rdram, ctx, t);
     if (!bank_ready(rdram, ctx, t, retire_actor_task)) return;
-    store_u32(rdram, game_state + gs::side_task_a, create_from_descriptor(rdram, ctx, t, 10, 5));
-    director_actor(rdram, ctx, t, 4, s41::scene41_director3_setup_address);
+    store_u32(rdram, game_state + gs::side_task, create_from_descriptor(rdram, ctx, t, 10, 5));
+    become_spawn_actor(rdram, ctx, section, t, 4, s41::scene41_director3_setup_address);
 }
 
 // scene41_director3_setup(task, objects): script, slots 0 and 1
@@ -198,7 +192,7 @@ ZEPHR_FUNC void func_80241F3C_6546EC(uint8_t* rdram, zephr_context* ctx) { rest(
 ZEPHR_FUNC void func_802420FC_6548AC(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
     if (var_u8(rdram, bss::pillar_stage) != 100) return;
-    if (bank_ready(rdram, ctx, t, retire_actor_task)) director_actor(rdram, ctx, t, 4, s41::scene41_director4_setup_address);
+    if (bank_ready(rdram, ctx, t, retire_actor_task)) become_spawn_actor(rdram, ctx, section, t, 4, s41::scene41_director4_setup_address);
 }
 
 // scene41_director4_setup(task, objects): script, slots 0 and 1

@@ -22,7 +22,7 @@ constexpr uint32_t column_width = 0x8025C6D8;  // float
 constexpr uint32_t timer = task::signal;       // s16 +0x92
 constexpr uint32_t next_smoke = 0x96;
 constexpr uint32_t object_count = 11;
-constexpr Point spot{0.0f, 150.0f, 442.0f};
+constexpr Vec3 spot{0.0f, 150.0f, 442.0f};
 constexpr Colour magenta{255, 0, 255};
 
 double data_f64(const uint8_t* rdram, uint32_t link) { return load_f64(rdram, own41(link)); }

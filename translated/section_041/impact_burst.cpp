@@ -82,8 +82,8 @@ void start_burst(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
     const uint32_t objects = arg_u32(ctx, 1);
     const uint32_t core = scenery_record(rdram, objects, 1);
-    const Point c = missing(core) ? Point{0.0f, 0.0f, 0.0f}
-                                  : Point{load_f32(rdram, core + kind::x), load_f32(rdram, core + kind::y),
+    const Vec3 c = missing(core) ? Vec3{0.0f, 0.0f, 0.0f}
+                                  : Vec3{load_f32(rdram, core + kind::x), load_f32(rdram, core + kind::y),
                                           load_f32(rdram, core + kind::z)};
     const uint16_t core_yaw = missing(core) ? 0 : load_u16(rdram, core + kind::yaw);
     burst_sprite(rdram, ctx, t, objects, 1, {3, 4, 5, 0x300, sprite_display_b, 0x80000A00});
@@ -194,7 +194,7 @@ void show_object(uint8_t* rdram, uint32_t objects, uint32_t i) {
     if (!missing(o)) store_u8(rdram, o + object_visible, 1);
 }
 
-void start_splash(uint8_t* rdram, zephr_context* ctx, uint32_t t, uint32_t objects, float scale, Point at,
+void start_splash(uint8_t* rdram, zephr_context* ctx, uint32_t t, uint32_t objects, float scale, Vec3 at,
                   const Colour& colour_2) {
     set_bank_entry(rdram, ctx, t, 4, 3, 2);
     animate_976(rdram, ctx, t, 9, 0.5f, 2, 4);

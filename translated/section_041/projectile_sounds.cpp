@@ -28,11 +28,6 @@ uint32_t sound_id(const uint8_t* rdram, uint32_t t, const SoundColumn& column) {
     return var_u8(rdram, sound_set) != 0 ? column.set[v] : column.unset[v];
 }
 
-uint32_t first_scenery_record(const uint8_t* rdram, uint32_t t) {
-    const uint32_t o = load_u32(rdram, t + task::first_object);
-    return missing(o) ? 0 : load_u32(rdram, o + 0x30);
-}
-
 template <const SoundColumn& column>
 void play(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t id = sound_id(rdram, arg_u32(ctx, 0), column);

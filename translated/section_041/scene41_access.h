@@ -8,21 +8,15 @@
 #include <cstdint>
 
 #include "velquora/scene_family/families.h"
-#include "velquora/scene_family/scene_slot.h"
-#include "velquora/section_014.h"
-#include "velquora/section_017.h"
+#include "velquora/scene_family/scene_support.h"
 #include "velquora/section_041.h"
-#include "velquora/section_153.h"
 #include "zephr/convert.h"
 
 namespace velquora::scene41 {
 
 using namespace velquora::scene_slot;
 
-namespace s14 = velquora::section_14;
-namespace s17 = velquora::section_17;
 namespace s41 = velquora::section_41;
-namespace s153 = velquora::section_153;
 
 inline constexpr uint16_t section = 41;
 // A datum, handler or variable of the module at its link address, where the code finds it now.
@@ -69,77 +63,25 @@ inline uint8_t var_u8(const uint8_t* rdram, uint32_t link) { return load_u8(rdra
 inline void set_var_u8(uint8_t* rdram, uint32_t link, uint8_t v) { store_u8(rdram, own41(link), v); }
 inline float data_f32(const uint8_t* rdram, uint32_t link) { return load_f32(rdram, own41(link)); }
 
-// game_state words of the module's scene flow.
-namespace gs {
-inline constexpr uint32_t slot1_partner = 0x40;  // the task every director puts in event slot 1
-inline constexpr uint32_t side_parent = 0x44;    // parent of director 1's side tasks
-inline constexpr uint32_t player_task = 0xDC;
-inline constexpr uint32_t player_object = 0xE0;
-inline constexpr uint32_t serial_counter = 0x104;  // u16
-inline constexpr uint32_t point = 0x1064;          // three s32: a point in thousandths
-inline constexpr uint32_t side_task_a = 0x1100;
-inline constexpr uint32_t side_task_b = 0x1104;
-}  // namespace gs
-
-inline uint32_t player_record(const uint8_t* rdram) {
-    const uint32_t o = load_u32(rdram, game_state + gs::player_object);
-    return missing(o) ? 0 : load_u32(rdram, o + kernel::game_object::large_record);
-}
-// The player task exists and its actor is ready (byte +0x63 read only when the task word is nonzero).
-inline bool player_ready(const uint8_t* rdram) {
-    const uint32_t p = load_u32(rdram, game_state + gs::player_task);
-    return !missing(p) && load_u8(rdram, p + task::actor_ready) != 0;
-}
-
 // Event-script services of section 17: the module's scripts by their link address.
 inline void init_script(uint8_t* rdram, zephr_context* ctx, uint32_t task_address, uint32_t script) {
     init_script_of(rdram, ctx, section, task_address, script);
 }
 
-// The actor set-up of the directors: handlers A and C, then the task itself
-// made an actor (mode 2) of its spawn record's type with the actor byte.
-inline uint32_t spawn_type(const uint8_t* rdram, uint32_t task_address) {
-    const uint32_t record = load_u32(rdram, task_address + task::spawn_record);
-    return missing(record) ? 0 : load_u16(rdram, record + 0x02);
-}
-inline void director_actor(uint8_t* rdram, zephr_context* ctx, uint32_t task_address, uint32_t actor_byte,
-                           uint32_t behaviour) {
-    actor_handlers(rdram, task_address);
-    become_actor(rdram, ctx, task_address, spawn_type(rdram, task_address), 2, actor_byte, own41(behaviour));
-}
 
 // The creature's steps.
-inline uint32_t actor_model(const uint8_t* rdram, uint32_t task_address) {
-    return load_u32(rdram, task_address + task::model);
-}
-// Arming the one-shot contact test.
-inline void arm(uint8_t* rdram, uint32_t task_address) {
-    const uint32_t m = actor_model(rdram, task_address);
-    if (!missing(m)) store_u16(rdram, m + contact_armed, 1);
-}
+// Arms the next blend and installs `next`.
 inline void arm_to(uint8_t* rdram, zephr_context* ctx, uint32_t task_address, uint32_t next) {
-    arm(rdram, task_address);
+    arm_blend(rdram, task_address);
     install41(rdram, ctx, task_address, next);
 }
-inline bool model_collision(uint8_t* rdram, zephr_context* ctx, uint32_t task_address, uint32_t objects) {
-    GuestFrame frame(ctx, 0x18);
-    return call_guest(rdram, ctx, s6::animate_model, objects, actor_model(rdram, task_address)) != 0;
-}
-inline void model_collision_masked(uint8_t* rdram, zephr_context* ctx, uint32_t task_address, uint32_t objects,
-                                   uint32_t mask) {
-    GuestFrame frame(ctx, 0x18);
-    call_guest(rdram, ctx, s6::animate_model_masked, objects, actor_model(rdram, task_address), mask);
-}
-// test_task_contact_once(objects, actor record, the three words of the module's contact record, count).
+// The armed blend toward the module's motion record at `record` over `count` frames; true while it runs.
 inline bool contact_pending(uint8_t* rdram, zephr_context* ctx, uint32_t task_address, uint32_t objects,
                             uint32_t record, uint32_t count) {
-    const uint32_t r = own41(record);
-    GuestFrame frame(ctx, 0x18);
-    return call_guest(rdram, ctx, s11::test_task_contact_once, objects, actor_model(rdram, task_address),
-                      load_u32(rdram, r), load_u32(rdram, r + 4), load_u32(rdram, r + 8), count & 0xFFFF) != 0;
+    return armed_blend_running(rdram, ctx, task_address, objects, own41(record), count);
 }
-// The contact step: `stop` while the armed test reports no contact (nothing
-// more this frame); otherwise the model collision ran and `collided` is its result.
+// The contact step: `stop` while the armed blend still runs (nothing more this
+// frame); otherwise a frame of the motion ran and `collided` says it played to its end.
 struct ContactStep {
     bool stop;
     bool collided;
@@ -147,7 +89,7 @@ struct ContactStep {
 inline ContactStep contact_step(uint8_t* rdram, zephr_context* ctx, uint32_t task_address, uint32_t objects,
                                 uint32_t record, uint32_t count) {
     if (contact_pending(rdram, ctx, task_address, objects, record, count)) return {true, false};
-    return {false, model_collision(rdram, ctx, task_address, objects)};
+    return {false, animate_model_ended(rdram, ctx, task_address, objects)};
 }
 // A contact step, then the countdown of u16 +0x94: true on the frame it ends (0xFFFF stored, armed).
 inline bool counted_out(uint8_t* rdram, zephr_context* ctx, uint32_t task_address, uint32_t objects, uint32_t record,
@@ -155,7 +97,7 @@ inline bool counted_out(uint8_t* rdram, zephr_context* ctx, uint32_t task_addres
     if (contact_step(rdram, ctx, task_address, objects, record, count).stop) return false;
     if (count_down(rdram, task_address, task::work_94)) return false;
     store_u16(rdram, task_address + task::work_94, 0xFFFF);
-    arm(rdram, task_address);
+    arm_blend(rdram, task_address);
     return true;
 }
 // A contact step whose model collision arms the test, sets u16 +0x94 to `value` and installs `next`.
@@ -163,7 +105,7 @@ inline void on_collision(uint8_t* rdram, zephr_context* ctx, uint32_t task_addre
                          uint32_t count, uint16_t value, uint32_t next) {
     const ContactStep s = contact_step(rdram, ctx, task_address, objects, record, count);
     if (s.stop || !s.collided) return;
-    arm(rdram, task_address);
+    arm_blend(rdram, task_address);
     store_u16(rdram, task_address + task::work_94, value);
     install41(rdram, ctx, task_address, next);
 }
@@ -171,55 +113,17 @@ inline void on_collision(uint8_t* rdram, zephr_context* ctx, uint32_t task_addre
 inline void sound_at_creature(uint8_t* rdram, zephr_context* ctx, uint32_t task_address, uint32_t id,
                               uint32_t factor) {
     const uint32_t c = first_part_record(rdram, task_address);
-    if (missing(c)) return;
-    GuestFrame frame(ctx, 0x18);
-    call_guest(rdram, ctx, s11::play_sound_at_position, load_f32(rdram, c + kind::x), load_f32(rdram, c + kind::y),
-               load_f32(rdram, c + kind::z), id, data_f32(rdram, factor), 1.0f);
+    if (!missing(c)) sound_at_record(rdram, ctx, c, id, data_f32(rdram, factor));
 }
 // start_angled_velocity(angle, vertical 2.0, horizontal 2.0, the push halfword): section 153's push of the player
 // (the creature's halfword unless another is named).
 inline void push(uint8_t* rdram, zephr_context* ctx, int32_t angle, uint32_t half = bss::push_half) {
-    GuestFrame frame(ctx, 0x18);
-    call_guest(rdram, ctx, LOOKUP_FUNC(s153::start_angled_velocity_address),
-               static_cast<int32_t>(static_cast<int16_t>(angle)), 2.0f, 2.0f,
-               static_cast<int32_t>(load_s16(rdram, own41(half))));
-}
-inline bool near_player(uint8_t* rdram, zephr_context* ctx, uint32_t task_address, float radius) {
-    GuestFrame frame(ctx, 0x18);
-    return call_guest(rdram, ctx, s11::task_near_player_xz, task_address, radius) != 0;
-}
-inline bool turn_toward_player(uint8_t* rdram, zephr_context* ctx, uint32_t task_address, uint32_t step) {
-    GuestFrame frame(ctx, 0x18);
-    return call_guest(rdram, ctx, s11::turn_task_toward_player, task_address, step) != 0;
-}
-inline uint32_t random_below(uint8_t* rdram, zephr_context* ctx, uint32_t n) {
-    GuestFrame frame(ctx, 0x18);
-    return static_cast<uint32_t>(call_guest(rdram, ctx, s11::rng_next, n));
-}
-// A task faces the point (gx, gz): d = (yaw - direction to the point) & 0x1FFF in 0..w or 8192-w..8190
-// (8191 never counts).
-inline bool faces_point(uint8_t* rdram, zephr_context* ctx, uint32_t task_address, float gx, float gz,
-                        uint32_t window = 511) {
-    const uint32_t c = first_part_record(rdram, task_address);
-    if (missing(c)) return false;
-    int32_t a = 0;
-    {
-        GuestFrame frame(ctx, 0x18);
-        a = call_guest(rdram, ctx, s6::atan2_13bit, gx - load_f32(rdram, c + kind::x), gz - load_f32(rdram, c + kind::z));
-    }
-    const uint32_t d = static_cast<uint32_t>(load_s16(rdram, c + kind::yaw) - a) & 0x1FFF;
-    return d <= window || (d >= 8192 - window && d <= 8190);
-}
-// The creature faces the player.
-inline bool faces_player(uint8_t* rdram, zephr_context* ctx, uint32_t task_address) {
-    const uint32_t p = player_record(rdram);
-    if (missing(p)) return false;
-    return faces_point(rdram, ctx, task_address, load_f32(rdram, p + kind::x), load_f32(rdram, p + kind::z));
+    push_player(rdram, ctx, angle, 2.0f, 2.0f, own41(half));
 }
 // Parts 1..n-1 of an actor take draw flag 0x100, the module's display record and colour 1 (r, g, b, 255).
 inline void tint_parts(uint8_t* rdram, uint32_t task_address, uint32_t objects, uint32_t display, uint8_t r,
                        uint8_t g, uint8_t b) {
-    const uint32_t model = actor_model(rdram, task_address);
+    const uint32_t model = model_record(rdram, task_address);
     const uint32_t n = missing(model) ? 0 : load_u16(rdram, model + part_count);
     for (uint32_t i = 1; i < n; ++i) {
         const uint32_t k = part_record(rdram, objects, i);
@@ -228,13 +132,6 @@ inline void tint_parts(uint8_t* rdram, uint32_t task_address, uint32_t objects, 
         put_colour(rdram, k, kind::colour_1, r, g, b, 255);
     }
 }
-inline void work_flags_or(uint8_t* rdram, uint32_t task_address, uint32_t bits) {
-    store_u32(rdram, task_address + task::work_flags, load_u32(rdram, task_address + task::work_flags) | bits);
-}
-inline void work_flags_clear(uint8_t* rdram, uint32_t task_address, uint32_t bits) {
-    store_u32(rdram, task_address + task::work_flags, load_u32(rdram, task_address + task::work_flags) & ~bits);
-}
-
 // The large actor's per-frame start (the follow camera and the body push); it always answers 0.
 inline void actor_frame_start(uint8_t* rdram, zephr_context* ctx, uint32_t task_address) {
     GuestFrame frame(ctx, 0x18);
@@ -242,8 +139,8 @@ inline void actor_frame_start(uint8_t* rdram, zephr_context* ctx, uint32_t task_
 }
 // The body has settled after a throw or a charge: armed, work bit 0x80 cleared, the follow camera back on, `next`.
 inline void settled_to(uint8_t* rdram, zephr_context* ctx, uint32_t task_address, uint32_t next) {
-    arm(rdram, task_address);
-    work_flags_clear(rdram, task_address, 0x80);
+    arm_blend(rdram, task_address);
+    clear_work_flags(rdram, task_address, 0x80);
     set_var_u8(rdram, bss::follow_camera_on, 1);
     install41(rdram, ctx, task_address, next);
 }
@@ -254,17 +151,7 @@ inline ContactStep state_frame(uint8_t* rdram, zephr_context* ctx, uint32_t task
     if (with_start) actor_frame_start(rdram, ctx, task_address);
     return contact_step(rdram, ctx, task_address, objects, vector, number);
 }
-// Part `part` of an actor in world space (get_part_world_position through a local of the guest frame).
-struct Point {
-    float x, y, z;
-};
-inline Point part_position(uint8_t* rdram, zephr_context* ctx, uint32_t task_address, uint32_t objects, uint32_t part) {
-    GuestFrame frame(ctx, 0x28);
-    const uint32_t at = static_cast<uint32_t>(frame.at(0x18));
-    call_guest(rdram, ctx, s11::get_part_world_position, at, objects, actor_model(rdram, task_address), part);
-    return {load_f32(rdram, at), load_f32(rdram, at + 4), load_f32(rdram, at + 8)};
-}
-inline void set_volley_point(uint8_t* rdram, Point p) {
+inline void set_volley_point(uint8_t* rdram, Vec3 p) {
     store_f32(rdram, own41(bss::volley_point), p.x);
     store_f32(rdram, own41(bss::volley_point) + 4, p.y);
     store_f32(rdram, own41(bss::volley_point) + 8, p.z);
@@ -273,17 +160,17 @@ inline void set_volley_point(uint8_t* rdram, Point p) {
 // three words of `record` (true: no contact yet, the frame ends), then that set's and the whole body's collision.
 inline bool masked_contact_pending(uint8_t* rdram, zephr_context* ctx, uint32_t task_address, uint32_t objects,
                                    uint32_t record) {
-    model_collision_masked(rdram, ctx, task_address, objects, 0xE3F001);
+    animate_parts(rdram, ctx, task_address, objects, 0xE3F001);
     {
         const uint32_t r = own41(record);
         GuestFrame frame(ctx, 0x20);
-        if (call_guest(rdram, ctx, s11::test_task_contact_once_b, objects, actor_model(rdram, task_address),
+        if (call_guest(rdram, ctx, s11::test_task_contact_once_b, objects, model_record(rdram, task_address),
                        load_u32(rdram, r), load_u32(rdram, r + 4), load_u32(rdram, r + 8), uint32_t{10},
                        uint32_t{0x1C0FFE}) != 0)
             return true;
     }
-    model_collision_masked(rdram, ctx, task_address, objects, 0x1C0FFE);
-    model_collision(rdram, ctx, task_address, objects);
+    animate_parts(rdram, ctx, task_address, objects, 0x1C0FFE);
+    animate_model_ended(rdram, ctx, task_address, objects);
     return false;
 }
 
@@ -293,34 +180,22 @@ inline void remove_registry(uint8_t* rdram, zephr_context* ctx, uint32_t objects
     call_guest(rdram, ctx, s11::remove_registry_entry, object(rdram, objects, 0));
 }
 
-// The camera's kind record (eye floats +0x30..+0x38, target +0x3C..+0x44); 0 without a camera object.
-inline constexpr uint32_t camera_eye = 0x30;
-inline constexpr uint32_t camera_target = 0x3C;
-inline uint32_t camera_record(const uint8_t* rdram) {
-    const uint32_t o = load_u32(rdram, game_state + 0xE8);
-    return missing(o) ? 0 : load_u32(rdram, o + kernel::game_object::large_record);
-}
-inline Point camera_point(const uint8_t* rdram, uint32_t offset) {
-    const uint32_t c = camera_record(rdram);
-    if (missing(c)) return {0.0f, 0.0f, 0.0f};
-    return {load_f32(rdram, c + offset), load_f32(rdram, c + offset + 4), load_f32(rdram, c + offset + 8)};
-}
+// The camera's eye or target (camera_kind::eye, ::target); (0, 0, 0) without a camera object.
+inline Vec3 camera_point(const uint8_t* rdram, uint32_t offset) { return record_vec3(rdram, camera_record(rdram), offset); }
 // A camera goal of the module's states: set_camera_goal(tag, number, owner, mode 0; transition, eye duration,
 // eye, target duration, target, 0.0, 35.0, last, last). Its result is not used.
-inline constexpr float duration_not_given = 4294967296.0f;
-struct CameraGoal {
+struct ShotGoal {
     uint32_t tag, number;
-    Point eye, target;
+    Vec3 eye, target;
     uint32_t transition = 1;
     float eye_time = 4.0f;
-    float target_time = duration_not_given;
+    float target_time = time_not_given;
     int32_t last = -1;
 };
-inline void camera_goal(uint8_t* rdram, zephr_context* ctx, uint32_t owner, const CameraGoal& g) {
-    GuestFrame frame(ctx, 0x50);
-    call_guest(rdram, ctx, s11::set_camera_goal, own41(g.tag), g.number, owner, uint32_t{0}, g.transition, g.eye_time,
-               g.eye.x, g.eye.y, g.eye.z, g.target_time, g.target.x, g.target.y, g.target.z, 0.0f, 35.0f, g.last,
-               g.last);
+inline void camera_goal(uint8_t* rdram, zephr_context* ctx, uint32_t owner, const ShotGoal& g) {
+    request_camera(rdram, ctx, section, owner,
+                   {g.tag, g.number, 0, g.transition, g.eye_time, g.eye, g.target_time, g.target, 0.0f, 35.0f, g.last,
+                    g.last});
 }
 
 // create_task_from_descriptor(parent, the five words of the module's descriptor at `link`, layer): the task or 0.
@@ -379,7 +254,7 @@ void burst_sprite(uint8_t* rdram, zephr_context* ctx, uint32_t t, uint32_t objec
 void put_rotation(uint8_t* rdram, uint32_t record, uint16_t tilt, uint16_t yaw, uint16_t z_tilt);
 void show_object(uint8_t* rdram, uint32_t objects, uint32_t i);
 // The splash (object 4): bank 3 entry 2 animated from bank 976 entry 9, at `at`, scaled, standard colours.
-void start_splash(uint8_t* rdram, zephr_context* ctx, uint32_t t, uint32_t objects, float scale, Point at,
+void start_splash(uint8_t* rdram, zephr_context* ctx, uint32_t t, uint32_t objects, float scale, Vec3 at,
                   const Colour& colour_2);
 // A flash's fade: below 17 its opacity becomes 0; otherwise it falls by `fall` and the yaw turns by `turn` (the
 // tilts levelled first when `level`).

@@ -106,7 +106,7 @@ bool actor_part_6(uint8_t* rdram, zephr_context* ctx, uint32_t t, uint32_t objec
     collect_objects(rdram, ctx, actor);
     {
         GuestFrame frame(ctx, 0x18);
-        call_guest(rdram, ctx, s11::get_part_world_position, out, objects, actor_model(rdram, actor), uint32_t{6});
+        call_guest(rdram, ctx, s11::get_part_world_position, out, objects, model_record(rdram, actor), uint32_t{6});
     }
     collect_objects(rdram, ctx, t);
     return true;
@@ -151,7 +151,7 @@ ZEPHR_FUNC void func_8024951C_65BCCC(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t objects = arg_u32(ctx, 1);
     if (count_down(rdram, t, wait)) return;
     store_u16(rdram, t + wait, 0xFFFF);
-    work_flags_or(rdram, t, 0x20);
+    set_work_flags(rdram, t, 0x20);
     launch_sprite(rdram, ctx, t, objects, data_f32(rdram, projectile_scale));
     {
         GuestFrame frame(ctx, 0x18);

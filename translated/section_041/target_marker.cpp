@@ -54,7 +54,7 @@ ZEPHR_FUNC void func_80248998_65B148(uint8_t* rdram, zephr_context* ctx) {
     put_scale(rdram, r, s, s, s);
     if (!missing(r)) store_u16(rdram, r + kind::tilt, 6144);
     put_colour(rdram, r, kind::colour_1, 255, 255, 255, 255);
-    work_flags_or(rdram, t, 0x20);
+    set_work_flags(rdram, t, 0x20);
     install41(rdram, ctx, t, s41::scene41_marker_wait_address);
 }
 

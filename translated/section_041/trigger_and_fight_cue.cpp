@@ -22,10 +22,6 @@ bool player_distance(const uint8_t* rdram, float x, float& d) {
     d = dx * dx + dy * dy + dz * dz;
     return true;
 }
-bool fight_running_is(uint8_t* rdram, zephr_context* ctx, int32_t value) {
-    GuestFrame frame(ctx, 0x18);
-    return call_guest(rdram, ctx, s11::get_game_state_byte_3a0) == value;
-}
 }  // namespace
 
 // scene41_trigger_wait_enter(task, objects): within radius 20: the state request and the script
@@ -64,13 +60,13 @@ ZEPHR_FUNC void func_80242494_654C44(uint8_t* rdram, zephr_context* ctx) {
 // scene41_fight_cue_wait_start(task, objects): a fight running
 ZEPHR_FUNC void func_80242524_654CD4(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
-    if (fight_running_is(rdram, ctx, 1)) install41(rdram, ctx, t, s41::scene41_fight_cue_wait_end_address);
+    if (fight_mode(rdram, ctx) == 1) install41(rdram, ctx, t, s41::scene41_fight_cue_wait_end_address);
 }
 
 // scene41_fight_cue_wait_end(task, objects): the fight over: sound 7, 24 frames
 ZEPHR_FUNC void func_80242560_654D10(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
-    if (!fight_running_is(rdram, ctx, 0)) return;
+    if (fight_mode(rdram, ctx) != 0) return;
     sound_alt(rdram, ctx, 7);
     store_u16(rdram, t + cue_counter, 24);
     install41(rdram, ctx, t, s41::scene41_fight_cue_countdown_address);

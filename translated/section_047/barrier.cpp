@@ -62,7 +62,7 @@ void fade_pair(uint8_t* rdram, uint32_t objects, uint32_t first, uint8_t step) {
 // scene47_barrier_setup(task, objects): after the bank, the four shapes and the collision; nothing once flag 366 is set
 ZEPHR_FUNC void func_80240950_671090(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
-    if (!module_bank_ready(rdram, ctx, t)) return;
+    if (!bank_ready(rdram, ctx, t, retire_task)) return;
     if (flag_test(rdram, ctx, gone_flag)) {
         next(rdram, ctx, t, idle);
         return;
@@ -105,7 +105,7 @@ ZEPHR_FUNC void func_80240CF8_671438(uint8_t* rdram, zephr_context* ctx) {
 
 // scene47_barrier_walk_player(task, objects): action 6 to the mark once the support layer is ready
 ZEPHR_FUNC void func_80240DF4_671534(uint8_t* rdram, zephr_context* ctx) {
-    action_when_ready(rdram, ctx, 6, walk_block(f32_at(rdram, mark), f32_at(rdram, mark + 4), 1.5f, 90, 5538),
+    action_when_ready(rdram, ctx, 6, walk_facing_block(f32_at(rdram, mark), f32_at(rdram, mark + 4), 1.5f, 90, 5538),
                       first_action);
 }
 
@@ -119,7 +119,7 @@ ZEPHR_FUNC void func_80240E8C_6715CC(uint8_t* rdram, zephr_context* ctx) {
 ZEPHR_FUNC void func_80240EF8_671638(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
     if (!pose_when_idle(rdram, ctx, 0x01680041, 20)) return;
-    store_u16(rdram, t + counter, 0);
+    store_u16(rdram, t + task::counter, 0);
     sound(rdram, ctx, 339);
     sound(rdram, ctx, 340);
     next(rdram, ctx, t, fade);
@@ -130,7 +130,7 @@ ZEPHR_FUNC void func_80240F7C_6716BC(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0), objects = arg_u32(ctx, 1);
     fade_pair(rdram, objects, 0, 4);
     fade_pair(rdram, objects, 2, 8);
-    if (count(rdram, t) > 74) next(rdram, ctx, t, return_camera);
+    if (count_frame(rdram, t) > 74) next(rdram, ctx, t, return_camera);
 }
 
 // scene47_barrier_return_camera(task, objects): behind the player; on arrival the view held, the collision gone,
@@ -140,7 +140,7 @@ ZEPHR_FUNC void func_80241068_6717A8(uint8_t* rdram, zephr_context* ctx) {
     const BehindPlayer b = behind_player(rdram, ctx);
     if (camera_move(rdram, ctx, t, b.eye, {b.at.x, b.at.y + 17.0f, b.at.z}, f32_at(rdram, return_fraction))) return;
     const uint32_t cam = camera_record(rdram);
-    camera_goal(rdram, ctx, hold_tag, 569, t, 2, vec3_of(rdram, cam, 0x30), vec3_of(rdram, cam, 0x3C));
+    camera_goal(rdram, ctx, hold_tag, 569, t, 2, record_vec3(rdram, cam, 0x30), record_vec3(rdram, cam, 0x3C));
     store_u32(rdram, t + collision, 0);
     start_action_without_block(rdram, ctx, 1);
     section17_flag(rdram, ctx, true);

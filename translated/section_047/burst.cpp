@@ -22,7 +22,7 @@ constexpr uint32_t push_table = 0x80244738;
 // scene47_burst_setup(task, objects)
 ZEPHR_FUNC void func_80243260_6739A0(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
-    store_u16(rdram, t + counter, 0);
+    store_u16(rdram, t + task::counter, 0);
     next(rdram, ctx, t, flag_test(rdram, ctx, 367) ? idle : wait_player);
 }
 
@@ -30,7 +30,7 @@ ZEPHR_FUNC void func_80243260_6739A0(uint8_t* rdram, zephr_context* ctx) {
 ZEPHR_FUNC void func_802432C0_673A00(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
     if (!player_within(rdram, ctx, 410.0f, 660.0f, 40.0f)) return;
-    store_u16(rdram, t + counter, 0);
+    store_u16(rdram, t + task::counter, 0);
     store_u16(rdram, t + interval, 1);
     store_u16(rdram, t + value, 8);
     sound(rdram, ctx, 341);
@@ -40,13 +40,13 @@ ZEPHR_FUNC void func_802432C0_673A00(uint8_t* rdram, zephr_context* ctx) {
 // scene47_burst_run(task, objects): counts 0..90
 ZEPHR_FUNC void func_8024332C_673A6C(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
-    const uint32_t c = count(rdram, t);
+    const uint32_t c = count_frame(rdram, t);
     if (c >= 60 && (c & 1) == 0) store_u16(rdram, t + interval, static_cast<uint16_t>(load_u16(rdram, t + interval) + 1));
     if (c % 4 == 0) store_u16(rdram, t + value, static_cast<uint16_t>(load_u16(rdram, t + value) + 1));
     const uint32_t every = load_u16(rdram, t + interval);
     if (every != 0 && c % every == 0) {
-        const double a = rng(rdram, ctx, 300), b = rng(rdram, ctx, 200), s = rng(rdram, ctx, 50);
-        spawn_particle(rdram, ctx,
+        const double a = random_below(rdram, ctx, 300), b = random_below(rdram, ctx, 200), s = random_below(rdram, ctx, 50);
+        spawn_drift(rdram, ctx,
                        {{350.0f, static_cast<float>((a - 150.0) / 10.0 + 25.0),
                          static_cast<float>((b - 100.0) / 10.0 + f64_at(rdram, z_base))},
                         0.0f,

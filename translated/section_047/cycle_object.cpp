@@ -14,7 +14,7 @@ constexpr uint32_t display = 0x80244338;
 // scene47_cycle_object_setup(task, objects): the object with its two models, in its first frame
 ZEPHR_FUNC void func_802430FC_67383C(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
-    build_object(rdram, ctx, t, 0x80000600);
+    build_keyed_scenery(rdram, ctx, t, 0x80000600);
     set_bank_entry(rdram, ctx, t, 0, 659, 2);
     {
         GuestFrame frame(ctx, 0x18);

@@ -17,13 +17,13 @@ constexpr uint32_t reset_distance = 0x80246A34;
 ZEPHR_FUNC void func_802408F0_671030(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
     store_f32(rdram, own47(nearest_sound_distance), f32_at(rdram, start_distance));
-    store_u16(rdram, t + counter, 0);
+    store_u16(rdram, t + task::counter, 0);
     next(rdram, ctx, t, reset_sound_distance);
 }
 
 // scene47_reset_sound_distance(task, objects): every frame, before the clusters offer their distances
 ZEPHR_FUNC void func_8024092C_67106C(uint8_t* rdram, zephr_context* ctx) {
-    count(rdram, arg_u32(ctx, 0));
+    count_frame(rdram, arg_u32(ctx, 0));
     store_f32(rdram, own47(nearest_sound_distance), f32_at(rdram, reset_distance));
 }
 

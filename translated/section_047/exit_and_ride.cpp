@@ -33,14 +33,14 @@ constexpr uint32_t speed = 0x94;  // task float
 // scene47_exit_setup(task, objects)
 ZEPHR_FUNC void func_80243B10_674250(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
-    store_u16(rdram, t + counter, 0);
+    store_u16(rdram, t + task::counter, 0);
     next(rdram, ctx, t, exit_delay);
 }
 
 // scene47_exit_delay(task, objects): from count 60 the exit byte 1 and the trigger test
 ZEPHR_FUNC void func_80243B3C_67427C(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
-    if (count(rdram, t) < 60) return;
+    if (count_frame(rdram, t) < 60) return;
     store_u8(rdram, game_state + exit_byte, 1);
     next(rdram, ctx, t, exit_wait_player);
 }
@@ -53,13 +53,13 @@ ZEPHR_FUNC void func_80243B88_6742C8(uint8_t* rdram, zephr_context* ctx) {
 
 // scene47_exit_walk_player(task, objects): action 6 to (-42, 272) facing 7168
 ZEPHR_FUNC void func_80243C84_6743C4(uint8_t* rdram, zephr_context* ctx) {
-    action_when_ready(rdram, ctx, 6, walk_block(-42.0f, 272.0f, 1.0f, 150, 7168), exit_request_mode);
+    action_when_ready(rdram, ctx, 6, walk_facing_block(-42.0f, 272.0f, 1.0f, 150, 7168), exit_request_mode);
 }
 
 // scene47_exit_request_mode(task, objects): after the walk, scene 72 by game mode 9 (its answer not looked at)
 ZEPHR_FUNC void func_80243D1C_67445C(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
-    if (!no_action_runs(rdram, ctx)) return;
+    if (action_running(rdram, ctx)) return;
     store_u8(rdram, game_state + exit_byte, 4);
     store_u16(rdram, game_state + gs::scene_id, 72);
     request_mode(rdram, ctx, 9, 72, 1);
@@ -70,7 +70,7 @@ ZEPHR_FUNC void func_80243D1C_67445C(uint8_t* rdram, zephr_context* ctx) {
 ZEPHR_FUNC void func_80243D94_6744D4(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
     if (load_u32(rdram, game_state + gs::player_task) == 0) return;
-    build_object(rdram, ctx, t, 0x80000600);
+    build_keyed_scenery(rdram, ctx, t, 0x80000600);
     set_bank_entry(rdram, ctx, t, 0, 660, 2);
     const uint32_t o = object(rdram, object_array, 0);
     const uint32_t r = scenery_record(rdram, object_array, 0);
@@ -87,11 +87,11 @@ ZEPHR_FUNC void func_80243D94_6744D4(uint8_t* rdram, zephr_context* ctx) {
     put_scale(rdram, r, 1.0f, 1.0f, 1.0f);
     put_position(rdram, r, 0.0f, 20.0f, 0.0f);
     if (!missing(r)) store_u16(rdram, r + kind::yaw, 0);
-    copy_scene_colour(rdram, r);
+    copy_scenery_colour(rdram, r);
     store_f32(rdram, t + speed, 0.0f);
     section17_flag(rdram, ctx, false);
     sound(rdram, ctx, 429);
-    store_u16(rdram, t + counter, 0);
+    store_u16(rdram, t + task::counter, 0);
     next(rdram, ctx, t, ride_place_player);
 }
 
@@ -109,7 +109,7 @@ ZEPHR_FUNC void func_80243F38_674678(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t p = player_record(rdram);
     put_position(rdram, p, 0.0f, 0.0f, 0.0f);
     if (!missing(p)) store_u16(rdram, p + kind::yaw, 7168);
-    hold_player(rdram, ctx);
+    request_take_over(rdram, ctx);
     fixed_camera(rdram, ctx, ride_tag, 707, t, ride_view);
     next(rdram, ctx, t, ride_start_action);
 }
@@ -123,7 +123,7 @@ ZEPHR_FUNC void func_80244074_6747B4(uint8_t* rdram, zephr_context* ctx) {
 // scene47_ride_move(task, objects): counts 0..300; the height wraps by 20 at 10 or less; at 300 scene 80
 ZEPHR_FUNC void func_802440D8_674818(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0), objects = arg_u32(ctx, 1);
-    const uint32_t c = count(rdram, t);
+    const uint32_t c = count_frame(rdram, t);
     float v = load_f32(rdram, t + speed);
     if (c >= 30 && c < 90) v = static_cast<float>(static_cast<double>(v) - f64_at(rdram, speed_down));
     if (c >= 240 && c < 301) v = static_cast<float>(static_cast<double>(v) + f64_at(rdram, speed_up));

@@ -53,15 +53,15 @@ Centre centre_of(const uint8_t* rdram, uint32_t spawn) {
 
 // One ring object: scale, angle and (for a ring without a fixed radius) the radius, drawn in that order.
 void place_on_ring(uint8_t* rdram, zephr_context* ctx, uint32_t record, const Centre& c, const Ring& ring) {
-    const double drawn = rng(rdram, ctx, ring.draw);
+    const double drawn = random_below(rdram, ctx, ring.draw);
     const float scale = static_cast<float>(drawn / f64_at(rdram, ring.divisor) + f64_at(rdram, ring.offset));
     put_f32(rdram, record, kind::scale_z, scale);
     put_f32(rdram, record, kind::scale_y, scale);
     put_f32(rdram, record, kind::scale_x, scale);
-    const uint32_t a = rng(rdram, ctx, 8192);
+    const uint32_t a = random_below(rdram, ctx, 8192);
     float radius = ring.radius;
-    if (radius == 0.0f) radius = static_cast<float>(rng(rdram, ctx, 60) / 10.0 + 10.0);
-    const float s = sine(rdram, ctx, a), co = cosine(rdram, ctx, a);
+    if (radius == 0.0f) radius = static_cast<float>(random_below(rdram, ctx, 60) / 10.0 + 10.0);
+    const float s = sin13(rdram, ctx, a), co = cos13(rdram, ctx, a);
     put_f32(rdram, record, kind::x, static_cast<float>(c.x + static_cast<double>(s * radius)));
     put_f32(rdram, record, kind::y, static_cast<float>(c.y + static_cast<double>(ring.height)));
     put_f32(rdram, record, kind::z, static_cast<float>(c.z + static_cast<double>(co * radius)));
@@ -72,9 +72,9 @@ void place_on_ring(uint8_t* rdram, zephr_context* ctx, uint32_t record, const Ce
 // scene47_hazard_setup(task, objects): after the bank, the fourteen objects in the spawn record's arrangement
 ZEPHR_FUNC void func_80241FE0_672720(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
-    if (!module_bank_ready(rdram, ctx, t)) return;
+    if (!bank_ready(rdram, ctx, t, retire_task)) return;
     pausable(rdram, ctx, t);
-    build_object(rdram, ctx, t, 0x80000300, 14);
+    build_keyed_scenery(rdram, ctx, t, 0x80000300, 14);
     for (uint32_t i = 0; i < 14; ++i) {
         set_bank_entry(rdram, ctx, t, i, bank, 0);
         {
@@ -98,7 +98,7 @@ ZEPHR_FUNC void func_80241FE0_672720(uint8_t* rdram, zephr_context* ctx) {
                      static_cast<float>(c.z));
         for (uint32_t i = 1; i < 14; ++i)
             place_on_ring(rdram, ctx, scenery_record(rdram, object_array, i), c, i < 6 ? a.inner : a.outer);
-        store_u16(rdram, t + counter, 0);
+        store_u16(rdram, t + task::counter, 0);
         store_f32(rdram, t + size_field, a.size);
     }
     store_u8(rdram, t + sound_started, 0);
@@ -120,7 +120,7 @@ ZEPHR_FUNC void func_80242BE0_673320(uint8_t* rdram, zephr_context* ctx) {
         store_u8(rdram, t + sound_started, 1);
     }
 
-    const Vec3 eye = vec3_of(rdram, camera_record(rdram), 0x30);
+    const Vec3 eye = record_vec3(rdram, camera_record(rdram), 0x30);
     float d;
     {
         GuestFrame frame(ctx, 0x20);
@@ -134,12 +134,12 @@ ZEPHR_FUNC void func_80242BE0_673320(uint8_t* rdram, zephr_context* ctx) {
         call_guest(rdram, ctx, LOOKUP_FUNC(s17::set_sound_pan_by_bearing_address), at.x, at.y, at.z, ambient_sound);
     }
 
-    if ((count(rdram, t) & 1) == 0) {
-        const uint32_t a = rng(rdram, ctx, 8192);
-        const float r = static_cast<float>(rng(rdram, ctx, 1000) / 100.0);
-        const float s = sine(rdram, ctx, a), co = cosine(rdram, ctx, a);
-        const double h = rng(rdram, ctx, 70);
-        spawn_particle(rdram, ctx,
+    if ((count_frame(rdram, t) & 1) == 0) {
+        const uint32_t a = random_below(rdram, ctx, 8192);
+        const float r = static_cast<float>(random_below(rdram, ctx, 1000) / 100.0);
+        const float s = sin13(rdram, ctx, a), co = cos13(rdram, ctx, a);
+        const double h = random_below(rdram, ctx, 70);
+        spawn_drift(rdram, ctx,
                        {{static_cast<float>(c.x + static_cast<double>(r * s)),
                          static_cast<float>(c.y + static_cast<double>(size) + 4.0),
                          static_cast<float>(c.z + static_cast<double>(r * co))},
@@ -151,7 +151,7 @@ ZEPHR_FUNC void func_80242BE0_673320(uint8_t* rdram, zephr_context* ctx) {
     }
 
     const uint32_t v = push_value(rdram, push_table);
-    const Vec3 p = vec3_of(rdram, player_record(rdram), kind::x);
+    const Vec3 p = record_vec3(rdram, player_record(rdram), kind::x);
     GuestFrame frame(ctx, 0x28);
     const uint32_t angle = static_cast<uint32_t>(
         call_guest(rdram, ctx, s6::atan2_13bit, static_cast<float>(c.x - static_cast<double>(p.x)),

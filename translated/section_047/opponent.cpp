@@ -54,7 +54,7 @@ int32_t no_argument(uint8_t* rdram, zephr_context* ctx, zephr_func_t* service) {
 // scene47_opponent_setup(task, objects): after the bank, the opponent (none once flag 368 is set)
 ZEPHR_FUNC void func_802435B8_673CF8(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
-    if (!module_bank_ready(rdram, ctx, t)) return;
+    if (!bank_ready(rdram, ctx, t, retire_task)) return;
     if (flag_test(rdram, ctx, done_flag)) {
         next(rdram, ctx, t, idle);
         return;
@@ -87,33 +87,33 @@ ZEPHR_FUNC void func_802436C0_673E00(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
     if (state_bit_435(rdram, ctx)) return;
     if (!player_within(rdram, ctx, -200.0f, f32_at(rdram, trigger_z), 40.0f)) return;
-    store_u16(rdram, t + counter, 0);
+    store_u16(rdram, t + task::counter, 0);
     next(rdram, ctx, t, turn_camera);
 }
 
 // scene47_opponent_turn_camera(task, objects): from count 2 the support layer held and the target turned
 ZEPHR_FUNC void func_80243724_673E64(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
-    const uint32_t c = count(rdram, t);
+    const uint32_t c = count_frame(rdram, t);
     if (c < 2) return;
-    if (c == 2) hold_player(rdram, ctx);
-    const Vec3 eye = vec3_of(rdram, camera_record(rdram), 0x30);
-    if (camera_move(rdram, ctx, t, eye, vec3_at(rdram, turn_goal), f32_at(rdram, turn_goal + 12))) return;
-    store_u16(rdram, t + counter, 0);
+    if (c == 2) request_take_over(rdram, ctx);
+    const Vec3 eye = record_vec3(rdram, camera_record(rdram), 0x30);
+    if (camera_move(rdram, ctx, t, eye, data_vec3(rdram, turn_goal), f32_at(rdram, turn_goal + 12))) return;
+    store_u16(rdram, t + task::counter, 0);
     next(rdram, ctx, t, start_talk);
 }
 
 // scene47_opponent_start_talk(task, objects): from count 60 the message, the talk view and the walk to mark A
 ZEPHR_FUNC void func_802437F0_673F30(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
-    if (count(rdram, t) < 60) return;
+    if (count_frame(rdram, t) < 60) return;
     {
         GuestFrame frame(ctx, 0x18);
         call_guest(rdram, ctx, s6::start_message, own47(message));
     }
-    camera_goal(rdram, ctx, talk_tag, 450, t, 0, vec3_at(rdram, talk_eye),
+    camera_goal(rdram, ctx, talk_tag, 450, t, 0, data_vec3(rdram, talk_eye),
                 {f32_at(rdram, talk_target_x), 12.5f, f32_at(rdram, talk_target_z)});
-    store_u16(rdram, t + counter, 0);
+    store_u16(rdram, t + task::counter, 0);
     move_to(rdram, ctx, mark_a);
     next(rdram, ctx, t, talk);
 }
@@ -122,20 +122,20 @@ ZEPHR_FUNC void func_802437F0_673F30(uint8_t* rdram, zephr_context* ctx) {
 ZEPHR_FUNC void func_802438F8_674038(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
     if (mover_call(rdram, ctx, s11::actor_animation_running) == 0) {  // is_task_moving
-        if (load_u16(rdram, t + counter) == 0) {
-            store_u16(rdram, t + counter, 1);
+        if (load_u16(rdram, t + task::counter) == 0) {
+            store_u16(rdram, t + task::counter, 1);
             move_to(rdram, ctx, mark_b);
         } else {
-            count(rdram, t);
+            count_frame(rdram, t);
         }
     }
     if (no_argument(rdram, ctx, s6::get_message_state) != 0) {
         move_to(rdram, ctx, mark_a);
-        store_u16(rdram, t + counter, 0);
+        store_u16(rdram, t + task::counter, 0);
     }
     if (no_argument(rdram, ctx, s6::message_idle) == 1) {
         move_to_mode3(rdram, ctx, position_point, 5);
-        store_u16(rdram, t + counter, 0);
+        store_u16(rdram, t + task::counter, 0);
         next(rdram, ctx, t, prepare);
     }
 }
@@ -143,7 +143,7 @@ ZEPHR_FUNC void func_802438F8_674038(uint8_t* rdram, zephr_context* ctx) {
 // scene47_opponent_prepare(task, objects): counts 60, 135, 240 and 270, each met once
 ZEPHR_FUNC void func_802439B4_6740F4(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
-    const uint32_t c = count(rdram, t);
+    const uint32_t c = count_frame(rdram, t);
     switch (c) {
     case 60:
         move_to(rdram, ctx, first_point);

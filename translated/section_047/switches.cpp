@@ -43,12 +43,6 @@ constexpr uint32_t shared_flag = 673;
 
 void set_model(uint8_t* rdram, zephr_context* ctx, uint32_t t, uint32_t entry) { set_bank_entry(rdram, ctx, t, 0, 658, entry); }
 
-// start_screen_fade(task, black, 20 frames, value 0, mode, 0) with the input block cleared first where the chain does.
-void fade(uint8_t* rdram, zephr_context* ctx, uint32_t t, uint32_t mode) {
-    GuestFrame frame(ctx, 0x28);
-    call_guest(rdram, ctx, s6::start_screen_fade, t, uint32_t{0}, uint32_t{0}, uint32_t{0}, uint32_t{20}, uint32_t{0},
-               mode, uint32_t{0});
-}
 void rumble(uint8_t* rdram, zephr_context* ctx) {
     GuestFrame frame(ctx, 0x18);
     call_guest(rdram, ctx, s6::rumble_pak_init_all);
@@ -60,14 +54,14 @@ uint32_t scene_task(uint8_t* rdram, zephr_context* ctx, uint32_t index) {
 
 void setup(uint8_t* rdram, zephr_context* ctx, const Switch& s) {
     const uint32_t t = arg_u32(ctx, 0);
-    if (!module_bank_ready(rdram, ctx, t)) return;
-    build_object(rdram, ctx, t, 0x80000600);
+    if (!bank_ready(rdram, ctx, t, retire_task)) return;
+    build_keyed_scenery(rdram, ctx, t, 0x80000600);
     set_model(rdram, ctx, t, s.unpressed);
     const uint32_t r = scenery_record(rdram, object_array, 0);
     or_u32(rdram, r, kind::flags, 0x400);
     put_u32(rdram, r, kind::display, 0xC017AF90);
     put_position(rdram, r, 0.0f, 0.0f, 0.0f);
-    copy_scene_colour(rdram, r);
+    copy_scenery_colour(rdram, r);
     if (flag_test(rdram, ctx, s.flag)) {
         set_model(rdram, ctx, t, s.pressed);
         next(rdram, ctx, t, s.idle);
@@ -90,7 +84,7 @@ void wait_player(uint8_t* rdram, zephr_context* ctx, const Switch& s) {
 }
 
 void walk_player(uint8_t* rdram, zephr_context* ctx, const Switch& s) {
-    action_when_ready(rdram, ctx, 6, walk_block(mark_x, s.mark_z, 1.5f, 90, 6144), s.press);
+    action_when_ready(rdram, ctx, 6, walk_facing_block(mark_x, s.mark_z, 1.5f, 90, 6144), s.press);
 }
 
 void press(uint8_t* rdram, zephr_context* ctx, const Switch& s) {
@@ -100,32 +94,32 @@ void press(uint8_t* rdram, zephr_context* ctx, const Switch& s) {
 
 void fade_out(uint8_t* rdram, zephr_context* ctx, const Switch& s) {
     const uint32_t t = arg_u32(ctx, 0);
-    if (!no_action_runs(rdram, ctx)) return;
+    if (action_running(rdram, ctx)) return;
     set_model(rdram, ctx, t, s.pressed);
     store_u16(rdram, input_block, 0);
-    fade(rdram, ctx, t, 1);
-    store_u16(rdram, t + counter, 0);
+    black_fade(rdram, ctx, t, 20, 1);
+    store_u16(rdram, t + task::counter, 0);
     sound(rdram, ctx, 339);
     next(rdram, ctx, t, s.show_camera);
 }
 
 void show_camera(uint8_t* rdram, zephr_context* ctx, const Switch& s) {
     const uint32_t t = arg_u32(ctx, 0);
-    const uint32_t c = count(rdram, t);
+    const uint32_t c = count_frame(rdram, t);
     if (c == 25) rumble(rdram, ctx);
     if (c < 30) return;
     camera_goal(rdram, ctx, s.view_tag, s.view_number, t, 0,
                 {s.eye[0].at(rdram), s.eye[1].at(rdram), s.eye[2].at(rdram)},
                 {s.target[0].at(rdram), s.target[1].at(rdram), s.target[2].at(rdram)});
     store_u16(rdram, input_block, 0);
-    fade(rdram, ctx, t, 2);
-    store_u16(rdram, t + counter, 0);
+    black_fade(rdram, ctx, t, 20, 2);
+    store_u16(rdram, t + task::counter, 0);
     next(rdram, ctx, t, s.reveal);
 }
 
 void reveal(uint8_t* rdram, zephr_context* ctx, const Switch& s) {
     const uint32_t t = arg_u32(ctx, 0);
-    const uint32_t c = count(rdram, t);
+    const uint32_t c = count_frame(rdram, t);
     if (s.c && c == 26) {
         flag_clear(rdram, ctx, shared_flag);
         GuestFrame frame(ctx, 0x18);
@@ -138,11 +132,11 @@ void reveal(uint8_t* rdram, zephr_context* ctx, const Switch& s) {
     }
     if (c == 120) {
         if (s.c) flag_set(rdram, ctx, shared_flag);
-        fade(rdram, ctx, t, 1);
+        black_fade(rdram, ctx, t, 20, 1);
     }
     if (c < 150) return;
     store_u16(rdram, input_block, 0);
-    fade(rdram, ctx, t, 2);
+    black_fade(rdram, ctx, t, 20, 2);
     const BehindPlayer b = behind_player(rdram, ctx);
     camera_goal(rdram, ctx, s.behind_tag, s.behind_number, t, 2, b.eye, {b.at.x, b.at.y + 15.0f, b.at.z});
     start_action_without_block(rdram, ctx, 1);

@@ -33,19 +33,19 @@ void steer_sound(uint8_t* rdram, zephr_context* ctx, uint32_t source) {
     if (missing(source) || missing(cam) || missing(player)) return;
     const float px = load_f32(rdram, source + kind::x);
     const float pz = load_f32(rdram, source + kind::z);
-    const float ex = load_f32(rdram, cam + kind50::eye);
-    const float ez = load_f32(rdram, cam + kind50::eye + 8);
-    const float tx = load_f32(rdram, cam + kind50::target);
-    const float tz = load_f32(rdram, cam + kind50::target + 8);
+    const float ex = load_f32(rdram, cam + camera_kind::eye);
+    const float ez = load_f32(rdram, cam + camera_kind::eye + 8);
+    const float tx = load_f32(rdram, cam + camera_kind::target);
+    const float tz = load_f32(rdram, cam + camera_kind::target + 8);
     const float below = load_f32(rdram, player + kind::y) + 520.0f;
     const uint32_t side = static_cast<uint32_t>(bearing(rdram, ctx, ex - px, ez - pz) + 6144) & 0x1FFF;
     const float depth = below < 0.0f ? -below : 0.0f;
     const float dist = square_root(rdram, ctx, (px - ex) * (px - ex) + (pz - ez) * (pz - ez));
-    const float inner = dist * sine(rdram, ctx, side) / 50.0f * -64.0f;
+    const float inner = dist * sin13(rdram, ctx, side) / 50.0f * -64.0f;
     sound_param(rdram, ctx, 1, static_cast<int16_t>(zephr::trunc_to_s32(depth * inner / 60.0f)));
     const int32_t b = load_f32(rdram, player + kind::z) > 620.0f ? bearing(rdram, ctx, tx - ex, tz - ez) - 6144
                                                                   : bearing(rdram, ctx, ex - tx, ez - tz) + 2048;
-    const float c = cosine(rdram, ctx, static_cast<uint32_t>(b) & 0x1FFF);
+    const float c = cos13(rdram, ctx, static_cast<uint32_t>(b) & 0x1FFF);
     sound_param(rdram, ctx, 2, static_cast<int16_t>(zephr::trunc_to_s32(c * 127.0f)));
 }
 }  // namespace
@@ -61,10 +61,10 @@ ZEPHR_FUNC void func_80242200_678CB0(uint8_t* rdram, zephr_context* ctx) {
     const bool large = large_variant(rdram, t);
     if (large) {
         set_bank_entry(rdram, ctx, t, 0, 0x501, 7);
-        model_address(rdram, ctx, t, 0x501, 4, 0);
+        set_model(rdram, ctx, t, 0x501, 4, 0);
     } else {
         set_bank_entry(rdram, ctx, t, 0, 0x501, 6);
-        model_address(rdram, ctx, t, 0x500, 3, 0);
+        set_model(rdram, ctx, t, 0x500, 3, 0);
     }
     const uint32_t r = scenery_record(rdram, objects, 0);
     put_u32(rdram, r, kind::display, module_block(source_display));
@@ -82,7 +82,7 @@ ZEPHR_FUNC void func_802423B4_678E64(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t r = scenery_record(rdram, arg_u32(ctx, 1), 0);
     const bool large = large_variant(rdram, t);
     if (large) steer_sound(rdram, ctx, r);
-    if (flag_test(rdram, ctx, 417)) model_address(rdram, ctx, t, 0x500, large ? 2 : 4, 0);
+    if (flag_test(rdram, ctx, 417)) set_model(rdram, ctx, t, 0x500, large ? 2 : 4, 0);
     add_u8(rdram, r, kind::colour_2 + 1, large ? -6 : -2);
 }
 

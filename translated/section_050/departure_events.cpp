@@ -30,22 +30,8 @@ void register_task(uint8_t* rdram, uint32_t created) {
 void hand_bank_value(uint8_t* rdram, uint32_t from, uint32_t created) {
     if (!missing(created)) store_u16(rdram, created + task::param, load_u16(rdram, from + task::bank_value));
 }
-void request_mode(uint8_t* rdram, zephr_context* ctx, uint32_t mode, uint32_t scene, uint32_t b1, uint32_t b2,
-                  uint32_t fifth) {
-    GuestFrame frame(ctx, 0x18);
-    call_guest(rdram, ctx, s11::request_game_mode, mode, scene, b1, b2, fifth);
-}
 void run_script_then(uint8_t* rdram, zephr_context* ctx, uint32_t t, uint32_t next) {
     if (run_script(rdram, ctx, t)) install50(rdram, ctx, t, next);
-}
-// The camera's eye and target in thousandths, truncated toward zero.
-void mirror_camera(uint8_t* rdram) {
-    const uint32_t c = camera_record(rdram);
-    if (missing(c)) return;
-    for (uint32_t i = 0; i < 6; ++i) {
-        const float v = load_f32(rdram, c + kind50::eye + 4 * i);
-        store_s32(rdram, game_state + gs::camera_mirror + 4 * i, zephr::trunc_to_s32(v * 1000.0f));
-    }
 }
 }  // namespace
 
@@ -53,7 +39,7 @@ void mirror_camera(uint8_t* rdram) {
 ZEPHR_FUNC void func_8024115C_677C0C(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
     if (!bank_ready(rdram, ctx, t, retire_actor_task)) return;
-    event_actor(rdram, ctx, t, s50::scene50_scene84_event_start_address);
+    become_spawn_actor(rdram, ctx, section, t, 4, s50::scene50_scene84_event_start_address);
     sound_alt(rdram, ctx, 1476);
 }
 
@@ -96,7 +82,7 @@ ZEPHR_FUNC void func_80241374_677E24(uint8_t* rdram, zephr_context* ctx) {
 
 // scene50_scene84_event_depart(task, objects): mode 30, scene 84, every frame
 ZEPHR_FUNC void func_802413A8_677E58(uint8_t* rdram, zephr_context* ctx) {
-    store_u16(rdram, game_state + gs::mode_scene, 1);
+    store_u16(rdram, game_state + gs::scene_entry, 1);
     request_mode(rdram, ctx, 30, 84, 6, 1, 1);
 }
 
@@ -106,7 +92,7 @@ ZEPHR_FUNC void func_80241494_677F44(uint8_t*, zephr_context*) {}
 // scene50_scene90_event_load(task, objects): the bank, the task an actor
 ZEPHR_FUNC void func_80241F50_678A00(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
-    if (bank_ready(rdram, ctx, t, retire_actor_task)) event_actor(rdram, ctx, t, s50::scene50_scene90_event_start_address);
+    if (bank_ready(rdram, ctx, t, retire_actor_task)) become_spawn_actor(rdram, ctx, section, t, 4, s50::scene50_scene90_event_start_address);
 }
 
 // scene50_scene90_event_start(task, objects): the script, slots 0 and 1

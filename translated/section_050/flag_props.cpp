@@ -18,7 +18,7 @@ void typed_prop(uint8_t* rdram, zephr_context* ctx, bool pausable_first, uint32_
     if (pausable_first) pausable(rdram, ctx, t);
     const uint32_t r = standard_prop_begin(rdram, ctx, t, objects);
     type_bank_entry(rdram, ctx, t, 0, spawn_u8(rdram, t, spawn::variant));
-    unit_scale(rdram, r);
+    put_scale(rdram, r, 1.0f, 1.0f, 1.0f);
     install50(rdram, ctx, t, next);
 }
 void turn(uint8_t* rdram, uint32_t objects, int32_t step) {
@@ -33,7 +33,7 @@ ZEPHR_FUNC void func_80244AF0_67B5A0(uint8_t* rdram, zephr_context* ctx) {
     pausable(rdram, ctx, t);
     const uint32_t r = standard_prop_begin(rdram, ctx, t, objects);
     set_bank_entry(rdram, ctx, t, 0, 0x508, 5);
-    unit_scale(rdram, r);
+    put_scale(rdram, r, 1.0f, 1.0f, 1.0f);
     install50(rdram, ctx, t, s50::scene50_drifting_prop_update_address);
 }
 

@@ -38,7 +38,7 @@ void rest_then(uint8_t* rdram, zephr_context* ctx, uint32_t next) {
 void move_then_rest(uint8_t* rdram, zephr_context* ctx, float step, float end, uint32_t next) {
     const uint32_t t = arg_u32(ctx, 0);
     sync_model(rdram, ctx, t);
-    const uint32_t r = first_scenery(rdram, t);
+    const uint32_t r = first_scenery_record(rdram, t);
     if (missing(r)) return;
     const float y = load_f32(rdram, r + kind::y) + step;
     store_f32(rdram, r + kind::y, y);
@@ -52,20 +52,20 @@ void move_then_rest(uint8_t* rdram, zephr_context* ctx, float step, float end, u
 // scene50_sync_model_with_flag_417(task): bank 0x500 entry 1 with the flag, entry 0 without
 ZEPHR_FUNC void func_80242810_6792C0(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
-    model_address(rdram, ctx, t, 0x500, flag_test(rdram, ctx, 417) ? 1 : 0, 0);
+    set_model(rdram, ctx, t, 0x500, flag_test(rdram, ctx, 417) ? 1 : 0, 0);
 }
 
 // scene50_play_lift_sound(task): within hearing, sound 793 + k with volume factor k, k taking turns 0..4
 ZEPHR_FUNC void func_8024286C_67931C(uint8_t* rdram, zephr_context* ctx) {
-    const uint32_t p = first_scenery(rdram, arg_u32(ctx, 0));
+    const uint32_t p = first_scenery_record(rdram, arg_u32(ctx, 0));
     const uint32_t e = camera_record(rdram);
     if (missing(p) || missing(e)) return;
     const float x = load_f32(rdram, p + kind::x);
     const float y = load_f32(rdram, p + kind::y);
     const float z = load_f32(rdram, p + kind::z);
-    const float dx = x - load_f32(rdram, e + kind50::eye);
-    const float dy = y - load_f32(rdram, e + kind50::eye + 4);
-    const float dz = z - load_f32(rdram, e + kind50::eye + 8);
+    const float dx = x - load_f32(rdram, e + camera_kind::eye);
+    const float dy = y - load_f32(rdram, e + camera_kind::eye + 4);
+    const float dz = z - load_f32(rdram, e + camera_kind::eye + 8);
     if (data_f32(rdram, hearing_radius2) < dx * dx + dy * dy + dz * dz) return;
     const uint32_t step = own50(lift_sound_step);
     const uint32_t k = load_u32(rdram, step);
@@ -95,8 +95,8 @@ ZEPHR_FUNC void func_80242A6C_67951C(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t r = scenery_record(rdram, objects, 0);
     scene_look(rdram, r);
     type_bank_entry(rdram, ctx, t, 0, spawn_u8(rdram, t, spawn::entry));
-    model_address(rdram, ctx, t, 0x500, 0, 0);
-    unit_scale(rdram, r);
+    set_model(rdram, ctx, t, 0x500, 0, 0);
+    put_scale(rdram, r, 1.0f, 1.0f, 1.0f);
     if (spawn_u8(rdram, t, spawn::variant) != 0) return install50(rdram, ctx, t, s50::scene50_lift_fixed_address);
     store_u16(rdram, t + counter, static_cast<uint16_t>(2 * spawn_u8(rdram, t, spawn::delay)));
     install50(rdram, ctx, t, s50::scene50_lift_start_delay_address);

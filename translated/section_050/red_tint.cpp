@@ -57,10 +57,10 @@ ZEPHR_FUNC void func_80242E40_6798F0(uint8_t* rdram, zephr_context* ctx) {
     place_from_spawn(rdram, ctx, t, 0);
     const uint32_t r = scenery_record(rdram, objects, 0);
     scene_object0(rdram, ctx, t, r);
-    model_address(rdram, ctx, t, 0x500, 0, 0);
-    unit_scale(rdram, r);
+    set_model(rdram, ctx, t, 0x500, 0, 0);
+    put_scale(rdram, r, 1.0f, 1.0f, 1.0f);
     if (!flag_test(rdram, ctx, 417)) return install50(rdram, ctx, t, s50::scene50_red_tint_wait_first_address);
-    model_address(rdram, ctx, t, 0x500, 1, 0);
+    set_model(rdram, ctx, t, 0x500, 1, 0);
     set_tint(rdram, 150, 1, 1);
     install50(rdram, ctx, t, s50::scene50_red_tint_idle_address);
 }
@@ -75,7 +75,7 @@ ZEPHR_FUNC void func_80242FE8_679A98(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t r1 = scenery_record(rdram, objects, 1);
     const uint32_t r2 = scenery_record(rdram, objects, 2);
     type_bank_entry(rdram, ctx, t, 0, 23);
-    model_address(rdram, ctx, t, 0x500, 0, 0);
+    set_model(rdram, ctx, t, 0x500, 0, 0);
     put_position(rdram, r0, data_f32(rdram, object0_x), -504.0f, data_f32(rdram, object0_z));
     yaw(rdram, r0, 1443);
     sort_key(rdram, ctx, object(rdram, objects, 1), 0x80000C00);
@@ -136,7 +136,7 @@ ZEPHR_FUNC void func_8024358C_67A03C(uint8_t* rdram, zephr_context* ctx) {
     set_visible(rdram, object(rdram, objects, 2), 0);
     const uint32_t r = scenery_record(rdram, objects, 0);
     scene_object0(rdram, ctx, t, r);
-    model_address(rdram, ctx, t, 0x500, 1, 0);
+    set_model(rdram, ctx, t, 0x500, 1, 0);
     put_scale(rdram, r, 1.0f, 1.0f, 1.0f);
     install50(rdram, ctx, t, s50::scene50_red_tint_idle_address);
 }

@@ -36,7 +36,7 @@ ZEPHR_FUNC void func_80243A2C_67A4DC(uint8_t* rdram, zephr_context* ctx) {
         put_u8(rdram, r, kind::alpha, 85);
         sort_key(rdram, ctx, object(rdram, objects, i), 0x80000500);
         set_bank_entry(rdram, ctx, t, i, 3, 4);
-        model_address(rdram, ctx, t, 0x502, 6, i);
+        set_model(rdram, ctx, t, 0x502, 6, i);
         const double d = data_f64(rdram, scale_divisors + 8 * i);
         put_scale(rdram, r, static_cast<float>(size), static_cast<float>(size / d), static_cast<float>(size));
         if (i == 0 || missing(r0)) continue;
@@ -63,7 +63,7 @@ ZEPHR_FUNC void func_802440B4_67AB64(uint8_t* rdram, zephr_context* ctx) {
 ZEPHR_FUNC void func_80244110_67ABC0(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
     const uint32_t objects = arg_u32(ctx, 1);
-    const uint32_t r0 = first_scenery(rdram, t);
+    const uint32_t r0 = first_scenery_record(rdram, t);
     if (missing(r0)) return;
     const double v = static_cast<double>(spawn_u8(rdram, t, spawn::variant));
     const double amplitude = data_f64(rdram, drift_amplitude);
@@ -75,8 +75,8 @@ ZEPHR_FUNC void func_80244110_67ABC0(uint8_t* rdram, zephr_context* ctx) {
     for (uint32_t i = 0; i < 3; ++i) {
         const uint32_t r = scenery_record(rdram, objects, i);
         step_f64(rdram, r, kind::y, v / divisors[i]);
-        step_f64(rdram, r, kind::x, static_cast<double>(sine(rdram, ctx, angle())) * amplitude);
-        step_f64(rdram, r, kind::z, static_cast<double>(cosine(rdram, ctx, angle())) * amplitude);
+        step_f64(rdram, r, kind::x, static_cast<double>(sin13(rdram, ctx, angle())) * amplitude);
+        step_f64(rdram, r, kind::z, static_cast<double>(cos13(rdram, ctx, angle())) * amplitude);
     }
     if (load_f32(rdram, r0 + kind::y) < -400.0f) return;
     trio_visible(rdram, objects, 0);

@@ -45,7 +45,7 @@ void settler_setup(uint8_t* rdram, zephr_context* ctx, const Settler& s) {
     if (s.collidable) pausable(rdram, ctx, t);
     const uint32_t r = standard_prop_begin(rdram, ctx, t, objects);
     set_bank_entry(rdram, ctx, t, 0, settler_bank, s.entry);
-    unit_scale(rdram, r);
+    put_scale(rdram, r, 1.0f, 1.0f, 1.0f);
     if (s.collidable) {
         store_u32(rdram, t + task::work_flags, load_u32(rdram, t + task::work_flags) | 0x800);
         store_u32(rdram, t + 0x74, collision_data(rdram, ctx));

@@ -23,7 +23,7 @@ ZEPHR_FUNC void func_80244478_67AF28(uint8_t* rdram, zephr_context* ctx) {
     create_scenery_keyed(rdram, ctx, t, 0x80000600);
     collect_objects(rdram, ctx, t);
     set_bank_entry(rdram, ctx, t, 0, 0x502, 2);
-    model_address(rdram, ctx, t, 0x500, 4, 0);
+    set_model(rdram, ctx, t, 0x500, 4, 0);
     const uint32_t r = scenery_record(rdram, objects, 0);
     or_u32(rdram, r, kind::flags, 0x4100);
     put_u32(rdram, r, kind::display, module_block(surface_display));

@@ -49,7 +49,7 @@ ZEPHR_FUNC void func_80240C80_677730(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
     if (!bank_ready(rdram, ctx, t, retire_actor_task)) return;
     pausable(rdram, ctx, t);
-    event_actor(rdram, ctx, t, s50::scene50_proximity_trigger_watch_address);
+    become_spawn_actor(rdram, ctx, section, t, 4, s50::scene50_proximity_trigger_watch_address);
 }
 
 // scene50_proximity_trigger_watch(task, objects): the player within the radius of (430, -500, 128)

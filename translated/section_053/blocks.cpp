@@ -7,7 +7,6 @@
 using namespace velquora::scene53;
 
 namespace {
-constexpr uint32_t scene_display = 0x8017AF38;
 constexpr uint32_t rising_top = 0x80252574;
 constexpr uint32_t sinking_step = 0x80252578;
 constexpr uint32_t sink_speed = 0x90;  // float of the sinking block's task
@@ -20,10 +19,7 @@ void standard_prop(uint8_t* rdram, zephr_context* ctx, uint32_t t, uint32_t obje
     collect_objects(rdram, ctx, t);
     sort_key(rdram, ctx, object(rdram, objects, 0), 0x80000C00);
     const uint32_t r = scenery_record(rdram, objects, 0);
-    put_u32(rdram, r, kind::display, scene_display);
-    put_u32(rdram, r, kind::flags, 0x400);
-    for (uint32_t i = 0; i < 4; ++i)
-        put_u8(rdram, r, kind::colour_2 + i, load_u8(rdram, game_state + gs::scenery_colour + i));
+    scene_look(rdram, r);
     set_bank_entry(rdram, ctx, t, 0, bank, entry);
     put_f32(rdram, r, kind::scale_z, 1.0f);
     put_f32(rdram, r, kind::scale_y, 1.0f);

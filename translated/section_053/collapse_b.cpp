@@ -84,9 +84,9 @@ ZEPHR_FUNC void func_80245B04_692E14(uint8_t* rdram, zephr_context* ctx) {
         call_guest(rdram, ctx, LOOKUP_FUNC(own53(s53::scene53_quake_b_spawn_effects_address)), uint32_t{n});
     }
     for (const auto& r : rumbles)
-        if (r.frame == n) rumble(rdram, ctx, r.pattern, r.frames);
+        if (r.frame == n) rumble(rdram, ctx, 0, r.pattern, r.frames);
     if ((n >= 530 && n <= 829) || n >= 960)
-        rumble(rdram, ctx, pattern_on(rdram, ctx, s53::scene53_blink_pattern_a_address, n) ? 7 : 0, 10);
+        rumble(rdram, ctx, 0, pattern_on(rdram, ctx, s53::scene53_blink_pattern_a_address, n) ? 7 : 0, 10);
     camera(rdram, ctx, t, n);
     if (n != 1020) return store_u16(rdram, own53(sequence), static_cast<uint16_t>(n + 1));
     // A refused request is not asked again: the pending request already changes the mode.

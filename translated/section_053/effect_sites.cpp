@@ -14,7 +14,7 @@ double value(const uint8_t* rdram, const Term& t) {
 }
 
 namespace {
-uint32_t draw_if(uint8_t* rdram, zephr_context* ctx, double spread) { return spread == 0.0 ? 0 : rng(rdram, ctx, 1000); }
+uint32_t draw_if(uint8_t* rdram, zephr_context* ctx, double spread) { return spread == 0.0 ? 0 : random_below(rdram, ctx, 1000); }
 double coordinate(const uint8_t* rdram, const Term& base, double spread, uint32_t r) {
     const double b = value(rdram, base);
     return spread == 0.0 ? b : b + (static_cast<int32_t>(r) - 500) / spread;
@@ -27,10 +27,10 @@ void spawn_site(uint8_t* rdram, zephr_context* ctx, const Site& s, int32_t c) {
     const uint32_t rz = draw_if(rdram, ctx, s.spread_z);
     uint32_t red = 255, green = 230;
     if (s.colouring == Colouring::flame) {
-        red = 235 + rng(rdram, ctx, 20);
-        green = 200 + rng(rdram, ctx, 40);
+        red = 235 + random_below(rdram, ctx, 20);
+        green = 200 + random_below(rdram, ctx, 40);
     }
-    const uint32_t rs = s.size_drawn ? rng(rdram, ctx, 20) : 0;
+    const uint32_t rs = s.size_drawn ? random_below(rdram, ctx, 20) : 0;
     double y = coordinate(rdram, s.y, s.spread_y, ry);
     if (s.c_div != 0.0) y += (c - s.c0) / s.c_div;
     const float x = static_cast<float>(coordinate(rdram, s.x, s.spread_x, rx));

@@ -20,7 +20,7 @@ constexpr uint32_t input_hold = 0x80089354;  // kernel word: newly pressed butto
 // single floats as ((dx² + dy²) + dz²); true when it fired (the request, the script, the task words).
 bool proximity_fires(uint8_t* rdram, zephr_context* ctx, uint32_t t, float x, float y, float z, uint32_t script) {
     if (!player_ready(rdram)) return false;
-    const uint32_t p = record_of(rdram, load_u32(rdram, game_state + gs::player_object));
+    const uint32_t p = large_record(rdram, load_u32(rdram, game_state + gs::player_object));
     if (missing(p)) return false;
     const float dx = x - load_f32(rdram, p + kind::x);
     const float dy = y - load_f32(rdram, p + kind::y);
@@ -51,7 +51,7 @@ ZEPHR_FUNC void func_80241708_68EA18(uint8_t* rdram, zephr_context* ctx) {
     pausable(rdram, ctx, t);
     init_script(rdram, ctx, t, combat_script);
     set_slot(rdram, 0, t);
-    store_u32(rdram, game_state + gs::main_task, t);
+    store_u32(rdram, game_state + main_task, t);
     partner_in_slot1(rdram);
     install53(rdram, ctx, t, s53::scene53_combat_event_wait_slots_address);
 }
@@ -71,7 +71,7 @@ ZEPHR_FUNC void func_802417D0_68EAE0(uint8_t* rdram, zephr_context* ctx) {
     }
     if (!switched) return;
     sound_alt(rdram, ctx, 7);
-    store_u16(rdram, game_state + gs::battle_flag, 499);
+    store_u16(rdram, game_state + gs::awaited_flag, 499);
 }
 
 // scene53_flag499_event_init(task, objects): flag 499 set: the script and slot 1
@@ -142,7 +142,7 @@ ZEPHR_FUNC void func_8024090C_68DC1C(uint8_t* rdram, zephr_context* ctx) {
     store_u16(rdram, input_hold, 2);
     store_u8(rdram, game_state + 0x164, 0);
     store_u8(rdram, game_state + 0x15D, 0);
-    black_fade(rdram, ctx, load_u32(rdram, game_state + gs::main_task), 15, 2);
+    black_fade(rdram, ctx, load_u32(rdram, game_state + main_task), 15, 2);
 }
 
 // scene53_screen_fade_slot1_task(): a 15-frame fade (mode 2) under the task of event slot 1

@@ -23,7 +23,7 @@ ZEPHR_FUNC void func_8024167C_68E98C(uint8_t* rdram, zephr_context* ctx) {
     if (!player_ready(rdram)) return;
     if (!bank_ready(rdram, ctx, t, retire_actor_task)) return;
     actor_handlers(rdram, t);
-    become_actor(rdram, ctx, t, spawn_u16(rdram, t, spawn_type), 2, 3,
+    become_actor(rdram, ctx, t, spawn_type(rdram, t), 2, 3,
                  own53(s53::scene53_combat_event_init_address));
 }
 

@@ -84,7 +84,7 @@ ZEPHR_FUNC void func_802426D8_68F9E8(uint8_t* rdram, zephr_context* ctx) {
 // scene53_lightning_setup(task, objects): in scene 90 (or else with flag 500) the storm colours and the first pause
 ZEPHR_FUNC void func_802427CC_68FADC(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
-    if (load_u16(rdram, game_state + gs::scene) != 90 && !flag_test(rdram, ctx, 500)) return;
+    if (load_u16(rdram, game_state + gs::scene_id) != 90 && !flag_test(rdram, ctx, 500)) return;
     static constexpr struct {
         uint32_t offset;
         uint8_t value;
@@ -93,7 +93,7 @@ ZEPHR_FUNC void func_802427CC_68FADC(uint8_t* rdram, zephr_context* ctx) {
                  {0xF2C, 225}, {0xF2D, 131}, {0xF2E, 125}, {0xF35, 196}};
     for (const auto& s : storm) store_u8(rdram, game_state + s.offset, s.value);
     store_f32(rdram, game_state + 0x2A0, 1800.0f);
-    store_u16(rdram, t + task::param, static_cast<uint16_t>(rng(rdram, ctx, 50)));
+    store_u16(rdram, t + task::param, static_cast<uint16_t>(random_below(rdram, ctx, 50)));
     install53(rdram, ctx, t, s53::scene53_lightning_wait_address);
 }
 

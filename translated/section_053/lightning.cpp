@@ -27,6 +27,6 @@ ZEPHR_FUNC void func_8024294C_68FC5C(uint8_t* rdram, zephr_context* ctx) {
     step_flash(rdram, -75);
     if (count_down(rdram, t, task::param)) return;
     store_u8(rdram, flash_byte, 0);
-    store_u16(rdram, t + task::param, static_cast<uint16_t>(rng(rdram, ctx, 50)));
+    store_u16(rdram, t + task::param, static_cast<uint16_t>(random_below(rdram, ctx, 50)));
     install53(rdram, ctx, t, s53::scene53_lightning_wait_address);
 }

@@ -37,7 +37,7 @@ ZEPHR_FUNC void func_8024096C_68DC7C(uint8_t* rdram, zephr_context* ctx) {
     }
     pausable(rdram, ctx, t);
     actor_handlers(rdram, t);
-    become_actor(rdram, ctx, t, spawn_u16(rdram, t, spawn_type), 2, 4, own53(s53::scene53_main_actor_wait_slots_address));
+    become_actor(rdram, ctx, t, spawn_type(rdram, t), 2, 4, own53(s53::scene53_main_actor_wait_slots_address));
     init_script(rdram, ctx, t, main_script);
     set_slot(rdram, 0, t);
     partner_in_slot1(rdram);
@@ -51,7 +51,7 @@ ZEPHR_FUNC void func_8024096C_68DC7C(uint8_t* rdram, zephr_context* ctx) {
                                                   own53(column_descriptor)));
     }
     store_u32(rdram, game_state + gs::side_task, column);
-    store_u32(rdram, game_state + gs::main_task, t);
+    store_u32(rdram, game_state + main_task, t);
     register_side_task(rdram, t, column);
 }
 
@@ -60,7 +60,7 @@ ZEPHR_FUNC void func_80240B0C_68DE1C(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t t = arg_u32(ctx, 0);
     const uint32_t r = first_part_record(rdram, t);
     if (!missing(r)) {
-        for (uint32_t i = 0; i < 3; ++i) mirror_thousandths(rdram, gs::actor_mirror + 4 * i, load_f32(rdram, r + kind::x + 4 * i));
+        mirror_floats(rdram, gs::actor_mirror, r + kind::x, 3);
     }
     if (!run_script(rdram, ctx, t)) return;
     {

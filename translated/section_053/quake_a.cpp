@@ -35,9 +35,7 @@ void build_quake_object(uint8_t* rdram, zephr_context* ctx, uint32_t t, uint32_t
     create_keyed_scenery(rdram, ctx, t, e.kind == 3 ? 0x80000400 : 0x80000C00);
     collect_objects(rdram, ctx, t);
     const uint32_t r = scenery_record(rdram, objects, i);
-    const auto scene_colour = [&] {
-        for (uint32_t b = 0; b < 4; ++b) put_u8(rdram, r, kind::colour_2 + b, load_u8(rdram, game_state + gs::scenery_colour + b));
-    };
+    const auto scene_colour = [&] { copy_scenery_colour(rdram, r); };
     put_position(rdram, r, 0.0f, 0.0f, 0.0f);
     if (!missing(r)) store_u16(rdram, r + kind::yaw, 0);
     if (e.kind == 3) {
@@ -71,13 +69,6 @@ QuakeObjectEntry quake_entry(const uint8_t* rdram, uint32_t link) {
             load_u8(rdram, e + 5)};
 }
 
-namespace {
-void section_call(uint8_t* rdram, zephr_context* ctx, uint32_t address, uint32_t value) {
-    GuestFrame frame(ctx, 0x18);
-    call_guest(rdram, ctx, LOOKUP_FUNC(address), value);
-}
-}  // namespace
-
 bool collapse_running(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t p = player_task(rdram);
     if (missing(p)) return false;
@@ -89,8 +80,8 @@ bool collapse_running(uint8_t* rdram, zephr_context* ctx) {
         call_guest(rdram, ctx, LOOKUP_FUNC(s17::clear_overlay17_flag_36644_address));
     }
     store_u16(rdram, game_state + gs::request_mask, 0x10);
-    section_call(rdram, ctx, s14::set_game_state_half_190_address, 0);
-    section_call(rdram, ctx, s14::set_game_state_half_18e_address, 0);
+    section14_call(rdram, ctx, s14::set_game_state_half_190_address, 0);
+    section14_call(rdram, ctx, s14::set_game_state_half_18e_address, 0);
     return true;
 }
 
@@ -183,10 +174,10 @@ ZEPHR_FUNC void func_80243880_690B90(uint8_t* rdram, zephr_context* ctx) {
         call_guest(rdram, ctx, LOOKUP_FUNC(own53(s53::scene53_fire_smoke_emitter_a_address)), uint32_t{c});
         call_guest(rdram, ctx, LOOKUP_FUNC(own53(s53::scene53_quake_a_spawn_rocks_address)), t, uint32_t{c});
     }
-    if (c == 90) rumble(rdram, ctx, 0, 60);
-    if (c == 150) rumble(rdram, ctx, 3, 90);
-    if (c == 240) rumble(rdram, ctx, 1, 60);
-    if (c >= 300) rumble(rdram, ctx, pattern_on(rdram, ctx, s53::scene53_blink_pattern_a_address, c) ? 7 : 0, 10);
+    if (c == 90) rumble(rdram, ctx, 0, 0, 60);
+    if (c == 150) rumble(rdram, ctx, 0, 3, 90);
+    if (c == 240) rumble(rdram, ctx, 0, 1, 60);
+    if (c >= 300) rumble(rdram, ctx, 0, pattern_on(rdram, ctx, s53::scene53_blink_pattern_a_address, c) ? 7 : 0, 10);
     const uint32_t step = shake_rate(rdram, ctx);
     float eye_y = -652.0f;
     float target_y = data_f32(rdram, target_bases + 12);
@@ -224,8 +215,8 @@ ZEPHR_FUNC void func_802432FC_69060C(uint8_t* rdram, zephr_context* ctx) {
         GuestFrame frame(ctx, 0x18);
         call_guest(rdram, ctx, LOOKUP_FUNC(own53(s53::scene53_spawn_glow_task_address)), t, x, -760.0f, z, int32_t{-1});
     };
-    if (rng(rdram, ctx, 500) > 200) spawn(181.0f, static_cast<float>(48 - 8 * f));
-    if (rng(rdram, ctx, 500) > 200) {
+    if (random_below(rdram, ctx, 500) > 200) spawn(181.0f, static_cast<float>(48 - 8 * f));
+    if (random_below(rdram, ctx, 500) > 200) {
         const double x = f * data_f64(rdram, rock_x_scale) + data_f64(rdram, rock_x_base);
         spawn(static_cast<float>(x), static_cast<float>(7 * f - 132));
     }

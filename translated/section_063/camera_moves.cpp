@@ -4,7 +4,7 @@
 // only reports its end is a row of handlers/scalar_shot_move.tsv.
 #include "camera_values.h"
 #include "velquora/event_overlay/families.h"
-#include "velquora/event_overlay/gated_actions.h"
+#include "velquora/event_overlay/ordered_gate_motion.h"
 #include "velquora/event_overlay/scalar_shot_move.h"
 #include "velquora/game_globals.h"
 #include "velquora/guest.h"
@@ -90,15 +90,9 @@ void post_motion(uint8_t* rdram, zephr_context* ctx, uint32_t slot, uint32_t mot
                  float value) {
     call_guest(rdram, ctx, LOOKUP_FUNC(eo::service_address(eo::Service::post_actor_motion)), slot, motion, p1, p2, value);
 }
-// place_chain_actor(k, x, y, z, yaw): position then yaw into the kind record
-// of chain actor k, the chain walked afresh for each write; a missing link
-// skips the write.
-void place_chain_actor(uint8_t* rdram, uint32_t k, float x, float y, float z, uint16_t yaw) {
-    const float position[3] = {x, y, z};
-    for (uint32_t i = 0; i < 3; ++i)
-        if (const uint32_t r = eo::actor_kind_record(rdram, k - 1); !missing(r)) store_f32(rdram, r + 4 + 4 * i, position[i]);
-    if (const uint32_t r = eo::actor_kind_record(rdram, k - 1); !missing(r)) store_u16(rdram, r + 0x12, yaw);
-}
+// Position then yaw into the kind record of chain actor k, the chain walked
+// afresh for each write; a missing link skips the write.
+using eo::place_chain_actor;
 bool reached(uint8_t* rdram, zephr_context* ctx, uint32_t microseconds) {
     return eo::event_clock_reached_us(rdram, ctx, microseconds);
 }

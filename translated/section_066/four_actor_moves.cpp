@@ -9,6 +9,7 @@
 // skips that access (a sound at the actor's position is not played) and the
 // handler keeps its results, the one skip routine of the cast handlers.
 #include "cast_calls.h"
+#include "velquora/event_overlay/actor_walk_frames.h"
 #include "velquora/event_overlay/arithmetic.h"
 #include "velquora/section_285.h"
 #include "zephr/convert.h"
@@ -68,18 +69,10 @@ void add_field(uint8_t* rdram, uint32_t k, uint32_t offset, float delta) {
 
 // play_positional_sound at actor k's position as stored now, distance scale 1.0.
 void sound_at(uint8_t* rdram, zephr_context* ctx, uint32_t k, uint32_t sound, float volume) {
-    const uint32_t record = eo::chain_actor_record(rdram, k);
-    if (missing(record)) return;
-    call_guest(rdram, ctx, LOOKUP_FUNC(s285::play_positional_sound_address), load_f32(rdram, record + 4),
-               load_f32(rdram, record + 8), load_f32(rdram, record + 0xC), sound, volume, 1.0f);
+    eo::play_sound_at_actor(rdram, ctx, k - 1, sound, volume);
 }
 bool motion_is(uint8_t* rdram, zephr_context* ctx, uint32_t test, uint32_t motion, uint32_t count) {
     return call_guest(rdram, ctx, LOOKUP_FUNC(test), motion, count) != 0;
-}
-// The walking motion's footstep frames 20 and 40.
-bool on_footstep(uint8_t* rdram, zephr_context* ctx) {
-    return motion_is(rdram, ctx, s60::event_actor11_motion_is_address, walk_motion, 20) ||
-           motion_is(rdram, ctx, s60::event_actor11_motion_is_address, walk_motion, 40);
 }
 
 // The steps to (31.5, ·, [end_z]) over the walk's frames into the two step
@@ -103,7 +96,9 @@ void walk_step(uint8_t* rdram, zephr_context* ctx, uint32_t counter, uint32_t cl
     }
     add_field(rdram, actor11, 4, module_float(rdram, x_step));
     add_field(rdram, actor11, 0xC, module_float(rdram, z_step));
-    if (on_footstep(rdram, ctx)) sound_at(rdram, ctx, actor11, sound, module_float(rdram, volume));
+    // The walking motion's footstep frames are 20 and 40.
+    eo::play_footsteps(rdram, ctx, section, actor11 - 1,
+                       {s60::event_actor11_motion_is_address, walk_motion, 20, 40, sound, {0.0f, volume}, 1.0f});
 }
 // The closing timed motion has completed once actor 11's busy test gives 0.
 int32_t after_closing(uint8_t* rdram, zephr_context* ctx, int32_t own) {

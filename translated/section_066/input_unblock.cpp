@@ -11,6 +11,6 @@ namespace eo = velquora::event_overlay;
 ZEPHR_FUNC void func_801F1818_6FC058(uint8_t* rdram, zephr_context* ctx) {
     store_u32(rdram, static_cast<uint32_t>(ctx->r29), static_cast<uint32_t>(ctx->r4));
     store_u32(rdram, static_cast<uint32_t>(ctx->r29) + 4, static_cast<uint32_t>(ctx->r5));
-    store_u16(rdram, velquora::globals::draw_control, 0);
+    store_u16(rdram, velquora::globals::input_block_half, 0);
     return_s32(ctx, 1);
 }

@@ -166,10 +166,7 @@ ZEPHR_FUNC void func_801E4630_729F20(uint8_t* rdram, zephr_context* ctx) {
     if (timer_reached(rdram, ctx, 1, 0x40F9999A)) {
         stop_timer(rdram, ctx, 1);
         const float loudness = f(rdram, 0x4F4C);
-        if (const uint32_t record = eo::actor_kind_record(rdram, actor17); !missing(record)) {
-            call_guest(rdram, ctx, LOOKUP_FUNC(s285::play_positional_sound_address), load_f32(rdram, record + 4),
-                       load_f32(rdram, record + 8), load_f32(rdram, record + 0xC), 532u, loudness, 1.0f);
-        }
+        eo::play_sound_at_actor(rdram, ctx, actor17, 532, loudness);
         if (const uint32_t record = eo::actor_kind_record(rdram, actor17); !missing(record))
             store_f32(rdram, record + 4, 5120.0f);
         return return_s32(ctx, 15);

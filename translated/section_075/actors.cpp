@@ -4,6 +4,7 @@
 // and the ready wait with its sound. The other actor states are rows of
 // handlers/.
 #include "module.h"
+#include "velquora/event_overlay/actor_walk_frames.h"
 #include "velquora/event_overlay/families.h"
 #include "velquora/event_overlay/gated_actions.h"
 #include "velquora/event_overlay/owner_words.h"
@@ -33,11 +34,7 @@ constexpr uint32_t last_step_sound = 1658;
 // module float at `loudness`, distance 1.0. The game follows the chain
 // without tests; a missing link plays nothing.
 void positional_sound(uint8_t* rdram, zephr_context* ctx, uint32_t sound, uint32_t loudness) {
-    const uint32_t record = eo::actor_kind_record(rdram, actor1_slot);
-    if (missing(record)) return;
-    call_guest(rdram, ctx, LOOKUP_FUNC(s285::play_positional_sound_address), load_f32(rdram, record + 4),
-               load_f32(rdram, record + 8), load_f32(rdram, record + 0xC), sound,
-               eo::module_f32(rdram, section, m(loudness)), 1.0f);
+    eo::play_sound_at_actor(rdram, ctx, actor1_slot, sound, eo::float_of(rdram, section, at(loudness)));
 }
 
 bool motion_is(uint8_t* rdram, zephr_context* ctx, uint32_t motion, uint32_t frame) {
@@ -46,8 +43,8 @@ bool motion_is(uint8_t* rdram, zephr_context* ctx, uint32_t motion, uint32_t fra
 
 // A footstep on frame 10 or else 22 of the walk.
 void walk_footstep(uint8_t* rdram, zephr_context* ctx, uint32_t loudness) {
-    if (motion_is(rdram, ctx, walk_motion, 10) || motion_is(rdram, ctx, walk_motion, 22))
-        positional_sound(rdram, ctx, step_sound, loudness);
+    eo::play_footsteps(rdram, ctx, section, actor1_slot,
+                       {s60::event_actor01_motion_is_address, walk_motion, 10, 22, step_sound, at(loudness), 1.0f});
 }
 
 // A routine of the event runtime's range as the module forms its address:

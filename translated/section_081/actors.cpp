@@ -1,6 +1,7 @@
 // Section 81's walk of event actor 1 with its footsteps: the actor handler
 // that fits no family. The actor machines' other states are rows of handlers/.
 #include "module.h"
+#include "velquora/event_overlay/actor_walk_frames.h"
 #include "velquora/event_overlay/families.h"
 #include "velquora/event_overlay/gated_actions.h"
 #include "velquora/event_overlay/owner_words.h"
@@ -28,11 +29,7 @@ constexpr float stop_z = -28.0f;
 // module offset `loudness` and the distance factor 1.0. The game follows the
 // chain without tests; a missing link here plays nothing.
 void footstep(uint8_t* rdram, zephr_context* ctx, uint32_t loudness) {
-    const uint32_t record = eo::actor_kind_record(rdram, actor1_slot);
-    if (record == 0) return;
-    call_guest(rdram, ctx, LOOKUP_FUNC(s285::play_positional_sound_address), load_f32(rdram, record + 4),
-               load_f32(rdram, record + 8), load_f32(rdram, record + 0xC), footstep_sound,
-               eo::module_f32(rdram, section, m(loudness)), 1.0f);
+    eo::play_sound_at_actor(rdram, ctx, actor1_slot, footstep_sound, eo::module_f32(rdram, section, m(loudness)));
 }
 
 bool motion_is(uint8_t* rdram, zephr_context* ctx, uint32_t frame) {

@@ -1,6 +1,7 @@
 // The routines that section 84's hand-written scene, glide and cue handlers
 // share (module.h).
 #include "module.h"
+#include "velquora/event_overlay/actor_walk_frames.h"
 #include "velquora/event_overlay/owner_words.h"
 #include "velquora/guest.h"
 #include "velquora/section_006.h"
@@ -45,9 +46,7 @@ void glide_move(uint8_t* rdram, zephr_context* ctx, const GlideMove& move, float
 
 void glide_sound(uint8_t* rdram, zephr_context* ctx, uint32_t record, uint32_t loudness) {
     constexpr uint32_t glide_sound_id = 0x678;
-    call_guest(rdram, ctx, LOOKUP_FUNC(s285::play_positional_sound_address), load_f32(rdram, record + 4),
-               load_f32(rdram, record + 8), load_f32(rdram, record + 0xC), glide_sound_id,
-               eo::module_f32(rdram, section, loudness), 1.0f);
+    eo::play_sound_at_record(rdram, ctx, record, glide_sound_id, eo::module_f32(rdram, section, loudness));
 }
 
 void spawn_tinted_track3_object(uint8_t* rdram, zephr_context* ctx) {

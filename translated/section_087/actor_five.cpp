@@ -5,6 +5,7 @@
 #include "velquora/event_overlay/actor_walk_frames.h"
 #include "velquora/event_overlay/families.h"
 #include "velquora/event_overlay/gated_actions.h"
+#include "velquora/event_overlay/handler_calls.h"
 #include "velquora/guest.h"
 #include "velquora/section_060.h"
 
@@ -35,7 +36,7 @@ ZEPHR_FUNC void func_801E6FD8_75A308(uint8_t* rdram, zephr_context* ctx) {
         store_u32(rdram, eo::module_address(section, m(actor5_phase_word)), 0);
         return return_s32(ctx, 23);
     }
-    const float t = eo::frames_since(rdram, ctx, 4, 2) / 138.0f;
+    const float t = eo::frames_since_float(rdram, ctx, 4, 2) / 138.0f;
     const float x = f(rdram, 0x7B38) * t + -56.0f;
     const float z = f(rdram, 0x7B40) + f(rdram, 0x7B3C) * t;
     if (const uint32_t record = eo::actor_kind_record(rdram, actor5); !missing(record)) {

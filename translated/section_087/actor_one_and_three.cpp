@@ -45,10 +45,7 @@ void set_actor3_target(uint8_t* rdram, zephr_context* ctx, uint32_t value) {
 
 // A sound at the actor's position as it stands; none without the actor's record.
 void sound_at_actor(uint8_t* rdram, zephr_context* ctx, uint32_t slot, uint32_t sound, float loudness) {
-    const uint32_t record = eo::actor_kind_record(rdram, slot);
-    if (missing(record)) return;
-    call_guest(rdram, ctx, LOOKUP_FUNC(s285::play_positional_sound_address), load_f32(rdram, record + 4),
-               load_f32(rdram, record + 8), load_f32(rdram, record + 0xC), sound, loudness, 1.0f);
+    eo::play_sound_at_actor(rdram, ctx, slot, sound, loudness);
 }
 
 eo::Footsteps actor1_steps(uint32_t motion, uint32_t first, uint32_t second, uint32_t loudness) {

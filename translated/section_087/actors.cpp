@@ -6,6 +6,7 @@
 #include "velquora/event_overlay/actor_walk_frames.h"
 #include "velquora/event_overlay/families.h"
 #include "velquora/event_overlay/gated_actions.h"
+#include "velquora/event_overlay/handler_calls.h"
 #include "velquora/event_overlay/slide_object_on_timer.h"
 #include "velquora/guest.h"
 #include "velquora/section_060.h"
@@ -49,7 +50,7 @@ ZEPHR_FUNC void func_801E4E58_758188(uint8_t* rdram, zephr_context* ctx) {
         store_u32(rdram, eo::module_address(section, m(actor1_script_word)), 0);
         return return_s32(ctx, 26);
     }
-    const float frac = eo::frames_since(rdram, ctx, 4, 0) / 138.0f;
+    const float frac = eo::frames_since_float(rdram, ctx, 4, 0) / 138.0f;
     const float x = static_cast<float>(d(rdram, 0x7A68) + d(rdram, 0x7A60) * static_cast<double>(frac));
     const float z = f(rdram, 0x7A74) + f(rdram, 0x7A70) * frac;
     if (const uint32_t record = eo::actor_kind_record(rdram, actor1); !missing(record)) {

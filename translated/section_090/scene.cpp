@@ -186,7 +186,8 @@ ZEPHR_FUNC void func_801E4D5C_75FBDC(uint8_t* rdram, zephr_context* ctx) {
         call_guest(rdram, ctx, LOOKUP_FUNC(s60::stop_event_timer_address), 3u, 5u);
         return return_s32(ctx, 3);
     }
-    const float t = eo::keyed_timer_fraction(rdram, ctx, 3, 5, section, m(0x70D8), 4.5);
+    // The seconds as a float first, then divided in single precision.
+    const float t = eo::keyed_timer_fraction(rdram, ctx, 3, 5, section, m(0x70D8), 1.0) / 4.5f;
     move_object5(rdram, {0x70E0, 0x70E4, 0x70E8, 0x70EC}, t, 255.0f + t * -255.0f);
     return_s32(ctx, 2);
 }
@@ -201,7 +202,7 @@ ZEPHR_FUNC void func_801E4F4C_75FDCC(uint8_t* rdram, zephr_context* ctx) {
         return return_s32(ctx, 5);
     }
     const bool second_half = timer_reached(rdram, ctx, std::bit_cast<float>(0x40100008u));
-    const float t = eo::keyed_timer_fraction(rdram, ctx, 3, 5, section, m(0x70F0), load_f32(rdram, word(0x70F8)));
+    const float t = eo::keyed_timer_fraction(rdram, ctx, 3, 5, section, m(0x70F0), 1.0) / load_f32(rdram, word(0x70F8));
     move_object5(rdram, {0x70FC, 0x7100, 0x7104, 0x7108}, t, second_half ? 510.0f + t * -510.0f : t * 510.0f);
     return_s32(ctx, 4);
 }

@@ -7,6 +7,7 @@
 // stays the same.
 #include <bit>
 
+#include "velquora/event_overlay/actor_walk_frames.h"
 #include "velquora/event_overlay/families.h"
 #include "velquora/event_overlay/gated_actions.h"
 #include "velquora/event_overlay/timer_lerp_gate.h"
@@ -134,14 +135,8 @@ ZEPHR_FUNC void func_801E4D04_76A324(uint8_t* rdram, zephr_context* ctx) {
     const float q = s / load_f32(rdram, at(actor1_move_length));
     store_actor_field(rdram, 0, 4, q * load_f32(rdram, at(actor1_move_span_x)) + 9.0f);
     store_actor_field(rdram, 0, 0xC, q * load_f32(rdram, at(actor1_move_span_z)) - 2.0f);
-    if (call_guest(rdram, ctx, LOOKUP_FUNC(s60::event_actor01_motion_is_address), 0x01680040u, 9u) != 0 ||
-        call_guest(rdram, ctx, LOOKUP_FUNC(s60::event_actor01_motion_is_address), 0x01680040u, 18u) != 0) {
-        const uint32_t record = eo::actor_kind_record(rdram, 0);
-        if (!missing(record))
-            call_guest(rdram, ctx, LOOKUP_FUNC(s285::play_positional_sound_address), load_f32(rdram, record + 4),
-                       load_f32(rdram, record + 8), load_f32(rdram, record + 0xC), footstep,
-                       load_f32(rdram, at(actor1_move_volume)), 1.0f);
-    }
+    eo::play_footsteps(rdram, ctx, section, 0,
+                       {s60::event_actor01_motion_is_address, 0x01680040, 9, 18, footstep, {0.0f, actor1_move_volume}, 1.0f});
     return_s32(ctx, 15);
 }
 

@@ -1,6 +1,7 @@
 // Section 111's handlers that fit no family: the light sweep routine, the
 // bank and object set-ups, the effect sequence and the two walk sequences.
 // Its other handlers are rows of the family tables in handlers/.
+#include "velquora/event_overlay/actor_walk_frames.h"
 #include "velquora/event_overlay/families.h"
 #include "velquora/event_overlay/gated_actions.h"
 #include "velquora/event_overlay/light_sweep.h"
@@ -62,16 +63,10 @@ void walk_sequence(uint8_t* rdram, zephr_context* ctx, const Walk& walk) {
         else post_motion(rdram, ctx, walk.slot, last_motion, walk.last_p2, walk.last_rate);
         store_u32(rdram, word, w + 1);
     }
-    if (call_guest(rdram, ctx, LOOKUP_FUNC(walk.motion_is), walk_motion, 9u) != 0 ||
-        call_guest(rdram, ctx, LOOKUP_FUNC(walk.motion_is), walk_motion, 18u) != 0) {
-        // The footstep's float is the one of the step the call began in.
-        const float volume = eo::module_f32(rdram, section, walk.footstep_floats + 4 * (w - 1));
-        // Without the actor's record there is no position to play the footstep at: none is played.
-        const uint32_t record = eo::actor_kind_record(rdram, walk.slot);
-        if (!missing(record))
-            call_guest(rdram, ctx, LOOKUP_FUNC(s285::play_positional_sound_address), load_f32(rdram, record + 4),
-                       load_f32(rdram, record + 8), load_f32(rdram, record + 0xC), walk.sound, volume, 1.0f);
-    }
+    // The footstep's float is the one of the step the call began in; without
+    // the actor's record there is no position to play it at: none is played.
+    eo::play_footsteps(rdram, ctx, section, walk.slot,
+                       {walk.motion_is, walk_motion, 9, 18, walk.sound, {0.0f, walk.footstep_floats + 4 * (w - 1)}, 1.0f});
     return_s32(ctx, walk.own);
 }
 

@@ -27,7 +27,7 @@ constexpr uint32_t move_sound = 1655;
 ZEPHR_FUNC void func_801E1BE0_7A0BC0(uint8_t* rdram, zephr_context* ctx) {
     eo::HandlerFrame frame(rdram, ctx, eo::small_frame_size, eo::small_frame_ra);
     shot_global_float(rdram, ctx, 5.0f);
-    if (track_state(rdram, ctx, 4) > 8) {
+    if (machine_state(rdram, ctx, 4) > 8) {
         store_f32(rdram, at(bob_height), 18.0f);
         store_u32(rdram, at(bob_direction), 0);
         call_guest(rdram, ctx, LOOKUP_FUNC(s60::start_event_frame_counter_address), 0u, 0u);
@@ -100,9 +100,9 @@ ZEPHR_FUNC void func_801E1C94_7A0C74(uint8_t* rdram, zephr_context* ctx) {
 // At event time 0: K1 placed, a shot, actor slot 0's motion; 8 (7 before).
 ZEPHR_FUNC void func_801E2130_7A1110(uint8_t* rdram, zephr_context* ctx) {
     eo::HandlerFrame frame(rdram, ctx, eo::motion_frame_size, eo::motion_frame_ra);
-    if (!eo::event_clock_reached_us(rdram, ctx, 0) || missing(eo::anchor_kind_record(rdram, 1)))
+    if (!eo::event_clock_reached_us(rdram, ctx, 0) || missing(eo::placement_record(rdram, 1)))
         return return_s32(ctx, 7);
-    place(rdram, 1, -113.0f, 10.5f, 30.0f, 0x1800);
+    place_chain_actor(rdram, 1, -113.0f, 10.5f, 30.0f, 0x1800);
     set_shot(rdram, ctx, {module_float(rdram, 0x70A8), {module_float(rdram, 0x70AC), -2.5f, 42.0f},
                           {module_float(rdram, 0x70B0), module_float(rdram, 0x70B4), 31.6f}});
     post(rdram, ctx, 0, 0x02A80037, 0, 1, 1.0f);
@@ -134,7 +134,7 @@ ZEPHR_FUNC void func_801E350C_7A24EC(uint8_t* rdram, zephr_context* ctx) {
     const auto on_frame = [&](uint32_t frame_number) {
         return call_guest(rdram, ctx, LOOKUP_FUNC(s60::event_actor01_motion_is_address), 0x01B8003Au, frame_number) != 0;
     };
-    if ((on_frame(45) || on_frame(66)) && !missing(eo::anchor_kind_record(rdram, 1)))
+    if ((on_frame(45) || on_frame(66)) && !missing(eo::placement_record(rdram, 1)))
         positional_sound(rdram, ctx, kind_float(rdram, 1, 4), kind_float(rdram, 1, 8), kind_float(rdram, 1, 0xC),
                          move_sound, module_float(rdram, 0x70B8), 1.0f);
     return_s32(ctx, 6);
@@ -144,9 +144,9 @@ ZEPHR_FUNC void func_801E350C_7A24EC(uint8_t* rdram, zephr_context* ctx) {
 ZEPHR_FUNC void func_801E35E4_7A25C4(uint8_t* rdram, zephr_context* ctx) {
     eo::HandlerFrame frame(rdram, ctx, eo::motion_frame_size, eo::motion_frame_ra);
     if (call_guest(rdram, ctx, LOOKUP_FUNC(s60::event_actor01_busy_address)) != 0 ||
-        missing(eo::anchor_kind_record(rdram, 1)))
+        missing(eo::placement_record(rdram, 1)))
         return return_s32(ctx, 8);
-    store_u16(rdram, eo::anchor_kind_record(rdram, 1) + 0x12, 0x1800);
+    store_u16(rdram, eo::placement_record(rdram, 1) + 0x12, 0x1800);
     post(rdram, ctx, 0, 0x0168003F, 0, 256, 1.0f);
     positional_sound(rdram, ctx, kind_float(rdram, 1, 4), kind_float(rdram, 1, 8), kind_float(rdram, 1, 0xC), move_sound,
                      module_float(rdram, 0x70BC), 1.0f);
@@ -156,7 +156,7 @@ ZEPHR_FUNC void func_801E35E4_7A25C4(uint8_t* rdram, zephr_context* ctx) {
 // K1's x set far off and actor 1's motion; 11.
 ZEPHR_FUNC void func_801E36A8_7A2688(uint8_t* rdram, zephr_context* ctx) {
     eo::HandlerFrame frame(rdram, ctx, eo::motion_frame_size, eo::motion_frame_ra);
-    const uint32_t k1 = eo::anchor_kind_record(rdram, 1);
+    const uint32_t k1 = eo::placement_record(rdram, 1);
     if (!missing(k1)) store_f32(rdram, k1 + 4, 5120.0f);
     post(rdram, ctx, 0, 0x0168003F, 0, 4352, 1.0f);
     return_s32(ctx, 11);
@@ -168,7 +168,7 @@ ZEPHR_FUNC void func_801E3F70_7A2F50(uint8_t* rdram, zephr_context* ctx) {
     shot_global_float(rdram, ctx, 5.0f);
     set_shot(rdram, ctx, {module_float(rdram, 0x70C0), {module_float(rdram, 0x70C4), 12.5f, -10.8f},
                           {module_float(rdram, 0x70C8), 14.5f, -40.2f}});
-    play_sound(rdram, ctx, 114);
+    play_event_sound(rdram, ctx, 114);
     return_s32(ctx, 1);
 }
 
@@ -179,9 +179,9 @@ ZEPHR_FUNC void func_801E4060_7A3040(uint8_t* rdram, zephr_context* ctx) {
     set_shot(rdram, ctx, {module_float(rdram, 0x70CC), {module_float(rdram, 0x70D0), module_float(rdram, 0x70D4), -3.9f},
                           {module_float(rdram, 0x70D8), module_float(rdram, 0x70DC), -35.9f}});
     post(rdram, ctx, 0, 0x0348007A, 0, 256, 10.0f);
-    place(rdram, 3, -217.0f, 0.0f, module_float(rdram, 0x70E0), 200);
+    place_chain_actor(rdram, 3, -217.0f, 0.0f, module_float(rdram, 0x70E0), 200);
     post(rdram, ctx, 2, 0x0320001A, 0, 256, 10.0f);
-    place(rdram, 4, module_float(rdram, 0x70E4), 0.0f, module_float(rdram, 0x70E8), 0x800);
+    place_chain_actor(rdram, 4, module_float(rdram, 0x70E4), 0.0f, module_float(rdram, 0x70E8), 0x800);
     post(rdram, ctx, 3, 0x0320001A, 0, 256, 10.0f);
     return_s32(ctx, 5);
 }
@@ -192,9 +192,9 @@ ZEPHR_FUNC void func_801E4318_7A32F8(uint8_t* rdram, zephr_context* ctx) {
     shot_global_float(rdram, ctx, 5.0f);
     set_shot(rdram, ctx, {module_float(rdram, 0x70EC), {module_float(rdram, 0x70F0), 12.5f, -10.8f},
                           {module_float(rdram, 0x70F4), 14.5f, -40.2f}});
-    place(rdram, 3, module_float(rdram, 0x70F8), 0.0f, module_float(rdram, 0x70FC), 0x800);
+    place_chain_actor(rdram, 3, module_float(rdram, 0x70F8), 0.0f, module_float(rdram, 0x70FC), 0x800);
     post(rdram, ctx, 2, 0x03200039, 0, 1, 1.0f);
-    place(rdram, 4, module_float(rdram, 0x7100), 0.0f, module_float(rdram, 0x7104), 0x120);
+    place_chain_actor(rdram, 4, module_float(rdram, 0x7100), 0.0f, module_float(rdram, 0x7104), 0x120);
     post(rdram, ctx, 3, 0x0320001A, 0, 256, 10.0f);
     return_s32(ctx, 8);
 }

@@ -31,7 +31,7 @@ struct ObjectSetup {
 // Track 2's first machine below state 2 gives 1; else the set-up and 2.
 inline void run_object_setup(uint8_t* rdram, zephr_context* ctx, const ObjectSetup& setup) {
     eo::HandlerFrame frame(rdram, ctx, eo::small_frame_size, eo::small_frame_ra);
-    if (track_state(rdram, ctx, 2) < 2) return return_s32(ctx, 1);
+    if (machine_state(rdram, ctx, 2) < 2) return return_s32(ctx, 1);
     const auto parent = [&] { return load_u32(rdram, globals::track3_task_word); };
     for (uint32_t descriptor : setup.descriptors) call_guest(rdram, ctx, section_6::create_object, parent(), descriptor);
     call_guest(rdram, ctx, section_6::collect_task_objects, parent());

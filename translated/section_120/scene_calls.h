@@ -1,32 +1,21 @@
 // What section 120's hand-written handlers share: the module's own words and
-// floats where the section is loaded, the camera record, camera shots,
-// motions, positional sounds and the placement of the anchor chain's kind
-// records.
+// floats where the section is loaded (by module offset) and the calls of the
+// event handlers (velquora/event_overlay/handler_calls.h), the camera record,
+// camera shots, motions, positional sounds and the placement of the anchor
+// chain's kind records.
 #pragma once
 
 #include <cstdint>
 
-#include "velquora/event_overlay/families.h"
-#include "velquora/event_overlay/placement_float_sources.h"
-#include "velquora/game_globals.h"
-#include "velquora/guest.h"
-#include "velquora/section_060.h"
-#include "velquora/section_285.h"
+#include "velquora/event_overlay/handler_calls.h"
+#include "velquora/event_overlay/ordered_gate_motion.h"
 
 namespace velquora::section120 {
 
-using namespace velquora::guest;
-namespace eo = velquora::event_overlay;
-namespace s60 = velquora::section_60;
-namespace s285 = velquora::section_285;
-namespace globals = velquora::globals;
-
+using namespace velquora::event_overlay::handler_scope;
 inline constexpr uint16_t section = 120;
-inline constexpr uint32_t base = 0x801E1BE0;
-
-// The guest address of module offset `offset` where the section is loaded.
-inline uint32_t at(uint32_t offset) { return eo::module_address(section, base + offset); }
-inline float module_float(const uint8_t* rdram, uint32_t offset) { return load_f32(rdram, at(offset)); }
+inline constexpr auto at = &eo::slot_address<section>;
+inline constexpr auto module_float = &eo::slot_float<section>;
 
 // The camera's kind record (the camera object's word +0x2C); 0 when missing.
 inline uint32_t camera_record(const uint8_t* rdram) {
@@ -37,11 +26,6 @@ namespace camera {
 inline constexpr uint32_t eye_x = 0x30, eye_y = 0x34, eye_z = 0x38;
 inline constexpr uint32_t target_x = 0x3C, target_y = 0x40, target_z = 0x44;
 }  // namespace camera
-
-inline int32_t track_state(uint8_t* rdram, zephr_context* ctx, uint32_t track) {
-    const uint32_t record = static_cast<uint32_t>(call_guest(rdram, ctx, LOOKUP_FUNC(s60::get_event_track_address), track));
-    return load_s32(rdram, record + 0xC);
-}
 
 inline void shot_global_float(uint8_t* rdram, zephr_context* ctx, float value) {
     call_guest(rdram, ctx, LOOKUP_FUNC(s285::set_shot_global_float_address), value);
@@ -69,23 +53,12 @@ inline void positional_sound(uint8_t* rdram, zephr_context* ctx, float x, float 
                              float d) {
     call_guest(rdram, ctx, LOOKUP_FUNC(s285::play_positional_sound_address), x, y, z, id, w, d);
 }
-inline void play_sound(uint8_t* rdram, zephr_context* ctx, uint32_t id) {
-    call_guest(rdram, ctx, LOOKUP_FUNC(s285::play_event_sound_address), id);
-}
 
 // Kn := position (x, y, z), yaw a: the chain is read afresh for every store,
 // and a store whose link or object is missing is skipped.
-inline void place(uint8_t* rdram, uint32_t n, float x, float y, float z, uint32_t yaw) {
-    const float position[3] = {x, y, z};
-    for (uint32_t i = 0; i < 3; ++i) {
-        const uint32_t record = eo::anchor_kind_record(rdram, n);
-        if (!missing(record)) store_f32(rdram, record + 4 + 4 * i, position[i]);
-    }
-    const uint32_t record = eo::anchor_kind_record(rdram, n);
-    if (!missing(record)) store_u16(rdram, record + 0x12, static_cast<uint16_t>(yaw));
-}
+using eo::place_chain_actor;
 inline float kind_float(const uint8_t* rdram, uint32_t n, uint32_t offset) {
-    const uint32_t record = eo::anchor_kind_record(rdram, n);
+    const uint32_t record = eo::placement_record(rdram, n);
     return missing(record) ? 0.0f : load_f32(rdram, record + offset);
 }
 

@@ -79,9 +79,9 @@ ZEPHR_FUNC void func_801E6A5C_7A5A3C(uint8_t* rdram, zephr_context* ctx) {
     eo::HandlerFrame frame(rdram, ctx, eo::fade_frame_size, eo::fade_frame_ra);
     if (load_u8(rdram, globals::screen_fade_busy_byte) != 0) return return_s32(ctx, 6);
     if (!eo::event_clock_reached_us(rdram, ctx, 2000000)) return return_s32(ctx, 6);
-    store_u16(rdram, globals::draw_control, 0);
+    store_u16(rdram, globals::input_block_half, 0);
     call_guest(rdram, ctx, LOOKUP_FUNC(s285::start_event_screen_fade_address), load_u32(rdram, globals::event_task_word),
                0u, 0u, 0u, 15u, 0u, 1u);
-    play_sound(rdram, ctx, 10);
+    play_event_sound(rdram, ctx, 10);
     return_s32(ctx, 7);
 }

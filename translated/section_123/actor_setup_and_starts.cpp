@@ -4,7 +4,7 @@
 // waits and the fade of this stretch are rows of the family tables in
 // handlers/.
 #include "module.h"
-#include "velquora/event_overlay/placement_float_sources.h"
+#include "velquora/event_overlay/families.h"
 
 using namespace velquora::section123;
 
@@ -25,15 +25,11 @@ void start_actor(uint8_t* rdram, zephr_context* ctx, uint32_t function, uint32_t
 ZEPHR_FUNC void func_801E57DC_7AB8EC(uint8_t* rdram, zephr_context* ctx) {
     eo::HandlerFrame frame(rdram, ctx, eo::small_frame_size, eo::small_frame_ra);
     if (machine_state(rdram, ctx, 3) < 2) return return_s32(ctx, 1);
-    // The parent of the n-th task: the anchor task and n - 1 first-child links below it.
-    const auto parent = [&](uint32_t links) {
-        uint32_t task = load_u32(rdram, globals::actor_layer_task);
-        for (uint32_t i = 0; i < links && !missing(task); ++i) task = load_u32(rdram, task + 0x8);
-        return task;
-    };
-    // A broken link names no parent: that task is not created (the others still are).
+    // The parent of the n-th task: the anchor task and n - 1 first-child links
+    // below it. A broken link names no parent: that task is not created (the
+    // others still are).
     const auto create = [&](uint32_t links, uint32_t descriptor) {
-        const uint32_t task = parent(links);
+        const uint32_t task = eo::cast_task(rdram, links);
         if (!missing(task)) call_guest(rdram, ctx, velquora::section_6::create_task, task, descriptor);
     };
     const auto option = [&](uint32_t address, uint32_t value) { call_guest(rdram, ctx, LOOKUP_FUNC(address), value); };
@@ -49,7 +45,7 @@ ZEPHR_FUNC void func_801E57DC_7AB8EC(uint8_t* rdram, zephr_context* ctx) {
     create(4, 0x801DB300);
     create(5, 0x801DB320);
     call_guest(rdram, ctx, LOOKUP_FUNC(s60::release_event_actors_address));
-    play_sound(rdram, ctx, 8);
+    play_event_sound(rdram, ctx, 8);
     return_s32(ctx, 2);
 }
 
@@ -62,7 +58,7 @@ ZEPHR_FUNC void func_801E60A4_7AC1B4(uint8_t* rdram, zephr_context* ctx) {
     start_actor(rdram, ctx, s60::event_actor02_start_address, 1, 1, 2.5f, 255, 0, 1, 1);
     call_guest(rdram, ctx, LOOKUP_FUNC(s60::start_event_frame_counter_address), 3u, 9843u);
     call_guest(rdram, ctx, LOOKUP_FUNC(s60::event_actor02_set_prop_variant_address), 1u);
-    play_sound(rdram, ctx, 516);
+    play_event_sound(rdram, ctx, 516);
     return_s32(ctx, 19);
 }
 
@@ -72,7 +68,7 @@ ZEPHR_FUNC void func_801E651C_7AC62C(uint8_t* rdram, zephr_context* ctx) {
     eo::HandlerFrame frame(rdram, ctx, eo::motion_frame_size, eo::motion_frame_ra);
     if (machine_state(rdram, ctx, 4, 1) < 29) return return_s32(ctx, 7);
     start_actor(rdram, ctx, s60::event_actor15_start_address, 1, 2, 2.0f, 0, 255, 1, 1);
-    play_sound(rdram, ctx, 517);
+    play_event_sound(rdram, ctx, 517);
     return_s32(ctx, 8);
 }
 
@@ -80,7 +76,7 @@ ZEPHR_FUNC void func_801E651C_7AC62C(uint8_t* rdram, zephr_context* ctx) {
 // 9, else 8. An empty link to K3 skips the placement only.
 ZEPHR_FUNC void func_801E6590_7AC6A0(uint8_t* rdram, zephr_context* ctx) {
     eo::HandlerFrame frame(rdram, ctx, eo::motion_frame_size, eo::motion_frame_ra);
-    const uint32_t k3 = eo::anchor_kind_record(rdram, 3);
+    const uint32_t k3 = eo::placement_record(rdram, 3);
     if (!missing(k3)) {
         store_f32(rdram, k3 + 0x4, module_float(rdram, 0x97D8));
         store_f32(rdram, k3 + 0x8, 10.0f);
@@ -96,6 +92,6 @@ ZEPHR_FUNC void func_801E6590_7AC6A0(uint8_t* rdram, zephr_context* ctx) {
 ZEPHR_FUNC void func_801E7044_7AD154(uint8_t* rdram, zephr_context* ctx) {
     eo::HandlerFrame frame(rdram, ctx, eo::motion_frame_size, eo::motion_frame_ra);
     start_actor(rdram, ctx, s60::event_actor15_start_address, 1, 2, 2.5f, 255, 0, 1, 1);
-    play_sound(rdram, ctx, 518);
+    play_event_sound(rdram, ctx, 518);
     return_s32(ctx, 44);
 }

@@ -4,7 +4,7 @@
 // the bank loads and the waits of this stretch are rows of the family tables
 // in handlers/.
 #include "module.h"
-#include "velquora/event_overlay/placement_float_sources.h"
+#include "velquora/event_overlay/families.h"
 #include "velquora/section_011.h"
 
 using namespace velquora::section123;
@@ -40,7 +40,7 @@ void fall(uint8_t* rdram, zephr_context* ctx, uint32_t light, const Colour& full
 // waits in 1 without moving the camera.
 ZEPHR_FUNC void func_801E1CBC_7A7DCC(uint8_t* rdram, zephr_context* ctx) {
     eo::HandlerFrame frame(rdram, ctx, 72, 0x44);
-    const uint32_t k1 = eo::anchor_kind_record(rdram, 1);
+    const uint32_t k1 = eo::placement_record(rdram, 1);
     if (missing(k1)) return return_s32(ctx, 1);
     store_u32(rdram, k1 + 0xC, 0);
     const auto m = [&](uint32_t offset) { return module_float(rdram, offset); };
@@ -48,7 +48,7 @@ ZEPHR_FUNC void func_801E1CBC_7A7DCC(uint8_t* rdram, zephr_context* ctx) {
                                     0.0f, -1.9f, m(0x96DC), 0.0f, m(0x96E8), m(0x96DC), 0.0f, m(0x96EC), m(0x96E0),
                                     0.0f, m(0x96F0), m(0x96E0), m(0x96E4), m(0x96E4));
     if (done == 0) return return_s32(ctx, 1);
-    play_sound(rdram, ctx, move_sound);
+    play_event_sound(rdram, ctx, move_sound);
     return_s32(ctx, 2);
 }
 

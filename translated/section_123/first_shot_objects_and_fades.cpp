@@ -82,7 +82,7 @@ ZEPHR_FUNC void func_801E1BE0_7A7CF0(uint8_t* rdram, zephr_context* ctx) {
                               {1.0f, module_float(rdram, 0x96D8), -298.9f}});
         return return_s32(ctx, 0);
     }
-    play_sound(rdram, ctx, cut_sound);
+    play_event_sound(rdram, ctx, cut_sound);
     set_shot(rdram, ctx, {module_float(rdram, 0x96C0), {0.0f, module_float(rdram, 0x96C4), 37.2f},
                           {0.0f, module_float(rdram, 0x96C8), 100.2f}});
     call_guest(rdram, ctx, LOOKUP_FUNC(s285::start_shot_timer_b_address));

@@ -6,7 +6,7 @@
 // Where the anchor chain or an object array entry is missing, the stores
 // through it are skipped; the calls and results are those of a full chain.
 #include "module_calls.h"
-#include "velquora/event_overlay/placement_float_sources.h"
+#include "velquora/event_overlay/families.h"
 
 using namespace velquora::section129;
 
@@ -50,9 +50,9 @@ ZEPHR_FUNC void func_801E2054_7B3BC4(uint8_t* rdram, zephr_context* ctx) {
     eo::HandlerFrame frame(rdram, ctx, eo::small_frame_size, eo::small_frame_ra);
     if (!eo::event_clock_reached_us(rdram, ctx, 27199998)) return return_s32(ctx, 8);
     call_guest(rdram, ctx, LOOKUP_FUNC(s285::start_shot_timer_b_address));
-    if (const uint32_t k1 = eo::anchor_kind_record(rdram, 1); !missing(k1))
+    if (const uint32_t k1 = eo::placement_record(rdram, 1); !missing(k1))
         set_module_word(rdram, saved_walker_x, load_u32(rdram, k1 + 4));
-    if (const uint32_t k1 = eo::anchor_kind_record(rdram, 1); !missing(k1)) store_f32(rdram, k1 + 4, 5120.0f);
+    if (const uint32_t k1 = eo::placement_record(rdram, 1); !missing(k1)) store_f32(rdram, k1 + 4, 5120.0f);
     return_s32(ctx, 9);
 }
 
@@ -63,7 +63,7 @@ ZEPHR_FUNC void func_801E217C_7B3CEC(uint8_t* rdram, zephr_context* ctx) {
     if (!eo::event_clock_reached_us(rdram, ctx, 38199996)) return return_s32(ctx, 10);
     set_shot(rdram, ctx, module_float(rdram, 0x8910), module_float(rdram, 0x8914), module_float(rdram, 0x8918), 27.9f,
              0.5f, module_float(rdram, 0x891C), 49.9f);
-    if (const uint32_t k1 = eo::anchor_kind_record(rdram, 1); !missing(k1))
+    if (const uint32_t k1 = eo::placement_record(rdram, 1); !missing(k1))
         store_u32(rdram, k1 + 4, module_word(rdram, saved_walker_x));
     return_s32(ctx, 11);
 }

@@ -8,7 +8,8 @@
 // missing, the stores through it (and a sound at its position) are skipped;
 // the calls and the result are those of a full array.
 #include "module_calls.h"
-#include "velquora/event_overlay/placement_float_sources.h"
+#include "velquora/event_overlay/actor_walk_frames.h"
+#include "velquora/event_overlay/families.h"
 #include "velquora/event_overlay/scalar_shot_move.h"
 #include "velquora/event_overlay/timer_lerp_gate.h"
 
@@ -49,10 +50,7 @@ void slide_object3(uint8_t* rdram, zephr_context* ctx, uint32_t frames, bool res
 // play_positional_sound at the kind record of actor chain task Cn (w and 1.0
 // at sp+0x10 and sp+0x14); no sound while the record is missing.
 void sound_at_actor(uint8_t* rdram, zephr_context* ctx, uint32_t n, uint32_t id, float volume) {
-    const uint32_t kind = eo::anchor_kind_record(rdram, n);
-    if (missing(kind)) return;
-    call_guest(rdram, ctx, LOOKUP_FUNC(s285::play_positional_sound_address), load_f32(rdram, kind + 4),
-               load_f32(rdram, kind + 8), load_f32(rdram, kind + 0xC), id, volume, 1.0f);
+    eo::play_sound_at_actor(rdram, ctx, n - 1, id, volume);
 }
 
 }  // namespace
@@ -85,7 +83,7 @@ ZEPHR_FUNC void func_801E49A0_7B6510(uint8_t* rdram, zephr_context* ctx) {
 // below, object 3's colour 1 blacked out, counter (3, 2) started, sound 520, 8.
 ZEPHR_FUNC void func_801E4A4C_7B65BC(uint8_t* rdram, zephr_context* ctx) {
     eo::HandlerFrame frame(rdram, ctx, eo::small_frame_size, eo::small_frame_ra);
-    const uint32_t kind = eo::anchor_kind_record(rdram, 1);
+    const uint32_t kind = eo::placement_record(rdram, 1);
     if (missing(kind) || load_f32(rdram, kind + 0xC) >= 60.0f) return return_s32(ctx, 7);
     const uint32_t record = eo::event_object_record(rdram, 3);
     for (uint32_t i = 0; i < 3; ++i) put_u8(rdram, record, 0x48 + i, 0);
@@ -199,8 +197,8 @@ ZEPHR_FUNC void func_801E8F98_7BAB08(uint8_t* rdram, zephr_context* ctx) {
     const float e = eo::timer_seconds(rdram, ctx, 4, 1, section, base + 0x89E0);
     const float s = module_float(rdram, 0x84F0);
     const float f = e / s;
-    put_f32(rdram, eo::anchor_kind_record(rdram, 2), 0x04, module_float(rdram, 0x89EC) + module_float(rdram, 0x89E8) * f);
-    put_f32(rdram, eo::anchor_kind_record(rdram, 2), 0x0C, module_float(rdram, 0x89F0) - 44.5f * f);
+    put_f32(rdram, eo::placement_record(rdram, 2), 0x04, module_float(rdram, 0x89EC) + module_float(rdram, 0x89E8) * f);
+    put_f32(rdram, eo::placement_record(rdram, 2), 0x0C, module_float(rdram, 0x89F0) - 44.5f * f);
     if (call_guest(rdram, ctx, LOOKUP_FUNC(s60::event_timer_reached_seconds_address), 4u, 1u, s) != 0) {
         call_guest(rdram, ctx, LOOKUP_FUNC(s60::stop_event_timer_address), 4u, 1u);
         call_guest(rdram, ctx, LOOKUP_FUNC(s60::start_event_timer_address), 4u, 1u);

@@ -5,7 +5,8 @@
 // Where a walker's chain link or object is missing, its stores and the
 // sound at it are skipped; the timer test, the post and the result stay.
 #include "module_calls.h"
-#include "velquora/event_overlay/placement_float_sources.h"
+#include "velquora/event_overlay/actor_walk_frames.h"
+#include "velquora/event_overlay/families.h"
 #include "velquora/event_overlay/timer_lerp_gate.h"
 
 using namespace velquora::section129;
@@ -15,10 +16,7 @@ namespace {
 constexpr uint32_t walk_motion = 0x01B8001B, footstep_sound = 1660;
 
 void sound_at(uint8_t* rdram, zephr_context* ctx, uint32_t walker, uint32_t id, float volume) {
-    const uint32_t kind = eo::anchor_kind_record(rdram, walker);
-    if (missing(kind)) return;
-    call_guest(rdram, ctx, LOOKUP_FUNC(s285::play_positional_sound_address), load_f32(rdram, kind + 4),
-               load_f32(rdram, kind + 8), load_f32(rdram, kind + 0xC), id, volume, 1.0f);
+    eo::play_sound_at_actor(rdram, ctx, walker - 1, id, volume);
 }
 
 // A walker's line in x and z over `duration` seconds of timer (4, key_b):
@@ -40,8 +38,8 @@ void walk(uint8_t* rdram, zephr_context* ctx, const Walk& w, Duration duration, 
     const float s = eo::timer_seconds(rdram, ctx, 4, w.key_b, section, base + w.divisor);
     const float dur = duration();
     const float frac = s / dur;
-    if (const uint32_t k = eo::anchor_kind_record(rdram, w.walker); !missing(k)) store_f32(rdram, k + 4, w.x(rdram, frac));
-    if (const uint32_t k = eo::anchor_kind_record(rdram, w.walker); !missing(k)) store_f32(rdram, k + 0xC, w.z(rdram, frac));
+    if (const uint32_t k = eo::placement_record(rdram, w.walker); !missing(k)) store_f32(rdram, k + 4, w.x(rdram, frac));
+    if (const uint32_t k = eo::placement_record(rdram, w.walker); !missing(k)) store_f32(rdram, k + 0xC, w.z(rdram, frac));
     if (call_guest(rdram, ctx, LOOKUP_FUNC(s60::event_timer_reached_seconds_address), 4u, w.key_b, dur) != 0) {
         call_guest(rdram, ctx, LOOKUP_FUNC(s60::stop_event_timer_address), 4u, w.key_b);
         call_guest(rdram, ctx, LOOKUP_FUNC(s60::post_actor_timed_motion_address), w.slot, w.motion, 0u, 0u, w.speed);

@@ -29,10 +29,6 @@ void follow(uint8_t* rdram, zephr_context* ctx, uint32_t offsets, uint32_t sette
     call_guest(rdram, ctx, LOOKUP_FUNC(setter), point[0], point[1], point[2]);
 }
 
-bool motion_is(uint8_t* rdram, zephr_context* ctx, uint32_t test, uint32_t step) {
-    return call_guest(rdram, ctx, LOOKUP_FUNC(test), walk_motion, step) != 0;
-}
-
 }  // namespace
 
 // ev132_follow_level1: the camera eye, then the target, at the level 1 body
@@ -79,8 +75,7 @@ ZEPHR_FUNC void func_801E3DD0_7BE350(uint8_t* rdram, zephr_context* ctx) {
     if (phase == 2) return return_s32(ctx, 4);
     if (phase == 1) {
         if (call_guest(rdram, ctx, LOOKUP_FUNC(s60::event_actor01_busy_address)) == 0) {
-            const uint32_t record = body(rdram, 1);
-            if (!missing(record)) footstep(rdram, ctx, record, module_float(rdram, 0x801E76F4));
+            footstep(rdram, ctx, 1, 0x801E76F4);
             post_motion(rdram, ctx, false, 0, 0x0348007A, 0, 0x100, 10.0f);
             store_s32(rdram, at(step_word), 2);
         }
@@ -99,10 +94,7 @@ ZEPHR_FUNC void func_801E3DD0_7BE350(uint8_t* rdram, zephr_context* ctx) {
         store_f32(rdram, record + 4, module_float(rdram, 0x801E76E8) + module_float(rdram, 0x801E76E4) * r);
         store_f32(rdram, record + 0xC, module_float(rdram, 0x801E76EC) * r + 50.0f);
     }
-    if (motion_is(rdram, ctx, s60::event_actor01_motion_is_address, 12) ||
-        motion_is(rdram, ctx, s60::event_actor01_motion_is_address, 30)) {
-        if (!missing(record)) footstep(rdram, ctx, record, module_float(rdram, 0x801E76F0));
-    }
+    footsteps(rdram, ctx, 1, s60::event_actor01_motion_is_address, walk_motion, 12, 30, 0x801E76F0);
     return_s32(ctx, 3);
 }
 
@@ -152,9 +144,6 @@ ZEPHR_FUNC void func_801E527C_7BF7FC(uint8_t* rdram, zephr_context* ctx) {
         store_f32(rdram, record + 4, module_float(rdram, 0x801E7734) + module_float(rdram, 0x801E7730) * r);
         store_f32(rdram, record + 0xC, module_float(rdram, 0x801E7738) + r * 34.0f);
     }
-    if (motion_is(rdram, ctx, s60::event_actor02_motion_is_address, 24) ||
-        motion_is(rdram, ctx, s60::event_actor02_motion_is_address, 60)) {
-        if (!missing(record)) footstep(rdram, ctx, record, module_float(rdram, 0x801E773C));
-    }
+    footsteps(rdram, ctx, 2, s60::event_actor02_motion_is_address, walk_motion, 24, 60, 0x801E773C);
     return_s32(ctx, 23);
 }

@@ -6,6 +6,7 @@
 #include <bit>
 #include <cstdint>
 
+#include "velquora/event_overlay/actor_walk_frames.h"
 #include "velquora/event_overlay/arithmetic.h"
 #include "velquora/event_overlay/families.h"
 #include "velquora/game_globals.h"
@@ -67,11 +68,19 @@ inline void post_motion(uint8_t* rdram, zephr_context* ctx, bool timed, uint32_t
                LOOKUP_FUNC(timed ? s60::post_actor_timed_motion_address : s60::post_actor_motion_address), slot,
                motion, p1, p2, f);
 }
-// The footstep of a walk: sound 1661 at the body's position, its loudness a
-// module float, distance factor 1.0.
-inline void footstep(uint8_t* rdram, zephr_context* ctx, uint32_t record, float loudness) {
-    call_guest(rdram, ctx, LOOKUP_FUNC(s285::play_positional_sound_address), load_f32(rdram, record + 4),
-               load_f32(rdram, record + 8), load_f32(rdram, record + 0xC), 1661u, loudness, 1.0f);
+// The footstep of a walk: sound 1661 at the level n body's position (none
+// without the body), its loudness the module float at `loudness`, distance
+// factor 1.0.
+inline constexpr uint32_t footstep_sound = 1661;
+inline void footstep(uint8_t* rdram, zephr_context* ctx, uint32_t level, uint32_t loudness) {
+    eo::play_sound_at_actor(rdram, ctx, level - 1, footstep_sound, module_float(rdram, loudness));
+}
+// The footsteps of the level n body's walk: the footstep when its motion
+// test finds `motion` at `first`, or else (asked only then) at `second`.
+inline void footsteps(uint8_t* rdram, zephr_context* ctx, uint32_t level, uint32_t motion_is, uint32_t motion,
+                      uint32_t first, uint32_t second, uint32_t loudness) {
+    eo::play_footsteps(rdram, ctx, section, level - 1,
+                       {motion_is, motion, first, second, footstep_sound, {0.0f, loudness}, 1.0f});
 }
 
 // The frames the hand-written handlers open: 24 bytes with ra at +0x14, or

@@ -14,18 +14,6 @@ constexpr uint32_t eased_start_z = 0x801E7768;  // past the image: S, kept betwe
 
 bool answers(uint8_t* rdram, zephr_context* ctx, uint32_t test) { return call_guest(rdram, ctx, LOOKUP_FUNC(test)) != 0; }
 
-// The footstep check of the walks: the sound at the body when its motion
-// record is at `first`, or else (asked only then) at `second`.
-void footstep_check(uint8_t* rdram, zephr_context* ctx, uint32_t motion_is, uint32_t motion, uint32_t first,
-                    uint32_t second, uint32_t level, uint32_t loudness) {
-    if (call_guest(rdram, ctx, LOOKUP_FUNC(motion_is), motion, first) == 0 &&
-        call_guest(rdram, ctx, LOOKUP_FUNC(motion_is), motion, second) == 0)
-        return;
-    const uint32_t record = body(rdram, level);
-    if (missing(record)) return;  // no body to play at
-    footstep(rdram, ctx, record, module_float(rdram, loudness));
-}
-
 }  // namespace
 
 // The walk start (own 13, next 14): actor 1 free, a footstep, the walk
@@ -33,19 +21,17 @@ void footstep_check(uint8_t* rdram, zephr_context* ctx, uint32_t motion_is, uint
 ZEPHR_FUNC void func_801E41E0_7BE760(uint8_t* rdram, zephr_context* ctx) {
     eo::HandlerFrame frame(rdram, ctx, stack_frame_size, stack_frame_ra);
     if (answers(rdram, ctx, s60::event_actor01_busy_address)) return return_s32(ctx, 13);
-    if (const uint32_t record = body(rdram, 1); !missing(record))
-        footstep(rdram, ctx, record, module_float(rdram, 0x801E76F8));
+    footstep(rdram, ctx, 1, 0x801E76F8);
     post_motion(rdram, ctx, false, 0, walk_motion, 0, 0x1100, 2.0f);
     start_counter(rdram, ctx, 4, 0);
-    footstep_check(rdram, ctx, s60::event_actor01_motion_is_address, walk_motion, 24, 60, 1, 0x801E76FC);
+    footsteps(rdram, ctx, 1, s60::event_actor01_motion_is_address, walk_motion, 24, 60, 0x801E76FC);
     return_s32(ctx, 14);
 }
 
 // A footstep at actor 1, then its timed motion (18).
 ZEPHR_FUNC void func_801E459C_7BEB1C(uint8_t* rdram, zephr_context* ctx) {
     eo::HandlerFrame frame(rdram, ctx, stack_frame_size, stack_frame_ra);
-    if (const uint32_t record = body(rdram, 1); !missing(record))
-        footstep(rdram, ctx, record, module_float(rdram, 0x801E7718));
+    footstep(rdram, ctx, 1, 0x801E7718);
     post_motion(rdram, ctx, true, 0, 0x04100034, 0, 0, 20.0f);
     return_s32(ctx, 18);
 }
@@ -95,7 +81,7 @@ ZEPHR_FUNC void func_801E47EC_7BED6C(uint8_t* rdram, zephr_context* ctx) {
         const float q = (300.0f - s) / 360.0f;
         const float eased = ((module_float(rdram, 0x801E771C) * q) * c) * c;
         if (const uint32_t record = body(rdram, 1); !missing(record)) store_f32(rdram, record + 0xC, eased + s);
-        footstep_check(rdram, ctx, s60::event_actor01_motion_is_address, eased_motion, 13, 27, 1, 0x801E7720);
+        footsteps(rdram, ctx, 1, s60::event_actor01_motion_is_address, eased_motion, 13, 27, 0x801E7720);
     }
     return_s32(ctx, 22);
 }
@@ -108,6 +94,6 @@ ZEPHR_FUNC void func_801E53D0_7BF950(uint8_t* rdram, zephr_context* ctx) {
         if (const uint32_t record = body(rdram, 2); !missing(record)) store_f32(rdram, record + 4, 5120.0f);
         return return_s32(ctx, 25);
     }
-    footstep_check(rdram, ctx, s60::event_actor02_motion_is_address, walk_motion, 24, 60, 2, 0x801E7740);
+    footsteps(rdram, ctx, 2, s60::event_actor02_motion_is_address, walk_motion, 24, 60, 0x801E7740);
     return_s32(ctx, 24);
 }

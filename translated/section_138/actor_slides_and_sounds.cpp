@@ -2,6 +2,7 @@
 // sound at step 18, the z slides of the level 2 and level 4 bodies with the
 // sounds on their actors' motion frames, the sounds on actor 23's frames
 // without a slide and the polling of actor 15.
+#include "velquora/event_overlay/actor_walk_frames.h"
 #include "velquora/event_overlay/arithmetic.h"
 #include "velquora/event_overlay/families.h"
 #include "velquora/guest.h"
@@ -41,15 +42,9 @@ bool actor2_frame(uint8_t* rdram, zephr_context* ctx) {
 bool actor23_frame(uint8_t* rdram, zephr_context* ctx) {
     return on_frame(rdram, ctx, s60::event_actor23_motion_is_address, 0x01B80047, 6, 36);
 }
-void positional_sound(uint8_t* rdram, zephr_context* ctx, float x, float y, float z, uint32_t id, float w) {
-    call_guest(rdram, ctx, LOOKUP_FUNC(s285::play_positional_sound_address), x, y, z, id, w, 1.0f);
-}
-// The sound at body `level`'s position as it stands.
+// The sound at body `level`'s position as it stands (none without the body).
 void sound_at(uint8_t* rdram, zephr_context* ctx, uint32_t level, uint32_t id, uint32_t w) {
-    const uint32_t record = eo::placement_record(rdram, level);
-    if (missing(record)) return;  // no body to play at
-    positional_sound(rdram, ctx, load_f32(rdram, record + 4), load_f32(rdram, record + 8),
-                     load_f32(rdram, record + 0xC), id, module_float(rdram, w));
+    eo::play_sound_at_actor(rdram, ctx, level - 1, id, module_float(rdram, w));
 }
 // Body `level`'s z := value (nothing while the body is missing).
 void store_z(uint8_t* rdram, uint32_t level, float z) {

@@ -3,6 +3,7 @@
 // of the level 2 and level 4 bodies with their footsteps. The shape
 // handlers, the bank load, the fade-running choice and the gate on actor 23's
 // update are rows of the family tables.
+#include "velquora/event_overlay/actor_walk_frames.h"
 #include "velquora/event_overlay/families.h"
 #include "velquora/event_overlay/scalar_shot_move.h"
 #include <utility>
@@ -35,10 +36,7 @@ uint32_t frames_since(uint8_t* rdram, zephr_context* ctx, uint32_t key_b) {
 bool motion_at(uint8_t* rdram, zephr_context* ctx, uint32_t test, uint32_t motion, uint32_t step) {
     return call_guest(rdram, ctx, LOOKUP_FUNC(test), motion, step) != 0;
 }
-void footstep(uint8_t* rdram, zephr_context* ctx, uint32_t record, uint32_t sound, float loudness) {
-    call_guest(rdram, ctx, LOOKUP_FUNC(s285::play_positional_sound_address), load_f32(rdram, record + 4),
-               load_f32(rdram, record + 8), load_f32(rdram, record + 0xC), sound, loudness, 1.0f);
-}
+using eo::play_sound_at_record;
 bool stop_at(uint8_t* rdram, zephr_context* ctx, uint32_t key_a, uint32_t key_b, uint32_t frames) {
     if (call_guest(rdram, ctx, LOOKUP_FUNC(s60::event_frame_counter_reached_address), key_a, key_b, frames) == 0)
         return false;
@@ -101,7 +99,7 @@ ZEPHR_FUNC void func_801E5644_7C78F4(uint8_t* rdram, zephr_context* ctx) {
     if ((motion_at(rdram, ctx, s60::event_actor02_motion_is_address, motion, 9) ||
          motion_at(rdram, ctx, s60::event_actor02_motion_is_address, motion, 18)) &&
         !missing(record))
-        footstep(rdram, ctx, record, 1655, module_float(rdram, 0x801E7920));
+        play_sound_at_record(rdram, ctx, record, 1655, module_float(rdram, 0x801E7920));
     return_s32(ctx, 29);
 }
 
@@ -117,7 +115,7 @@ ZEPHR_FUNC void func_801E65AC_7C885C(uint8_t* rdram, zephr_context* ctx) {
     if ((motion_at(rdram, ctx, s60::event_actor23_motion_is_address, motion, 6) ||
          motion_at(rdram, ctx, s60::event_actor23_motion_is_address, motion, 36)) &&
         !missing(record))
-        footstep(rdram, ctx, record, 1620, module_float(rdram, 0x801E7948));
+        play_sound_at_record(rdram, ctx, record, 1620, module_float(rdram, 0x801E7948));
     return_s32(ctx, stop_at(rdram, ctx, 4, 3, 75) ? 20 : 19);
 }
 

@@ -9,6 +9,7 @@
 // The blinkers and their resets, the light animation states, the
 // fade-running choice and the other shape handlers are rows of the family
 // tables.
+#include "velquora/event_overlay/actor_walk_frames.h"
 #include "velquora/event_overlay/arithmetic.h"
 #include "velquora/event_overlay/families.h"
 #include "velquora/guest.h"
@@ -47,12 +48,16 @@ void place_body(uint8_t* rdram, uint32_t level, float x, float y, float z, uint1
     store_u16(rdram, record + 0x12, facing);
 }
 
-// A sound at the level n body's position, distance factor 1.0.
+// A sound at the level n body's position, distance factor 1.0 (none without the body).
 void sound_at_body(uint8_t* rdram, zephr_context* ctx, uint32_t level, uint32_t sound, float loudness) {
-    const uint32_t record = eo::placement_record(rdram, level);
-    if (missing(record)) return;  // no body: no position to play at
-    call_guest(rdram, ctx, LOOKUP_FUNC(s285::play_positional_sound_address), load_f32(rdram, record + 4),
-               load_f32(rdram, record + 8), load_f32(rdram, record + 0xC), sound, loudness, 1.0f);
+    eo::play_sound_at_actor(rdram, ctx, level - 1, sound, loudness);
+}
+// The footstep `sound` at the level 1 body while actor 1's motion `walk` is
+// on one of its two frames; its loudness the module float at `loudness`.
+void actor1_footsteps(uint8_t* rdram, zephr_context* ctx, uint32_t walk, const uint32_t (&frames)[2], uint32_t sound,
+                      uint32_t loudness) {
+    eo::play_footsteps(rdram, ctx, section, 0,
+                       {s60::event_actor01_motion_is_address, walk, frames[0], frames[1], sound, {0.0f, loudness}, 1.0f});
 }
 
 // N while actor 1 is busy; once it is free, the sound at the level 1 body,
@@ -209,9 +214,7 @@ ZEPHR_FUNC void func_801E44F4_7D03B4(uint8_t* rdram, zephr_context* ctx) {
         call_guest(rdram, ctx, LOOKUP_FUNC(s60::post_actor_timed_motion_address), 0u, 0x0348007Au, 0u, 0u, 5.0f);
         return return_s32(ctx, 13);
     }
-    if (call_guest(rdram, ctx, LOOKUP_FUNC(s60::event_actor01_motion_is_address), 0x0168003Fu, 10u) != 0 ||
-        call_guest(rdram, ctx, LOOKUP_FUNC(s60::event_actor01_motion_is_address), 0x0168003Fu, 22u) != 0)
-        sound_at_body(rdram, ctx, 1, 1655, module_float(rdram, 0x801E994C));
+    actor1_footsteps(rdram, ctx, 0x0168003F, {10, 22}, 1655, 0x801E994C);
     return_s32(ctx, 12);
 }
 
@@ -326,9 +329,6 @@ void stop_counter(uint8_t* rdram, zephr_context* ctx, uint32_t key_b) {
 void timed_motion(uint8_t* rdram, zephr_context* ctx, uint32_t slot, uint32_t motion) {
     call_guest(rdram, ctx, LOOKUP_FUNC(s60::post_actor_timed_motion_address), slot, motion, 0u, 0u, 5.0f);
 }
-bool actor01_motion_is(uint8_t* rdram, zephr_context* ctx, uint32_t motion, uint32_t frame) {
-    return call_guest(rdram, ctx, LOOKUP_FUNC(s60::event_actor01_motion_is_address), motion, frame) != 0;
-}
 // The end of a line move of the level 1 body on counter (4, 0): at F frames
 // the counter stops, slot 0's timed motion follows and the state is N + 1;
 // before, a footstep when the walk motion is on one of its two frames, and N.
@@ -344,9 +344,7 @@ void footstep_line_end(uint8_t* rdram, zephr_context* ctx, const FootstepLine& l
         timed_motion(rdram, ctx, 0, line.end_motion);
         return return_s32(ctx, line.n + 1);
     }
-    if (actor01_motion_is(rdram, ctx, line.walk, line.footstep_frames[0]) ||
-        actor01_motion_is(rdram, ctx, line.walk, line.footstep_frames[1]))
-        sound_at_body(rdram, ctx, 1, 1659, module_float(rdram, line.loudness));
+    actor1_footsteps(rdram, ctx, line.walk, line.footstep_frames, 1659, line.loudness);
     return_s32(ctx, line.n);
 }
 // A kind-record float of level n's body; a missing body is not written.

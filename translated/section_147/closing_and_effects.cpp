@@ -11,11 +11,6 @@ constexpr uint32_t pressed_buttons = 0x80089478;  // controller 0's newly presse
 constexpr uint16_t start_button = 0x1000;
 constexpr uint32_t once_list = 0x802473C4;
 
-void black_fade(uint8_t* rdram, zephr_context* ctx, uint32_t parent) {
-    GuestFrame frame(ctx, 0x20);
-    call_guest(rdram, ctx, s6::start_screen_fade, parent, uint32_t{0}, uint32_t{0}, uint32_t{0}, uint32_t{24},
-               uint32_t{0}, uint32_t{1}, uint32_t{0});
-}
 void next_scene(uint8_t* rdram, zephr_context* ctx) {
     GuestFrame frame(ctx, 0x18);
     call_guest(rdram, ctx, LOOKUP_FUNC(own147(s147::scene147_request_next_scene_address)));
@@ -45,7 +40,7 @@ ZEPHR_FUNC void func_80245E94_7DADF4(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t drift[6] = {0x802487D8, 0x802487E0, 0x802487E8, 0, 0x802487F0, 0x802487F8};
     for (uint32_t i = 0; i < 6; ++i)
         if (drift[i] != 0) step_block(rdram, i, pool_f64(rdram, drift[i]));
-    if (d == 36) black_fade(rdram, ctx, t);
+    if (d == 36) black_fade(rdram, ctx, t, 24, 1);
     if (d < 90) return;
     next_scene(rdram, ctx);
     sound(rdram, ctx, 10);
@@ -63,7 +58,7 @@ ZEPHR_FUNC void func_802460DC_7DB03C(uint8_t* rdram, zephr_context* ctx) {
         if (call_guest(rdram, ctx, s11::is_input_blocked) != 0) return;
     }
     if ((load_u16(rdram, pressed_buttons) & start_button) == 0) return;
-    black_fade(rdram, ctx, w);
+    black_fade(rdram, ctx, w, 24, 1);
     sound(rdram, ctx, 10);
     store_u16(rdram, w + scene::counter, 0);
     install147(rdram, ctx, w, s147::scene147_skip_exit_state_address);

@@ -28,10 +28,6 @@ const SetPiece set_pieces[7] = {
     {3, true, k(0.0f), k(82.0f), k(-50.0f), false},
 };
 
-void request_mode(uint8_t* rdram, zephr_context* ctx, uint32_t scene_id, uint32_t fifth) {
-    GuestFrame frame(ctx, 0x18);
-    call_guest(rdram, ctx, s11::request_game_mode, uint32_t{15}, scene_id, uint32_t{1}, uint32_t{6}, fifth);
-}
 }  // namespace
 
 namespace velquora::scene147 {
@@ -52,7 +48,8 @@ void act(uint8_t* rdram, zephr_context* ctx, uint32_t t, uint32_t objects, const
             GuestFrame frame(ctx, 0x18);
             call_guest(rdram, ctx, s11::set_type_action_part_models, b, objects, a.arg);
         }
-        return collect_objects(rdram, ctx, t);
+        collect_objects(rdram, ctx, t);
+        return;
     }
     case Action::Kind::hide_object: {
         const uint32_t o = object(rdram, objects, a.arg);
@@ -114,8 +111,9 @@ ZEPHR_FUNC void func_80246730_7DB690(uint8_t* rdram, zephr_context* ctx) {
         store_u8(rdram, game_state + 0x3A6, 15);
         store_u8(rdram, game_state + 0x3A7, 2);
         store_u16(rdram, game_state + 0x04, 75);
-        return request_mode(rdram, ctx, 75, 2);
+        request_mode(rdram, ctx, 15, 75, 1, 6, 2);
+        return;
     }
     store_u16(rdram, game_state + 0x04, 194);
-    request_mode(rdram, ctx, 194, 0);
+    request_mode(rdram, ctx, 15, 194, 1, 6, 0);
 }

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <initializer_list>
 
-#include "velquora/scene_family/scene_slot.h"
+#include "velquora/scene_family/scene_support.h"
 #include "velquora/section_147.h"
 #include "zephr/convert.h"
 
@@ -40,7 +40,7 @@ inline constexpr uint32_t spin_speed = 0x9C;    // f32
 inline constexpr uint32_t request_word = 0xA0;  // f32
 }  // namespace scene
 
-inline constexpr uint32_t shot_block = 0x1E8;  // game_state: eye x, y, z, target x, y, z
+inline constexpr uint32_t shot_block = gs::camera_block;  // game_state: eye x, y, z, target x, y, z
 
 // A float of a table: a constant, or the float of the module's pool at an address.
 struct F {
@@ -49,7 +49,7 @@ struct F {
 };
 constexpr F k(float v) { return {v, 0}; }
 constexpr F p(uint32_t address) { return {0.0f, address}; }
-inline constexpr float not_given = 4294967296.0f;  // 2^32: a rate that is not given
+inline constexpr float not_given = time_not_given;  // 2^32: a rate that is not given
 inline float value(const uint8_t* rdram, const F& f) { return f.pool == 0 ? f.constant : load_f32(rdram, own147(f.pool)); }
 inline double pool_f64(const uint8_t* rdram, uint32_t link) { return load_f64(rdram, own147(link)); }
 
@@ -75,9 +75,9 @@ inline constexpr uint32_t cut = 1;
 inline int32_t camera(uint8_t* rdram, zephr_context* ctx, uint32_t owner, uint32_t block, uint32_t tag, uint32_t kind,
                       float eye_rate, const float eye[3], float target_rate, const float target[3], float f34, float f38,
                       int32_t w3c = -1, int32_t w40 = -1) {
-    GuestFrame frame(ctx, 0x50);
-    return call_guest(rdram, ctx, s11::set_camera_goal, own147(block), tag, owner, uint32_t{0}, kind, eye_rate, eye[0],
-                      eye[1], eye[2], target_rate, target[0], target[1], target[2], f34, f38, w3c, w40);
+    return request_camera(rdram, ctx, section, owner,
+                          {block, tag, 0, kind, eye_rate, {eye[0], eye[1], eye[2]}, target_rate,
+                           {target[0], target[1], target[2]}, f34, f38, w3c, w40});
 }
 inline int32_t camera(uint8_t* rdram, zephr_context* ctx, uint32_t owner, const Shot& s) {
     const float eye[3] = {value(rdram, s.eye[0]), value(rdram, s.eye[1]), value(rdram, s.eye[2])};
@@ -104,58 +104,35 @@ inline void step_block(uint8_t* rdram, uint32_t i, double step) {
     set_block(rdram, i, static_cast<float>(static_cast<double>(block_f32(rdram, i)) + step));
 }
 
-// The frame counter: the value read, the counter left one higher.
-inline uint16_t count_frame(uint8_t* rdram, uint32_t task_address) {
-    const uint16_t n = load_u16(rdram, task_address + scene::counter);
-    store_u16(rdram, task_address + scene::counter, static_cast<uint16_t>(n + 1));
-    return n;
-}
-
 // Actor moves towards a point of the table; the services ignore an actor that cannot move.
-inline bool stands(uint8_t* rdram, zephr_context* ctx, Actor which) {
-    GuestFrame frame(ctx, 0x18);
-    return call_guest(rdram, ctx, s11::actor_animation_running, actor(rdram, which)) == 0;  // is_task_moving
-}
+inline bool stands(uint8_t* rdram, zephr_context* ctx, Actor which) { return !actor_moving(rdram, ctx, actor(rdram, which)); }
 inline void walk(uint8_t* rdram, zephr_context* ctx, Actor which, uint32_t to) {
-    GuestFrame frame(ctx, 0x18);
-    call_guest(rdram, ctx, s11::actor_play_animation, actor(rdram, which), point(to));  // task_move_to_point
+    move_actor(rdram, ctx, actor(rdram, which), point(to));
 }
 inline void move2(uint8_t* rdram, zephr_context* ctx, Actor which, uint32_t to, uint32_t parameter) {
-    GuestFrame frame(ctx, 0x18);
-    call_guest(rdram, ctx, s11::actor_play_animation_timed, actor(rdram, which), point(to), parameter);  // mode 2
+    move_actor_timed(rdram, ctx, actor(rdram, which), point(to), parameter);
 }
 inline void turn(uint8_t* rdram, zephr_context* ctx, Actor which, uint32_t to, uint32_t parameter) {
-    GuestFrame frame(ctx, 0x18);
-    call_guest(rdram, ctx, s11::actor_play_animation_timed_then_full, actor(rdram, which), point(to), parameter);  // mode 3
+    move_actor_timed_then_full(rdram, ctx, actor(rdram, which), point(to), parameter);
 }
 inline void place(uint8_t* rdram, zephr_context* ctx, Actor which, float x, float y, float z) {
-    GuestFrame frame(ctx, 0x18);
-    call_guest(rdram, ctx, s11::set_task_position, actor(rdram, which), x, y, z);
+    place_actor_task(rdram, ctx, actor(rdram, which), x, y, z);
 }
-inline void message(uint8_t* rdram, zephr_context* ctx, uint32_t text) {
-    GuestFrame frame(ctx, 0x18);
-    call_guest(rdram, ctx, s6::start_message, own147(text));
-}
-inline bool message_idle(uint8_t* rdram, zephr_context* ctx) {
-    GuestFrame frame(ctx, 0x18);
-    return call_guest(rdram, ctx, s6::message_idle) == 1;
-}
+inline void message(uint8_t* rdram, zephr_context* ctx, uint32_t text) { start_message(rdram, ctx, section, text); }
 // set_indexed_object_model_address(task, bank 733, entry, object 0, slot 0): the effect's animation frame.
 inline void model_address(uint8_t* rdram, zephr_context* ctx, uint32_t task_address, uint32_t entry) {
-    GuestFrame frame(ctx, 0x18);
-    call_guest(rdram, ctx, s11::set_indexed_object_model_address, task_address, uint32_t{733}, entry, uint32_t{0},
-               uint32_t{0});
+    set_model(rdram, ctx, task_address, 733, entry);
 }
 // scene147_spawn_effect_a / _b (f12, f14, a2, a3): an effect task at (x, y, z) of scale s.
-inline void spawn_effect(uint8_t* rdram, zephr_context* ctx, uint32_t spawner, float x, float y, float z, float s) {
+inline void spawn_module_effect(uint8_t* rdram, zephr_context* ctx, uint32_t spawner, float x, float y, float z, float s) {
     GuestFrame frame(ctx, 0x18);
     call_guest(rdram, ctx, LOOKUP_FUNC(own147(spawner)), x, y, z, s);
 }
 inline void spawn_a(uint8_t* rdram, zephr_context* ctx, float x, float y, float z, float s) {
-    spawn_effect(rdram, ctx, s147::scene147_spawn_effect_task_a_address, x, y, z, s);
+    spawn_module_effect(rdram, ctx, s147::scene147_spawn_effect_task_a_address, x, y, z, s);
 }
 inline void spawn_b(uint8_t* rdram, zephr_context* ctx, float x, float y, float z, float s) {
-    spawn_effect(rdram, ctx, s147::scene147_spawn_effect_task_b_address, x, y, z, s);
+    spawn_module_effect(rdram, ctx, s147::scene147_spawn_effect_task_b_address, x, y, z, s);
 }
 
 // The actions the states' tables list, done in order.

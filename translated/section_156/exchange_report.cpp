@@ -4,6 +4,7 @@
 // before the other ending. And the grey level of a sprite's two colours.
 #include "combat_moves.h"
 #include "screen_objects.h"
+#include "velquora/section_156/fight_records.h"
 
 using namespace velquora::section156;
 
@@ -31,10 +32,6 @@ uint32_t record_a() { return g::game_state + rec::current; }
 uint32_t record_b() { return g::game_state + rec::other; }
 uint8_t side_of(const uint8_t* rdram, uint32_t task) { return load_u8(rdram, task + side); }
 uint32_t actor_of(const uint8_t* rdram, uint32_t task) { return side_of(rdram, task) != 0 ? record_b() : record_a(); }
-bool modes_10_11(const uint8_t* rdram) {
-    const uint16_t mode = load_u16(rdram, g::game_state + game_mode);
-    return mode == 10 || mode == 11;
-}
 
 struct Banner {
     int32_t x, y;
@@ -87,7 +84,7 @@ ZEPHR_FUNC void func_8037D724_821344(uint8_t* rdram, zephr_context* ctx) {
     store_u8(rdram, task + parent_copy, load_u8(rdram, parent + parent_source));
     store_u8(rdram, parent + parent_done, 0);
     store_s16(rdram, task + counter, 0);
-    const int32_t y_b = modes_10_11(rdram) ? 170 : 198;
+    const int32_t y_b = fight::mode_without_computer(rdram) ? 170 : 198;
     int32_t x1 = -20, y1 = 60, x2 = 60, y2 = y_b;
     uint8_t v = 0, s1 = 13, s2 = 14;
     if (load_u8(rdram, actor + state_byte) == level_state) {
@@ -177,7 +174,7 @@ ZEPHR_FUNC void func_8037DCEC_82190C(uint8_t* rdram, zephr_context* ctx) {
 // its fall and drift, then is held until the hold limit
 ZEPHR_FUNC void func_8037DEE4_821B04(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t task = arg_u32(ctx, 0);
-    const bool short_toss = modes_10_11(rdram);
+    const bool short_toss = fight::mode_without_computer(rdram);
     const float g_fall = load_f32(rdram, module_data(short_toss ? fall_modes_10_11 : fall_other));
     const int16_t fly_limit = short_toss ? 16 : 17, hold_limit = short_toss ? 30 : 32;
     const int16_t h = load_s16(rdram, task + counter);

@@ -3,6 +3,7 @@
 // combatant keeps while the holder drives both.
 #include "combat_moves.h"
 #include "hold_motions.h"
+#include "velquora/section_156/fight_records.h"
 
 using namespace velquora::section156;
 using namespace velquora::section156::hold;
@@ -38,8 +39,7 @@ void catch_opponent(uint8_t* rdram, zephr_context* ctx, uint32_t task, uint32_t 
     start_move(rdram, ctx, task, objects, 0);
     set_byte_bits(rdram, opp + rec::status_byte_3, 7, 1, 0);
     if (reaction_substate(rdram, opp) == 3) clear_reaction_substate(rdram, opp);
-    const uint16_t mode = load_u16(rdram, g::game_state + game_mode);
-    if (mode != 10 && mode != 11) {
+    if (!fight::mode_without_computer(rdram)) {
         const uint32_t first = g::game_state + rec::current, second = g::game_state + rec::other;
         fix_mirror_bits(rdram, first);
         set_mirror_bits(rdram, second, mirror_bits(rdram, first));

@@ -7,6 +7,7 @@
 
 #include "combat_moves.h"
 #include "screen_objects.h"
+#include "velquora/section_156/fight_records.h"
 
 using namespace velquora::section156;
 
@@ -46,10 +47,8 @@ void next_state(uint8_t* rdram, zephr_context* ctx, uint32_t task, uint32_t hand
     GuestFrame frame(ctx, 0x18);
     install(rdram, ctx, task, handler);
 }
-bool lower_left_mode(const uint8_t* rdram) {
-    const uint16_t mode = load_u16(rdram, g::game_state + game_mode);
-    return mode == 10 || mode == 11;
-}
+// Game modes 10 and 11 (no computer side): the second side's indicators stand lower left.
+bool lower_left_mode(const uint8_t* rdram) { return fight::mode_without_computer(rdram); }
 // The banner's pulse: colour A's two channels from |sin|, colour B's red from |cos|.
 void pulse(uint8_t* rdram, zephr_context* ctx, uint32_t kind, uint32_t first_channel, int32_t angle) {
     const uint8_t s = nearest(255.0f * abs_trig(rdram, ctx, s6::sin_13bit, angle + 2048));

@@ -7,6 +7,7 @@
 
 #include "combat_moves.h"
 #include "screen_objects.h"
+#include "velquora/section_156/fight_records.h"
 
 using namespace velquora::section156;
 
@@ -146,8 +147,7 @@ ZEPHR_FUNC void func_8037C554_820174(uint8_t* rdram, zephr_context* ctx) {
     if (nothing_to_show(rdram, r)) return;
     const uint32_t parent = load_u32(rdram, task + task_parent);
     store_u8(rdram, parent + parent_sides, load_u8(rdram, parent + parent_sides) | side_bit(r));
-    const uint16_t mode = load_u16(rdram, g::game_state + game_mode);
-    const bool lower_left = mode == 10 || mode == 11;
+    const bool lower_left = fight::mode_without_computer(rdram);
     const int32_t x = r == record_a() ? 220 : lower_left ? 80 : 270;
     const int32_t y = r == record_a() ? 22 : lower_left ? 180 : 190;
     GuestFrame frame(ctx, 0x20);

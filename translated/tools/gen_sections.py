@@ -400,7 +400,9 @@ def write_tables(args, sections, skipped, natives, unlisted, reasons, stops):
     listed = {(s.name, fn.address): fn for s in sections for fn in s.functions}
     for section, address in sorted(reasons):
         if reasons[(section, address)].partly:
-            if listed[(section, address)].symbol not in defined:
+            # A tree that leaves the game's modules out (the sanitizer trees)
+            # has them as traps, the partly written ones too.
+            if listed[(section, address)].symbol not in defined and not args.modules_left_out:
                 sys.exit('trap_reasons.tsv: section %s address 0x%08X: the function is marked written in part '
                          'but is not written' % (section, address))
         elif (section, address) not in traps_in:
@@ -546,7 +548,8 @@ def write_tables(args, sections, skipped, natives, unlisted, reasons, stops):
     partly_rows = ['%s\t0x%08X\t%s\t%s (written up to there)' % (s.name, fn.address, display_name(fn),
                                                                  reasons[(s.name, fn.address)].text)
                    for s in sections for fn in s.functions
-                   if (s.name, fn.address) in reasons and reasons[(s.name, fn.address)].partly]
+                   if (s.name, fn.address) in reasons and reasons[(s.name, fn.address)].partly
+                   and fn.symbol in defined]
     lines += ['', 'stops: %d' % (traps + len(partly_rows) + len(stops)), 'section\taddress\tfunction\treason']
     lines += stop_rows + partly_rows
     lines += ['-\t-\t%s\t%s' % ('%s::%s' % (ns, name) if ns else name, reason) for ns, name, reason in stops]
@@ -569,6 +572,8 @@ def main():
     ap.add_argument('--patch-data-size', type=lambda t: int(t, 0), default=0,
                     help='length of the patch data (code and the data after it)')
     ap.add_argument('--total-sections', type=int, default=744)
+    ap.add_argument('--modules-left-out', action='store_true',
+                    help='the build compiles the resident code only: a function marked written in part may be a trap')
     args = ap.parse_args()
 
     sections, skipped = load_sections(args.manifests)

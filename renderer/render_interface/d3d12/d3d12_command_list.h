@@ -85,6 +85,9 @@ public:
                         std::uint32_t queryCount) override;
     void writeTimestamp(const RenderQueryPool* queryPool, std::uint32_t queryIndex) override;
 
+    // Binds the device's two shader-visible descriptor heaps, once per
+    // recording (also for native drawing into this list, as the inspector's).
+    void setDescriptorHeaps();
     // The texture's own sample positions, or the defaults when it has none.
     void applySamplePositions(const D3D12Texture* texture);
     void applySamplePositions(const RenderMultisampling& multisampling);
@@ -106,7 +109,6 @@ public:
     bool activeSamplePositions = false;
 
 private:
-    void setDescriptorHeaps();
     void drawPrelude();
     void framebufferSamplePositions();
     void bindDescriptorSet(RenderDescriptorSet* descriptorSet, std::uint32_t setIndex, bool compute);

@@ -73,6 +73,16 @@ struct DrawInput {
     std::vector<std::uint8_t> texture;
     std::uint32_t textureWidth = 0;
     std::uint32_t textureHeight = 0;
+    // More RGBA8 textures of the texture's size, bound at gTextures[2], [3], ...
+    std::vector<std::vector<std::uint8_t>> moreTextures;
+    // Further draws of the same frame after the input's own, in order: each
+    // with its own vertices and render index, whose instance is the draw's
+    // (its parameters) and whose one tile is tiles[`tile`].
+    struct FurtherDraw {
+        std::vector<Vertex> vertices;
+        std::uint32_t tile = 0;
+    };
+    std::vector<FurtherDraw> further;
     raster::FrameParams frame;
     raster::FramebufferParams framebuffer;
     raster::RasterParams push;
@@ -236,6 +246,7 @@ protected:
         std::unique_ptr<TextureArrayDescriptorSet> textures, textureMemory;
         std::unique_ptr<FramebufferDescriptorSet> framebuffer;
         std::unique_ptr<RenderTexture> dummyTexture, dummyMemory, texture, memory, background;
+        std::vector<std::unique_ptr<RenderTexture>> moreTextures;  // at gTextures[2], [3], ...
     };
 
     RenderBuffer* constantBuffer(const void* data, std::size_t size) {
@@ -273,10 +284,15 @@ protected:
         if (!input.tmem.empty())
             sets.memory =
                 texture(RenderFormat::R8_UINT, 4096, 1, RenderTextureFlags{}, RenderTextureDimension::TEXTURE_1D);
+        for (std::size_t k = 0; k < input.moreTextures.size(); k++)
+            sets.moreTextures.push_back(
+                texture(RenderFormat::R8G8B8A8_UNORM, input.textureWidth, input.textureHeight, RenderTextureFlags{}));
         sets.textures = std::make_unique<TextureArrayDescriptorSet>(0, device.get(), textureCount);
         sets.textureMemory = std::make_unique<TextureArrayDescriptorSet>(0, device.get(), textureCount);
         for (std::uint32_t i = 0; i < textureCount; i++) {
             const RenderTexture* color = i == 1 && sets.texture ? sets.texture.get() : sets.dummyTexture.get();
+            if (i >= 2 && i - 2 < sets.moreTextures.size())
+                color = sets.moreTextures[i - 2].get();
             const RenderTexture* memory = i == 1 && sets.memory ? sets.memory.get() : sets.dummyMemory.get();
             sets.textures->set->setTexture(sets.textures->gTextures + i, color, RenderTextureLayout::SHADER_READ,
                                            nullptr);
@@ -305,6 +321,10 @@ protected:
         if (sets.texture)
             upload(list, sets.texture.get(), RenderFormat::R8G8B8A8_UNORM, input.textureWidth, input.textureHeight,
                    input.texture.data(), input.texture.size(), RenderTextureLayout::SHADER_READ);
+        for (std::size_t k = 0; k < sets.moreTextures.size(); k++)
+            upload(list, sets.moreTextures[k].get(), RenderFormat::R8G8B8A8_UNORM, input.textureWidth,
+                   input.textureHeight, input.moreTextures[k].data(), input.moreTextures[k].size(),
+                   RenderTextureLayout::SHADER_READ);
         if (sets.memory)
             upload(list, sets.memory.get(), RenderFormat::R8_UINT, 4096, 1, input.tmem.data(), 4096,
                    RenderTextureLayout::SHADER_READ);
@@ -373,16 +393,29 @@ protected:
         raster::RenderIndices index;
         index.rdpTileCount = static_cast<std::uint32_t>(input.tiles.size());
         index.highlightColor = input.highlightColor;
-        const std::vector<raster::RenderIndices> indices{index};
+        std::vector<raster::RenderIndices> indices{index};
+        for (const DrawInput::FurtherDraw& further : input.further) {
+            raster::RenderIndices own;
+            own.rdpTileIndex = further.tile;
+            own.rdpTileCount = 1;
+            indices.push_back(own);
+        }
         const std::vector<Lumbrix::ShaderDescription> params{input.params};
         const Sets sets = makeSets(input, indices, params);
 
         std::vector<float> positions, uvs, colors;
-        for (const Vertex& v : input.vertices) {
-            positions.insert(positions.end(), std::begin(v.position), std::end(v.position));
-            uvs.insert(uvs.end(), std::begin(v.uv), std::end(v.uv));
-            colors.insert(colors.end(), std::begin(v.color), std::end(v.color));
-        }
+        // Each draw's first vertex and vertex count, the input's own first.
+        std::vector<std::pair<std::uint32_t, std::uint32_t>> ranges;
+        const auto append = [&](const std::vector<Vertex>& vertices) {
+            ranges.emplace_back(static_cast<std::uint32_t>(positions.size() / 4), static_cast<std::uint32_t>(vertices.size()));
+            for (const Vertex& v : vertices) {
+                positions.insert(positions.end(), std::begin(v.position), std::end(v.position));
+                uvs.insert(uvs.end(), std::begin(v.uv), std::end(v.uv));
+                colors.insert(colors.end(), std::begin(v.color), std::end(v.color));
+            }
+        };
+        append(input.vertices);
+        for (const DrawInput::FurtherDraw& further : input.further) append(further.vertices);
         RenderBuffer* streams[] = {vertexStream(positions), vertexStream(uvs), vertexStream(colors)};
         const RenderVertexBufferView views[] = {{{streams[0], 0}, std::uint32_t(positions.size() * 4)},
                                                 {{streams[1], 0}, std::uint32_t(uvs.size() * 4)},
@@ -432,7 +465,12 @@ protected:
             list.setGraphicsDescriptorSet(sets.textureMemory->set.get(), 2);
             list.setGraphicsDescriptorSet(sets.framebuffer->set.get(), 3);
             list.setVertexBuffers(0, views, 3, slots);
-            list.drawInstanced(static_cast<std::uint32_t>(input.vertices.size()), 1, 0, 0);
+            for (std::uint32_t d = 0; d < ranges.size(); d++) {
+                raster::RasterParams push = input.push;
+                push.renderIndex = d;
+                list.setGraphicsPushConstants(0, &push, 0, 0);
+                list.drawInstanced(ranges[d].second, 1, ranges[d].first, 0);
+            }
             list.setFramebuffer(nullptr);
             if (samples) {
                 const RenderTextureBarrier toResolve[] = {{target.get(), RenderTextureLayout::RESOLVE_SOURCE},

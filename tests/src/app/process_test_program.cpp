@@ -3,6 +3,7 @@
 // real guest threads (or reads the controller) and then asks to quit; a renderer that draws nothing;
 // and lines on standard error at each step so the test can check the order.
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -47,6 +48,7 @@
 #include "zephr/func.h"
 #include "zephr/sections.h"
 #include "zephr/stored_rom.h"
+#include "zephrui/mod_menu.h"
 #include "zephrui/prompt.h"
 #include "zephrui/ui_hooks.h"
 #include "zephrui/ui_services.h"
@@ -200,8 +202,16 @@ void draw_frame(uint8_t* rdram) {
     }
 }
 
+// With VQ_TEST_MOD_MENU_IN_PLAY the Mods tab is opened before the start and
+// again in play, each time its buttons and the selected mod's switch said;
+// the game draws its frame meanwhile (the UI is drawn over the game's
+// frames), the program quits after the second look, and the calls of
+// update_mod_menu are counted.
+std::atomic<int> g_mod_menu_updates{0};
+bool watching_mods_tab() { return std::getenv("VQ_TEST_MOD_MENU_IN_PLAY") != nullptr; }
+
 void game_main(uint8_t* rdram, zephr_context*) {
-    if (std::getenv("VQ_TEST_DRAW_FRAME") != nullptr) {
+    if (std::getenv("VQ_TEST_DRAW_FRAME") != nullptr || watching_mods_tab()) {
         draw_frame(rdram);
         return;
     }
@@ -363,8 +373,10 @@ std::string shown_text(const Rml::Element& e) {
 // Besides the elements with ids, the boxes the look tests probe, laid out:
 // every button with its text ("[test] button <x> <y> <width> <height>
 // <text>"), every range ("[test] range <x> <y> <width> <height> <client
-// left> <client width> <value> <max> <data-value>") and the options' names
-// ("[test] label <x> <y> <width> <height> <text>").
+// left> <client width> <value> <max> <data-value>"), the options' names
+// ("[test] label <x> <y> <width> <height> <text>"), and the Controls tab's
+// rows and input names ("[test] input-row <x> <y> <width> <height>",
+// "[test] input-name <x> <y> <width> <height> <text>").
 void dump_parts(const Rml::Element& e) {
     if (e.GetTagName() == "#text" || e.GetProperty(Rml::PropertyId::Display)->Get<int>() == 0) return;
     const double x = e.GetAbsoluteLeft(), y = e.GetAbsoluteTop(), w = e.GetOffsetWidth(), h = e.GetOffsetHeight();
@@ -377,6 +389,10 @@ void dump_parts(const Rml::Element& e) {
                      e.GetAttribute<std::string>("data-value", "").c_str());
     } else if (e.IsClassSet("config__label")) {
         std::fprintf(stderr, "[test] label %.0f %.0f %.0f %.0f %s\n", x, y, w, h, shown_text(e).c_str());
+    } else if (e.IsClassSet("config__input-row")) {
+        std::fprintf(stderr, "[test] input-row %.0f %.0f %.0f %.0f\n", x, y, w, h);
+    } else if (e.IsClassSet("config__input-name")) {
+        std::fprintf(stderr, "[test] input-name %.0f %.0f %.0f %.0f %s\n", x, y, w, h, shown_text(e).c_str());
     }
     for (int i = 0; i < e.GetNumChildren(); ++i) dump_parts(*e.GetChild(i));
 }
@@ -505,8 +521,73 @@ struct PadDriver {
 };
 PadDriver g_pad;
 
+// The Mods tab shown on its own, as the launcher's "Mods" shows it (and, in
+// play, the menu key).
+void show_mods_tab() {
+    velquora::menu::open_config_tab(zephrui::ModMenu::mods_tab);
+    zephrui::hide_all_contexts();
+    zephrui::show_context(velquora::menu::get_config_menu_context_id());
+}
+
+// "[test] mods tab <when>: install <0|1>, refresh <0|1>, switch <0|1>" once
+// the tab lists its one mod, selected, and (with `until_locked`) all three
+// are disabled or `deadline` has passed; false before.
+bool say_mods_tab(const char* when, bool until_locked = false,
+                  std::chrono::steady_clock::time_point deadline = {}) {
+    std::unique_lock lock(zephrui::ui_mutex(), std::try_to_lock);
+    const zephrui::ModMenu* menu = zephrui::get_mod_menu();
+    if (!lock.owns_lock() || menu == nullptr || menu->mod_details().size() != 1 || menu->selected_index() != 0)
+        return false;
+    const bool install = menu->install_button()->is_enabled(), refresh = menu->refresh_button()->is_enabled();
+    const bool toggle = menu->details_panel()->enable_toggle()->is_enabled();
+    if (until_locked && (install || refresh || toggle) && std::chrono::steady_clock::now() < deadline) return false;
+    std::fprintf(stderr, "[test] mods tab %s: install %d, refresh %d, switch %d\n", when, install ? 1 : 0,
+                 refresh ? 1 : 0, toggle ? 1 : 0);
+    std::fflush(stderr);
+    return true;
+}
+
+// Before the start: the tab opened, looked at, closed, the game started as
+// the launcher's "Start game" starts it. In play, some frames after the
+// start: the tab opened again and looked at once its buttons are locked (or
+// after 5 s).
+void watch_mods_tab() {
+    static int stage = 0, frames = 0;
+    static std::chrono::steady_clock::time_point deadline;
+    const zephrui::ContextId menu = velquora::menu::get_config_menu_context_id();
+    switch (stage) {
+        case 0:
+            if (menu == zephrui::no_context || zephrui::get_mod_menu() == nullptr) return;
+            show_mods_tab();
+            stage = 1;
+            return;
+        case 1:
+            if (!say_mods_tab("before the start")) return;
+            zephrui::hide_context(menu);
+            zephr::start_game(velquora::game_id);
+            stage = 2;
+            return;
+        case 2:
+            if (!zephr::is_game_started() || ++frames < 20) return;
+            show_mods_tab();
+            deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+            stage = 3;
+            return;
+        case 3:
+            if (!say_mods_tab("in play", true, deadline)) return;
+            std::fprintf(stderr, "[test] update_mod_menu calls: %d\n", g_mod_menu_updates.load());
+            std::fflush(stderr);
+            zephr::quit_game();
+            stage = 4;
+            return;
+        default:
+            return;
+    }
+}
+
 void update_screen_for_tests(vantrel::GfxCallbacks::GraphicsHandle handle) {
     if (g_update_screen) g_update_screen(handle);
+    if (watching_mods_tab()) watch_mods_tab();
     if (std::getenv("VQ_TEST_QUIT_WHEN_IDLE") != nullptr) quit_when_idle();
     if (std::getenv("VQ_TEST_VIRTUAL_PAD") != nullptr) g_pad.step();
     if (std::getenv("VQ_TEST_TRACE_MENUS") != nullptr) trace_menus();
@@ -554,6 +635,7 @@ void adjust_host_tables(host::HostCallbackTables& tables) {
         std::fflush(stderr);
     });
     if (std::getenv("VQ_TEST_MOD_GAME_FUNCTION") != nullptr) zephr::register_section_tables(g_mod_test_sections, 1, 1);
+    if (watching_mods_tab()) zephrui::set_update_mod_menu_observer_for_tests([] { ++g_mod_menu_updates; });
     // The frame and launcher runs keep the program's own renderer (and with
     // it the UI it draws).
     if (boot_cartridge_mode()) recognise_boot_microcode();
@@ -567,6 +649,7 @@ void adjust_host_tables(host::HostCallbackTables& tables) {
 void after_runtime() {
     std::fprintf(stderr, "[test] runtime returned; guest thread contexts alive: %zu\n",
                  vantrel::live_thread_contexts());
+    if (watching_mods_tab()) std::fprintf(stderr, "[test] update_mod_menu calls at the end: %d\n", g_mod_menu_updates.load());
     // The host threads still there: the runtime has joined its own by now.
     for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
         std::ifstream comm(task.path() / "comm");

@@ -141,10 +141,13 @@ struct MenuRun {
         for (at = err.find("[test] " + kind + " ", at); at < end; at = err.find("[test] " + kind + " ", at + 1)) {
             Part part;
             int used = 0;
-            if (std::sscanf(err.c_str() + at + 8 + kind.size(), "%d %d %d %d %n", &part.box.x, &part.box.y,
+            // The rest starts after the one space behind the height (an
+            // empty text leaves nothing before the line's end).
+            if (std::sscanf(err.c_str() + at + 8 + kind.size(), "%d %d %d %d%n", &part.box.x, &part.box.y,
                             &part.box.width, &part.box.height, &used) != 4)
                 continue;
-            const std::size_t from = at + 8 + kind.size() + static_cast<std::size_t>(used);
+            std::size_t from = at + 8 + kind.size() + static_cast<std::size_t>(used);
+            if (from < err.size() && err[from] == ' ') ++from;
             part.rest = err.substr(from, err.find('\n', from) - from);
             found.push_back(part);
         }
@@ -152,6 +155,19 @@ struct MenuRun {
     }
     bool wait_parts(int tab) const {
         return await([&] { return run.err().find("[test] boxes of tab " + std::to_string(tab) + "\n") != std::string::npos; });
+    }
+    // From the launcher by keys: Down to `item` and Return open tab `tab`;
+    // true once its boxes are dumped and a shot shows the tab, not the
+    // launcher (the shot is kept in `shot`).
+    bool open_tab_by_keys(const std::string& item, int tab) {
+        const std::string tab_shown = "tab " + std::to_string(tab) + ",";
+        if (!key_until("Down", {"focus launcher__" + item + ","}) || !key_to("Return", {tab_shown, "menu shown"}) ||
+            !wait_parts(tab))
+            return false;
+        return await([&] {
+            shot = torvid::testing_support::windowScreenshot(run.window);
+            return shot && !shows_launcher(run.window, shot);
+        });
     }
     // The button of the tab's dump that shows `text`.
     std::optional<Box> button(int tab, const std::string& text) const {
@@ -244,6 +260,21 @@ Ink ink_in(const WindowImage& shot, const MenuRun::Box& b) {
     Ink ink;
     for (int y = b.y + 4; y < b.y + b.height - 4; ++y)
         for (int x = b.x + 4; x < b.x + b.width - 4; ++x) {
+            const Colour c = shot.at(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y));
+            if (c[0] + c[1] + c[2] < base + 150) continue;
+            if (ink.count++ == 0) ink = {1, x, x, y, y};
+            ink.left = std::min(ink.left, x), ink.right = std::max(ink.right, x);
+            ink.top = std::min(ink.top, y), ink.bottom = std::max(ink.bottom, y);
+        }
+    return ink;
+}
+
+// The text's pixels in a box: those much lighter than `base`.
+Ink ink_over(const WindowImage& shot, const MenuRun::Box& b, const Colour& base_colour) {
+    const int base = base_colour[0] + base_colour[1] + base_colour[2];
+    Ink ink;
+    for (int y = b.y; y < b.y + b.height; ++y)
+        for (int x = b.x; x < b.x + b.width; ++x) {
             const Colour c = shot.at(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y));
             if (c[0] + c[1] + c[2] < base + 150) continue;
             if (ink.count++ == 0) ink = {1, x, x, y, y};
@@ -479,15 +510,7 @@ TEST(ProgramMenuLook, TheModsTabsButtonsShareOneRowWithOneLineLabelsInTheirMiddl
     MenuRun m({});
     ASSERT_GT(m.run.pid, 0);
     ASSERT_TRUE(m.shown) << m.run.err();
-    EXPECT_TRUE(m.key_until("Down", {"focus launcher__mods,"})) << m.ui();
-    EXPECT_TRUE(m.key_to("Return", {"tab 4,", "menu shown"})) << m.ui();
-    ASSERT_TRUE(m.wait_parts(4)) << m.run.err();
-    ASSERT_TRUE(await([&] {
-        m.shot = torvid::testing_support::windowScreenshot(m.run.window);
-        return m.shot && !shows_launcher(m.run.window, m.shot);
-    }));
-    m.shot = torvid::testing_support::windowScreenshot(m.run.window);
-    ASSERT_TRUE(m.shot.has_value());
+    ASSERT_TRUE(m.open_tab_by_keys("mods", 4)) << m.ui() << "\n" << m.run.err();
     std::vector<MenuRun::Box> row;
     for (const char* text : {"Install Mods", "Refresh", "Open Mods Folder"}) {
         const std::optional<MenuRun::Box> b = m.button(4, text);
@@ -500,6 +523,68 @@ TEST(ProgramMenuLook, TheModsTabsButtonsShareOneRowWithOneLineLabelsInTheirMiddl
         EXPECT_EQ(b.y, row.front().y);
     }
     expect_matches_golden(*m.shot, "mods.png");
+
+    m.close_before_a_start();
+}
+
+// The Controls tab opened from the launcher by keys, at 1280 x 720 (the
+// controller's bindings): a gap of at least 8 pixels between the
+// "Controller" and "Reset to defaults" buttons and the first binding row;
+// each input's name on the middle line of its first binding's label (their
+// text's middles within 2 pixels); every empty binding slot as wide as the
+// short binding "A" and at least 40 pixels. The shot matches controls.png.
+TEST(ProgramMenuLook, TheControlsTabSpacesItsButtonsAlignsItsNamesAndSizesItsEmptySlots) {
+    if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no X display (scripts/test.sh starts Xvfb)";
+    MenuRun m({});
+    ASSERT_GT(m.run.pid, 0);
+    ASSERT_TRUE(m.shown) << m.run.err();
+    ASSERT_TRUE(m.open_tab_by_keys("controls", 1)) << m.ui() << "\n" << m.run.err();
+    const WindowImage& shot = *m.shot;
+    const auto device = m.box("config__input-device"), reset = m.box("config__reset-bindings");
+    const auto close = m.box("config__close-menu-button");
+    ASSERT_TRUE(device && reset && close) << m.run.err();
+    const std::vector<MenuRun::Part> rows = m.parts(1, "input-row"), names = m.parts(1, "input-name");
+    ASSERT_FALSE(rows.empty()) << m.run.err();
+    ASSERT_EQ(rows.size(), names.size());
+    EXPECT_EQ(device->y, reset->y);
+    EXPECT_GE(rows.front().box.y, std::max(device->y + device->height, reset->y + reset->height) + 8);
+    // The binding slots: the buttons of each row but its "Clear" and "Reset".
+    const std::vector<MenuRun::Part> buttons = m.parts(1, "button");
+    std::optional<int> short_width;
+    std::vector<MenuRun::Box> empty;
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        SCOPED_TRACE(names[r].rest);
+        const MenuRun::Box& row = rows[r].box;
+        std::vector<MenuRun::Part> slots;
+        for (const MenuRun::Part& b : buttons) {
+            if (b.box.y < row.y || b.box.y + b.box.height > row.y + row.height) continue;
+            if (b.rest == "Clear" || b.rest == "Reset") continue;
+            slots.push_back(b);
+            if (b.rest.empty()) empty.push_back(b.box);
+            if (b.rest == "A") short_width = b.box.width;
+        }
+        ASSERT_FALSE(slots.empty());
+        // Rows the panel shows whole, above the footer (the list scrolls on).
+        if (slots.front().rest.empty() || row.y + row.height > close->y) continue;
+        // The name's text over the panel's background, across the row's height.
+        const MenuRun::Box name_column{names[r].box.x, row.y, names[r].box.width, row.height};
+        const Ink name = ink_over(shot, name_column, shot.at(static_cast<std::uint32_t>(row.x - 4),
+                                                             static_cast<std::uint32_t>(row.mid_y())));
+        const Ink label = ink_in(shot, slots.front().box);
+        EXPECT_GT(name.count, 0);
+        EXPECT_GT(label.count, 0);
+        if (name.count == 0 || label.count == 0) continue;
+        EXPECT_LE(std::abs((name.top + name.bottom) - (label.top + label.bottom)), 3)
+            << "name text at y " << name.top << ".." << name.bottom << ", binding text at " << label.top << ".."
+            << label.bottom;
+    }
+    ASSERT_TRUE(short_width.has_value()) << m.run.err();
+    ASSERT_FALSE(empty.empty());
+    for (const MenuRun::Box& e : empty) {
+        EXPECT_EQ(e.width, *short_width);
+        EXPECT_GE(e.width, 40);
+    }
+    expect_matches_golden(shot, "controls.png");
 
     m.close_before_a_start();
 }

@@ -38,6 +38,12 @@ namespace {
 namespace fs = std::filesystem;
 using velquora_test::process_test_rom;
 
+#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
+constexpr bool sanitized = true;
+#else
+constexpr bool sanitized = false;
+#endif
+
 struct RunResult {
     int status = -1;
     std::string err;
@@ -338,6 +344,32 @@ TEST_F(ProgramProcess, AModReplacesAGameFunctionAndReadsItsOptionThroughTheModAp
                                  "[test] answers: 10 20 30\n"});
 }
 
+// A mod with code cannot be switched on or off while the game runs. The Mods
+// tab opened before the start offers installing, rescanning and the mod's
+// switch; once the game has started the event pump tells the mod menu so,
+// once, and the tab opened in play has all three disabled (the real
+// renderer draws the UI; its driver is not built for the sanitizers).
+TEST_F(ProgramProcess, OnceTheGameHasStartedTheModsTabLocksInstallingRescanningAndACodeModsSwitch) {
+    if (sanitized) GTEST_SKIP() << "the renderer's driver is not instrumented";
+    namespace m = testbench::mips;
+    using namespace mod_load_test;
+    ModSource code;
+    code.add_section(0x80F00000, {{m::addiu(m::v0, m::zero, 5), m::jr(m::ra), m::nop()}}, {});
+    code.replace(0, 0x1000, 0x80000400);
+    code.write(data() / "mods" / "locked", mod_manifest("locked"));
+    set_env("VQ_TEST_MOD_GAME_FUNCTION", "1");
+    set_env("VQ_TEST_REAL_RENDERER", "1");
+    set_env("VQ_TEST_MOD_MENU_IN_PLAY", "1");
+    const RunResult result = run({write_rom("dump.z64", process_test_rom()).string()});
+    EXPECT_EQ(result.status, 0) << result.err;
+    expect_in_order(result.err, {"[test] mods tab before the start: install 1, refresh 1, switch 1\n",
+                                 "[test] entry function runs\n", "[test] game function gives 5\n",
+                                 "[test] frame submitted\n",
+                                 "[test] mods tab in play: install 0, refresh 0, switch 0\n",
+                                 "[test] update_mod_menu calls: 1\n",
+                                 "[test] update_mod_menu calls at the end: 1\n"});
+}
+
 // The key goes in through the X server as a user's would, to the window that
 // has the focus; the game's controller thread sees Space as A and its
 // release as nothing held.
@@ -416,12 +448,6 @@ TEST_F(ProgramProcess, WhenSdlCannotStartTheProgramSaysWhyAndEndsWithStatusOne) 
     EXPECT_EQ(result.err, "Failed to initialize SDL: Audio target 'no_such_driver' not available\n");
     EXPECT_FALSE(fs::exists(data()));
 }
-
-#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
-constexpr bool sanitized = true;
-#else
-constexpr bool sanitized = false;
-#endif
 
 // The runtime returns at once when it cannot reserve guest memory; a start
 // that never ran is no success.

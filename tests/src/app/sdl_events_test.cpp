@@ -1,6 +1,6 @@
 // The event pump: quit requests reaching the game-run state, the drain
-// ending at a quit, controller events for the input layer, and the cursor by
-// whether the game has started.
+// ending at a quit, controller events for the input layer, the cursor by
+// whether the game has started, and the mod menu told of the start once.
 #include <SDL.h>
 
 #include <string>
@@ -14,6 +14,7 @@
 #include "velquora/input_scanner.h"
 #include "velquora/menu/config_menu_models.h"
 #include "zephr/runtime.h"
+#include "zephrui/mod_menu.h"
 
 namespace host_test {
 namespace {
@@ -113,6 +114,21 @@ TEST_F(EventPump, AQuitOfARunningGameKeepsItStarted) {
     velquora::host::poll_sdl_events();
     EXPECT_TRUE(vantrel::exit_flag_set());
     EXPECT_TRUE(zephr::is_game_started());
+}
+
+int g_mod_menu_updates = 0;
+
+TEST_F(EventPump, TellsTheModMenuOnceOnTheFirstFrameOfAStartedGame) {
+    g_mod_menu_updates = 0;
+    zephrui::set_update_mod_menu_observer_for_tests([] { ++g_mod_menu_updates; });
+    velquora::host::poll_sdl_events();
+    EXPECT_EQ(g_mod_menu_updates, 0) << "not before the start";
+    zephr::start_game("velquora.us");
+    velquora::host::poll_sdl_events();
+    EXPECT_EQ(g_mod_menu_updates, 1);
+    for (int frame = 0; frame < 3; ++frame) velquora::host::poll_sdl_events();
+    EXPECT_EQ(g_mod_menu_updates, 1) << "only once";
+    zephrui::set_update_mod_menu_observer_for_tests(nullptr);
 }
 
 TEST_F(EventPump, AControllerThatCannotBeOpenedIsReportedAndSkipped) {

@@ -90,8 +90,8 @@ struct RecordCase {
 class EventRecords : public UiApiCallbacks, public testing::WithParamInterface<RecordCase> {};
 
 TEST_P(EventRecords, ReachTheGuestAsFourWords) {
-    mem.write_u32(stack_top + 12, 0xAAAAAAAA);
-    mem.write_u32(stack_top + 4, 0xBBBBBBBB);
+    mem.write_stack_u32(stack_top + 12, 0xAAAAAAAA);
+    mem.write_stack_u32(stack_top + 4, 0xBBBBBBBB);
     call("zephrui_register_callback", {element_, mod_function, 5});
     deliver_and_drain(GetParam().event);
     ASSERT_EQ(deliveries().size(), 1u);

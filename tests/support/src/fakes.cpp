@@ -1,4 +1,5 @@
 #include "testbench/fakes.h"
+#include "testbench/guest_memory.h"
 
 #include <array>
 #include <bit>
@@ -109,7 +110,10 @@ void RecordingFake::invoke(uint8_t* rdram, zephr_context* ctx) {
         returns_.pop_front();
     }
     ctx->r2 = zephr::guest_address(static_cast<uint32_t>(v0));
-    if (action_) action_(rdram, ctx);
+    if (action_) {
+        const GuestCodeScope guest_code;
+        action_(rdram, ctx);
+    }
 }
 
 PatchedEntryFake::PatchedEntryFake(uint32_t address, zephr_func_t* written)

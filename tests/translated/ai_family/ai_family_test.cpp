@@ -1,7 +1,7 @@
 // The family harness: every generated member of the AI modules' entries,
 // decision starts and move-kind functions run through get_function in its own
 // module, loaded at the module slot, memory-diff checked; then one test per
-// shape with the Part's own values, and the swap of two modules over one
+// shape with the modules' own values, and the swap of two modules over one
 // address.
 #include <gtest/gtest.h>
 
@@ -393,7 +393,7 @@ TEST_P(MoveKindMembers, AnswersByItsShape) {
 INSTANTIATE_TEST_SUITE_P(Rows, MoveKindMembers, testing::ValuesIn(move_kind_rows),
                          [](const testing::TestParamInfo<MoveKindRow>& i) { return "module_" + std::to_string(i.param.section); });
 
-// The Part's own cases, one per shape.
+// The modules' own cases, one per shape.
 TEST_F(MoveKindMembers, Module165SelectsKind1FromAGaugeOf100) {
     load_module(165);
     MoveKindRow row{165, 0x8038D7B8, MoveShape::gauge, {}, 0};

@@ -1,5 +1,5 @@
 // The main handlers' shared frame, through its routines on an AI control
-// task (the main handlers that use it come with their own Parts): the side,
+// task (the main handlers that use it have their own tests): the side,
 // cam_rel, the gates with options A to D, the stick write's truncation and
 // the standard steps.
 #include <gtest/gtest.h>

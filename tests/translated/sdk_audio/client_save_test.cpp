@@ -19,7 +19,7 @@ using testbench::RecordingFake;
 constexpr uint32_t save = 0x80100600;
 constexpr uint32_t source = 0x80100640;
 constexpr uint32_t source_pull = 0x80400600;
-constexpr uint32_t outp = 0x806FFF00;
+constexpr uint32_t outp = 0x80760000;  // the output buffer's address, off the guest stack
 constexpr uint32_t dramout = 0x80123450;
 constexpr uint32_t source_marker = 0x5EED0000;
 

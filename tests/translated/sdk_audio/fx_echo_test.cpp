@@ -26,7 +26,7 @@ using testbench::RecordingFake;
 
 constexpr uint32_t aux_bus = 0x80100B00;
 constexpr uint32_t aux_pull = 0x80400800;
-constexpr uint32_t outp = 0x806FFF00;
+constexpr uint32_t outp = 0x80760000;  // the output buffer's address, off the guest stack
 constexpr uint32_t task = 0x80102000;
 constexpr uint32_t length = 64;
 constexpr int32_t n = 16;  // samples a chunk

@@ -27,7 +27,7 @@ using Commands = std::vector<AudioCommand>;
 
 constexpr uint32_t aux_bus = 0x80100B00;
 constexpr uint32_t aux_pull = 0x80400800;
-constexpr uint32_t outp = 0x806FFF00;
+constexpr uint32_t outp = 0x80760000;  // the output buffer's address, off the guest stack
 constexpr uint32_t aux_marker = 0x5EED0000;
 constexpr uint32_t length = 40;
 constexpr int32_t n = 16;

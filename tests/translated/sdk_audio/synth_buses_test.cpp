@@ -19,7 +19,7 @@ constexpr uint32_t sources = 0x80100680;
 constexpr uint32_t source_a = 0x80100700;
 constexpr uint32_t source_b = 0x80100720;
 constexpr uint32_t pull_routine = 0x80400400;
-constexpr uint32_t outp = 0x806FFF00;
+constexpr uint32_t outp = 0x80760000;  // the output buffer's address, off the guest stack
 
 struct BusKind {
     const char* name;

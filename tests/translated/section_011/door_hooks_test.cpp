@@ -212,7 +212,7 @@ TEST_F(WalkStarter, WritesItsBlockAndFreesTheCombatant) {
                                      velquora::section_14::override_current_combatant_part_mask);
     // The stack below the caller is filled with a marker, so bytes not written show.
     const uint32_t sp = static_cast<uint32_t>(ctx.r29);
-    for (uint32_t a = sp - 0x100; a < sp; a += 4) mem.write_u32(a, 0xA5A5A5A5);
+    for (uint32_t a = sp - 0x100; a < sp; a += 4) mem.write_stack_u32(a, 0xA5A5A5A5);
     const auto r = testbench::call_guest(rdram(), &ctx, walk_starter, {testbench::F32{12.5f}, testbench::F32{-3.0f}});
     EXPECT_EQ(r.v0_s32(), 1);
     ASSERT_EQ(blocks.size(), 1u);

@@ -66,7 +66,7 @@ protected:
     void expect_calls(const std::vector<TextCall>& expected) const { EXPECT_EQ(calls_like(expected), expected); }
     void poison_stack() {
         const uint32_t sp = static_cast<uint32_t>(ctx.r29);
-        for (uint32_t a = sp - 0x400; a < sp + 0x80; a += 4) mem.write_u32(a, 0xDEADBEEF);
+        for (uint32_t a = sp - 0x400; a < sp + 0x80; a += 4) mem.write_stack_u32(a, 0xDEADBEEF);
     }
     testbench::CallResult draw(uint32_t address, const std::vector<testbench::GuestArg>& args = {}) {
         poison_stack();

@@ -46,7 +46,7 @@ protected:
         });
         bank_entry = std::make_unique<testbench::PatchedEntryFake>(0x8012C784, velquora::section_11::set_indexed_object_bank_entry_by_type);
         resource = std::make_unique<testbench::PatchedEntryFake>(0x8000522C, velquora::section_6::resource_address_at);
-        resource->on_call([](uint8_t*, zephr_context* c) { c->r2 = 0x80700000u + static_cast<uint32_t>(c->r5); });
+        resource->on_call([](uint8_t*, zephr_context* c) { c->r2 = 0x80780000u + static_cast<uint32_t>(c->r5); });
         render = std::make_unique<testbench::PatchedEntryFake>(0x8000C3B0, velquora::section_6::get_object_render_setup);
         render->script_returns({}, 0x80710000);
         mode = std::make_unique<testbench::PatchedEntryFake>(0x80126944, velquora::section_11::get_game_state_byte_3a0);
@@ -124,7 +124,7 @@ TEST_F(CollidableScenery, TheSetUpGivesTheModelAndItsCollisionData) {
     ASSERT_EQ(resource->calls().size(), 1u);
     EXPECT_EQ(resource->calls()[0].a0, 0x0321u) << "the bank's first resource id";
     EXPECT_EQ(resource->calls()[0].a1, 0x310u) << "the word offset of entry +0x14 = 3";
-    EXPECT_EQ(mem.u32(scenery + 0x74), 0x80700310u);
+    EXPECT_EQ(mem.u32(scenery + 0x74), 0x80780310u);
     EXPECT_EQ(mem.f32(scenery + 0x78), 12.5f);
     EXPECT_EQ(mem.f32(scenery + 0x7C), -3.0f);
     EXPECT_EQ(mem.f32(scenery + 0x80), 40.0f);
@@ -172,7 +172,7 @@ TEST_P(CollisionEntry, TheGameModeChoosesTheEntry) {
     mem.write_u8(gs::address + 0x1031, r.phase_1031);
     mode->script_returns({}, r.mode_3a0);
     run(handler);
-    EXPECT_EQ(mem.u32(scenery + 0x74), 0x80700000u + r.offset);
+    EXPECT_EQ(mem.u32(scenery + 0x74), 0x80780000u + r.offset);
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, CollisionEntry,
@@ -220,7 +220,7 @@ TEST_F(CollidableScenery, TheStaticPropIsCollidableWithItsBanksSecondEntry) {
     ASSERT_EQ(resource->calls().size(), 1u);
     EXPECT_EQ(resource->calls()[0].a0, 0x0321u);
     EXPECT_EQ(resource->calls()[0].a1, 0x110u) << "entry word 1";
-    EXPECT_EQ(mem.u32(scenery + 0x74), 0x80700110u);
+    EXPECT_EQ(mem.u32(scenery + 0x74), 0x80780110u);
     EXPECT_EQ(mem.u32(scenery + task::state_handler), prop_idle);
     EXPECT_TRUE(bank->calls().empty()) << "made in one frame, without waiting for the bank";
 }

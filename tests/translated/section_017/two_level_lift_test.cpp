@@ -51,7 +51,7 @@ protected:
         });
         bank_entry = std::make_unique<testbench::PatchedEntryFake>(0x8012C89C, velquora::section_11::set_indexed_object_bank_entry);
         resource = std::make_unique<testbench::PatchedEntryFake>(0x8000522C, velquora::section_6::resource_address_at);
-        resource->on_call([](uint8_t*, zephr_context* c) { c->r2 = 0x80700000u + static_cast<uint32_t>(c->r5); });
+        resource->on_call([](uint8_t*, zephr_context* c) { c->r2 = 0x80780000u + static_cast<uint32_t>(c->r5); });
         render = std::make_unique<testbench::PatchedEntryFake>(0x8000C3B0, velquora::section_6::get_object_render_setup);
         render->script_returns({}, 0x80710000);
         sound = std::make_unique<testbench::PatchedEntryFake>(0x80020718, velquora::section_6::play_sound);
@@ -115,7 +115,7 @@ TEST_F(TwoLevelLift, TheSetUpMakesACollidablePlatformOnTheStartLevel) {
     EXPECT_EQ(bank_entry->calls()[0].a2, 55u);
     EXPECT_EQ(bank_entry->calls()[0].a3, 3u);
     EXPECT_EQ(resource->calls().at(0).a1, 0x410u) << "entry word [3 + 1]";
-    EXPECT_EQ(mem.u32(lift + 0x74), 0x80700410u);
+    EXPECT_EQ(mem.u32(lift + 0x74), 0x80780410u);
     EXPECT_EQ(mem.u32(platform() + 0x24), 19u);
     EXPECT_EQ(mem.u32(platform() + 0x30), 0x80710000u);
     EXPECT_EQ(mem.f32(lift + 0xA0), 0.0f);

@@ -229,13 +229,13 @@ TEST_F(Scene23Intro, ThePlayStateWaitsForTheModelsContact) {
     intro_entry(4, 0x01000000, 1.0f, 200, 0, 0);
     mem.write_u16(m23::intro_index, 4);
     const testbench::SceneActor a = actor(m23::intro_play, 2);
-    services->model_contact.script_returns({0, 0, 1});
+    services->animate_model_ended.script_returns({0, 0, 1});
     frames(4);
     EXPECT_EQ(trace(a.task), (std::vector<uint32_t>{m23::intro_play, m23::intro_play, m23::idle_handler,
                                                     m23::idle_handler}));
-    ASSERT_EQ(services->model_contact.calls().size(), 3u) << "the idle state asks nothing";
-    EXPECT_EQ(services->model_contact.calls()[0].a0, object_array);
-    EXPECT_EQ(services->model_contact.calls()[0].a1, a.model);
+    ASSERT_EQ(services->animate_model_ended.calls().size(), 3u) << "the idle state asks nothing";
+    EXPECT_EQ(services->animate_model_ended.calls()[0].a0, object_array);
+    EXPECT_EQ(services->animate_model_ended.calls()[0].a1, a.model);
 }
 
 }  // namespace

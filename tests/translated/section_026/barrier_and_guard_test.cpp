@@ -117,7 +117,7 @@ TEST_F(Scene26Barrier, TheGuardChainRunsOverScriptedAnswersToTheCombatHandOver) 
     set_flag(8);
     frame();
     EXPECT_EQ(handler(g.task), guard_return);
-    services->model_contact.script_returns({0, 0, 1});
+    services->animate_model_ended.script_returns({0, 0, 1});
     frames(3);
     EXPECT_EQ(mem.f32(g.records[0] + 0x04), 120.0f);  // restored once, while negative
     EXPECT_EQ(handler(g.task), wait_flag10);
@@ -140,7 +140,7 @@ TEST_F(Scene26Barrier, TheGuardChainRunsOverScriptedAnswersToTheCombatHandOver) 
     EXPECT_TRUE(flag(11));
     EXPECT_EQ(ids(more->sound_alt), std::vector<uint32_t>{824});
     EXPECT_EQ(handler(g.task), engage);
-    services->model_contact.script_returns({0, 1, 1}, 1);
+    services->animate_model_ended.script_returns({0, 1, 1}, 1);
     frames(2);  // no report, then a refused hand-over
     EXPECT_EQ(more->fight.calls().size(), 1u);
     EXPECT_EQ(mem.u16(game_state + 0x12), 0x1111);
@@ -176,7 +176,7 @@ TEST_F(Scene26Barrier, EachGuardStateWritesOnlyTheArmHalfwordItsCountdownAndItsS
         SCOPED_TRACE(testing::Message() << std::hex << row.state);
         const SceneActor g = actor(row.state);
         for (uint32_t f : row.flags) set_flag(f);
-        services->model_contact.script_returns({}, row.model_answer);
+        services->animate_model_ended.script_returns({}, row.model_answer);
         mem.write_f32(g.records[0] + 0x04, 5.0f);
         call(s6::collect_task_objects_address, {g.task});
         testbench::MemorySnapshot before(rdram());
@@ -199,7 +199,7 @@ TEST_F(Scene26Barrier, AGuardAt800OrMoreKeepsItsOffsetBecauseOnlyANegativeXIsRes
     frame();
     set_flag(8);
     frame();
-    services->model_contact.script_returns({}, 1);
+    services->animate_model_ended.script_returns({}, 1);
     frames(3);
     EXPECT_EQ(mem.f32(g.records[0] + 0x04), 0.0f);
 }

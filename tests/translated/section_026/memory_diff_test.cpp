@@ -114,7 +114,7 @@ TEST_F(Scene26MemoryDiff, TheActorStatesWriteOnlyTheirFields) {
     const auto root_xz = [](const SceneActor& a) {
         return std::vector<GuestRange>{{a.records[0] + 0x04, 4}, {a.records[0] + 0x0C, 4}};
     };
-    services->model_contact.script_returns({}, 1);
+    services->animate_model_ended.script_returns({}, 1);
     place_player(1000.0f, 1000.0f);
     for (const Row& row : std::vector<Row>{
              {"guard init", 0x80242958, 0x802429A8,

@@ -169,7 +169,7 @@ TEST_F(Scene26Walker, TheRayFollowsTheLastMovementAndIsZeroLengthForAWalkerThatD
     EXPECT_EQ(c.a3, std::bit_cast<uint32_t>(10.0f));
     EXPECT_EQ(c.stack[1], std::bit_cast<uint32_t>(20.0f));
     // The model moves the walker 3 units along -z: the ray reaches 20 units that way.
-    services->model_contact.on_call([&](uint8_t*, zephr_context*) {
+    services->animate_model_ended.on_call([&](uint8_t*, zephr_context*) {
         mem.write_f32(a.records[0] + 0x0C, mem.f32(a.records[0] + 0x0C) - 3.0f);
     });
     step(walk, a.task);
@@ -205,7 +205,7 @@ TEST_F(Scene26Walker, ARayHitTurnsTheWalkerAtOnceAndTheTurnFlipsTheDirection) {
     EXPECT_EQ(handler(a.task), turn);
     mem.write_u16(walk_anim + 4, 0x7777);
     mem.write_u16(walk_anim + 6, 0x0011);
-    services->model_contact.script_returns({1});
+    services->animate_model_ended.script_returns({1});
     step(turn, a.task);
     EXPECT_EQ(handler(a.task), walk);
     EXPECT_EQ(mem.u8(a.task + 0x95), 1);
@@ -247,7 +247,7 @@ TEST_F(Scene26Walker, TheWatchEndsWhenItsCounterRunsOutOrThePlayerLeavesThenStep
     place_player(110.0f, 90.0f);
     mem.write_u8(a.task + 0x92, 3);
     mem.write_u16(a.task + 0x70, 20);
-    services->model_contact.script_returns({0, 1, 1, 1}, 1);
+    services->animate_model_ended.script_returns({0, 1, 1, 1}, 1);
     more->contact.script_returns({1}, 0);
     frames(4);  // contact pending; model quiet; 3 -> 2; 2 -> 1
     EXPECT_EQ(handler(a.task), watch_state);
@@ -261,7 +261,7 @@ TEST_F(Scene26Walker, TheWatchEndsWhenItsCounterRunsOutOrThePlayerLeavesThenStep
     const SceneActor b = walker(watch_state, 10.0f, 10.0f);
     place_player(20.0f, 0.0f);
     mem.write_u8(b.task + 0x92, 50);
-    services->model_contact.script_returns({}, 1);
+    services->animate_model_ended.script_returns({}, 1);
     more->contact.script_returns({}, 0);
     frame();
     EXPECT_EQ(handler(b.task), watch_state);
@@ -271,7 +271,7 @@ TEST_F(Scene26Walker, TheWatchEndsWhenItsCounterRunsOutOrThePlayerLeavesThenStep
     EXPECT_EQ(mem.u8(b.task + 0x92), 48);
 
     // Step back along the diagonal (f64 steps) until the model reports.
-    services->model_contact.script_returns({0, 1});
+    services->animate_model_ended.script_returns({0, 1});
     frames(2);
     const float once = static_cast<float>(10.0 - 0.263);
     const float twice = static_cast<float>(static_cast<double>(once) - 0.263);

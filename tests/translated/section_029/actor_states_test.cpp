@@ -33,12 +33,12 @@ TEST_F(Scene29Actor, EachOfTheFifteenStatesEndsItsFrameWhenTheChecksReplaceItsHa
         place_player(400.0f, 0.0f, 0.0f);
         const auto a = actor_at(state, 0.0f, 0.0f, 0.0f);
         mem.write_u16(a.task + 0x94, 5);
-        services->point_contact.clear_calls();
-        services->model_contact.clear_calls();
+        services->blend_to_motion_ended.clear_calls();
+        services->animate_model_ended.clear_calls();
         call_state(state, a.task);
         EXPECT_EQ(handler(a.task), take_post);
-        EXPECT_TRUE(services->point_contact.calls().empty());
-        EXPECT_TRUE(services->model_contact.calls().empty());
+        EXPECT_TRUE(services->blend_to_motion_ended.calls().empty());
+        EXPECT_TRUE(services->animate_model_ended.calls().empty());
         EXPECT_EQ(mem.u16(a.task + 0x94), 5u);
         EXPECT_EQ(armed(a), 1u);
         retire(a.task);
@@ -165,7 +165,7 @@ TEST_F(Scene29Actor, KeepRangeEndsAtOnceAt234WhateverItsTimer) {
     frame();
     EXPECT_EQ(handler(a.task), turn_to_player);
     EXPECT_EQ(mem.u32(a.task + 0x2C), 0x01u);
-    EXPECT_TRUE(services->point_contact.calls().empty());
+    EXPECT_TRUE(services->blend_to_motion_ended.calls().empty());
     EXPECT_EQ(mem.u16(a.task + 0x94), 50u);
 }
 
@@ -271,7 +271,7 @@ TEST_F(Scene29Actor, TheFreezeRearmsClearsTheCheckingFlagAndTheFrozenStateOnlyTe
     contacts({0, 1}, {});
     frames(3);
     EXPECT_EQ(handler(a.task), frozen) << "no common check";
-    EXPECT_EQ(services->model_contact.calls().size(), 2u);
+    EXPECT_EQ(services->animate_model_ended.calls().size(), 2u);
 }
 
 TEST_F(Scene29Actor, TakingThePostPlacesTheActorAndTheGuardPostSoundsEvery120Frames) {

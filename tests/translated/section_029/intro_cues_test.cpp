@@ -272,7 +272,7 @@ TEST_F(Scene29Intro, TheDistanceCueMovesInWaitsForTheMarkHoldsAndWaitsForTheCont
     contacts({1}, {0, 1});
     frame();
     EXPECT_EQ(handler(a.task), wait_contact);
-    expect_record(services->point_contact.calls()[0], 2);
+    expect_record(services->blend_to_motion_ended.calls()[0], 2);
     frame();
     EXPECT_EQ(handler(a.task), camera_release);
     EXPECT_EQ(mem.u8(game_state + 0x434), 4u);

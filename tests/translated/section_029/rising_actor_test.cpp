@@ -53,12 +53,12 @@ TEST_F(Scene29Rising, TheWaitNeedsAPassedContactTestBeforeFlag71StartsTheRiseWit
     set_flag(71);
     frame();
     EXPECT_EQ(handler(a.task), wait) << "armed and not met";
-    EXPECT_TRUE(services->model_contact.calls().empty());
-    ASSERT_EQ(services->point_contact.calls().size(), 1u);
-    expect_contact_record(services->point_contact.calls()[0], 3, 1);
+    EXPECT_TRUE(services->animate_model_ended.calls().empty());
+    ASSERT_EQ(services->blend_to_motion_ended.calls().size(), 1u);
+    expect_contact_record(services->blend_to_motion_ended.calls()[0], 3, 1);
     frame();
     EXPECT_EQ(armed(a), 0u) << "the hit disarms the model record";
-    EXPECT_EQ(services->model_contact.calls().size(), 1u);
+    EXPECT_EQ(services->animate_model_ended.calls().size(), 1u);
     EXPECT_EQ(handler(a.task), rise);
     EXPECT_EQ(mem.u16(a.task + 0x94), 300u);
     EXPECT_EQ(mem.u8(ring_byte), 0u);
@@ -69,8 +69,8 @@ TEST_F(Scene29Rising, WithoutFlag71TheWaitOnlyRunsTheModelCollision) {
     mem.write_u16(a.model + 0x78, 0);
     frames(3);
     EXPECT_EQ(handler(a.task), wait);
-    EXPECT_EQ(services->model_contact.calls().size(), 3u);
-    EXPECT_TRUE(services->point_contact.calls().empty()) << "an unarmed record passes at once";
+    EXPECT_EQ(services->animate_model_ended.calls().size(), 3u);
+    EXPECT_TRUE(services->blend_to_motion_ended.calls().empty()) << "an unarmed record passes at once";
 }
 
 TEST_F(Scene29Rising, TheRiseMovesOnOnThe301stFrame) {
@@ -89,7 +89,7 @@ TEST_F(Scene29Rising, TheRiseAddsTheStepInDoublePrecisionEachFrameAndArmsTheMode
     }
     EXPECT_EQ(handler(a.task), wait_flag72);
     EXPECT_EQ(armed(a), 1u);
-    EXPECT_EQ(services->model_contact.calls().size(), 301u);
+    EXPECT_EQ(services->animate_model_ended.calls().size(), 301u);
 }
 
 TEST_F(Scene29Rising, Flag72PlaysSound1643ThenTheHoldPassesToTheIntroduction) {
@@ -107,7 +107,7 @@ TEST_F(Scene29Rising, Flag72PlaysSound1643ThenTheHoldPassesToTheIntroduction) {
     set_flag(72);
     frame();
     EXPECT_EQ(handler(a.task), intro_camera);
-    EXPECT_EQ(services->model_contact.calls().size(), 5u);
+    EXPECT_EQ(services->animate_model_ended.calls().size(), 5u);
 }
 
 TEST_F(Scene29Rising, TheIntroductionShotTargetsPart6AndNeedsAPassedTestAndAModelContact) {
@@ -124,12 +124,12 @@ TEST_F(Scene29Rising, TheIntroductionShotTargetsPart6AndNeedsAPassedTestAndAMode
     frame();  // armed, not met
     frame();  // met, no model contact
     EXPECT_EQ(handler(a.task), intro_camera);
-    EXPECT_EQ(services->model_contact.calls().size(), 1u);
+    EXPECT_EQ(services->animate_model_ended.calls().size(), 1u);
     frame();  // unarmed: passes; model contact
     EXPECT_EQ(handler(a.task), intro_end);
     EXPECT_EQ(armed(a), 1u);
-    ASSERT_EQ(services->point_contact.calls().size(), 2u);
-    expect_contact_record(services->point_contact.calls()[0], 1, 10);
+    ASSERT_EQ(services->blend_to_motion_ended.calls().size(), 2u);
+    expect_contact_record(services->blend_to_motion_ended.calls()[0], 1, 10);
     ASSERT_EQ(services->camera.calls().size(), 3u);
     const auto r = camera_request(services->camera.calls()[0]);
     EXPECT_EQ(r.tag, 0x8024A5E0u);
@@ -161,7 +161,7 @@ TEST_F(Scene29Rising, TheIntroductionEndsOnAContactHitWithFlag73) {
     EXPECT_EQ(handler(a.task), enter_combat);
     EXPECT_TRUE(flag(73));
     EXPECT_EQ(mem.u8(game_state + 0x39C), 1u);
-    expect_contact_record(services->point_contact.calls()[1], 5, 10);
+    expect_contact_record(services->blend_to_motion_ended.calls()[1], 5, 10);
     ASSERT_EQ(services->camera.calls().size(), 2u);
     const auto r = camera_request(services->camera.calls()[1]);
     EXPECT_EQ(r.tag, 0x8024A618u);
@@ -216,7 +216,7 @@ TEST_P(Bands, TheDistanceBandsAreTestedFromTheOutsideIn) {
     mem.write_u16(a.model + 0x78, 0);
     frame();
     EXPECT_EQ(handler(a.task), r.next);
-    EXPECT_EQ(services->model_contact.calls().size(), 1u);
+    EXPECT_EQ(services->animate_model_ended.calls().size(), 1u);
     const uint16_t yaw = mem.u16(a.records[0] + 0x12);
     if (r.next == choose_approach) {
         EXPECT_EQ(std::min<int>(yaw, 8192 - yaw), 22) << "turned by the step";
@@ -241,8 +241,8 @@ TEST_F(Scene29Rising, APendingContactTestHoldsTheChoiceBeforeTheModelCollision) 
     contacts({0}, {});
     frame();
     EXPECT_EQ(handler(a.task), choose_approach);
-    EXPECT_TRUE(services->model_contact.calls().empty());
-    expect_contact_record(services->point_contact.calls()[0], 5, 10);
+    EXPECT_TRUE(services->animate_model_ended.calls().empty());
+    expect_contact_record(services->blend_to_motion_ended.calls()[0], 5, 10);
     EXPECT_EQ(mem.u32(a.task + 0x2C) & 0x80, 0x80u);
 }
 
@@ -308,8 +308,8 @@ TEST_F(Scene29Rising, ThePendingContactOfRecord4HoldsTheAttackWait) {
     contacts({0}, {1});
     frame();
     EXPECT_EQ(handler(a.task), ready_attack);
-    EXPECT_TRUE(services->model_contact.calls().empty());
-    expect_contact_record(services->point_contact.calls()[0], 4, 10);
+    EXPECT_TRUE(services->animate_model_ended.calls().empty());
+    expect_contact_record(services->blend_to_motion_ended.calls()[0], 4, 10);
 }
 
 // The shared states end the frame at once when the checks replaced the handler.
@@ -327,12 +327,12 @@ TEST_F(Scene29Rising, EachSharedStateEndsItsFrameWhenTheChecksReplaceItsHandler)
             place_player(400.0f, o.next == 0x80245AFC ? -140.0f : 0.0f, 0.0f);
             set_flag(104, o.next == 0x80244C38);
             const auto a = actor_at(state, 0.0f, 0.0f, 0.0f);
-            services->point_contact.clear_calls();
-            services->model_contact.clear_calls();
+            services->blend_to_motion_ended.clear_calls();
+            services->animate_model_ended.clear_calls();
             call_state(state, a.task);
             EXPECT_EQ(handler(a.task), o.next);
-            EXPECT_TRUE(services->point_contact.calls().empty());
-            EXPECT_TRUE(services->model_contact.calls().empty());
+            EXPECT_TRUE(services->blend_to_motion_ended.calls().empty());
+            EXPECT_TRUE(services->animate_model_ended.calls().empty());
             EXPECT_EQ(armed(a), 1u);
             retire(a.task);
         }

@@ -112,8 +112,8 @@ protected:
     // (non-zero: met) and of the model collision (non-zero: reports).
     void contacts(std::vector<int32_t> one_shot, std::vector<int32_t> collision, int32_t one_shot_after = 0,
                   int32_t collision_after = 0) {
-        services->point_contact.script_returns(std::move(one_shot), one_shot_after);
-        services->model_contact.script_returns(std::move(collision), collision_after);
+        services->blend_to_motion_ended.script_returns(std::move(one_shot), one_shot_after);
+        services->animate_model_ended.script_returns(std::move(collision), collision_after);
     }
     // The three words of contact record i, as the one-shot test receives them (a2, a3, stack +0x10).
     std::vector<uint32_t> contact_record(uint32_t i) const {

@@ -46,7 +46,7 @@ TEST_F(Scene32Actor48e, ThePlacementPutsTheActorAtItsStartWithTheFirstPartValues
     EXPECT_EQ(part_values(a), vector_at(0x80253064));
     EXPECT_EQ(mem.u16(a.task + 0x9C), 0);
     EXPECT_EQ(handler(a.task), walk_to_x);
-    EXPECT_TRUE(services->model_contact.calls().empty()) << "no model step in the placement";
+    EXPECT_TRUE(services->animate_model_ended.calls().empty()) << "no model step in the placement";
 }
 
 TEST_F(Scene32Actor48e, TheWalkEndsAtX80AndTheTurnClampsInTheFrameItPasses4061) {
@@ -56,11 +56,11 @@ TEST_F(Scene32Actor48e, TheWalkEndsAtX80AndTheTurnClampsInTheFrameItPasses4061) 
     };
     for (const XRow& row : {XRow{79.99f, false}, XRow{80.0f, true}, XRow{95.0f, true}}) {
         SCOPED_TRACE(row.x);
-        services->model_contact.clear_calls();
+        services->animate_model_ended.clear_calls();
         const SceneActor a = actor(walk_to_x);
         mem.write_f32(a.records[0] + 0x04, row.x);
         frame();
-        EXPECT_EQ(services->model_contact.calls().size(), 1u);
+        EXPECT_EQ(services->animate_model_ended.calls().size(), 1u);
         EXPECT_EQ(handler(a.task), row.ends ? turn : walk_to_x);
         retire(a.task);
     }
@@ -106,7 +106,7 @@ TEST_F(Scene32Actor48e, TheFirstTalkFacesZeroOnItsFirstFrameDriftsWhileAMessageS
     const SceneActor a = actor(first_talk);
     mem.write_u16(a.records[0] + 0x12, 4061);
     message_showing();
-    services->model_contact.script_returns({0, 1});
+    services->animate_model_ended.script_returns({0, 1});
     frame();
     EXPECT_EQ(mem.u16(a.records[0] + 0x12), 0);
     EXPECT_EQ(mem.u16(a.task + 0x9C), 1);
@@ -118,7 +118,7 @@ TEST_F(Scene32Actor48e, TheFirstTalkFacesZeroOnItsFirstFrameDriftsWhileAMessageS
     EXPECT_EQ(drift->calls()[1].a1, bits_of(5.0f));
     EXPECT_EQ(handler(a.task), first_talk);
     end_message();
-    services->model_contact.script_returns({1});
+    services->animate_model_ended.script_returns({1});
     frame();
     EXPECT_EQ(drift->calls().size(), 2u);
     EXPECT_EQ(handler(a.task), move_player);
@@ -147,14 +147,14 @@ TEST_F(Scene32Actor48e, EachTalkStepWaitsForTheMotionEndAndTheMessageThenTakesIt
         const SceneActor a = actor(row.state);
         // Neither, the motion alone, the message alone: no step.
         message_showing();
-        services->model_contact.script_returns({0, 1});
+        services->animate_model_ended.script_returns({0, 1});
         frames(2);
         end_message();
-        services->model_contact.script_returns({0});
+        services->animate_model_ended.script_returns({0});
         frame();
         EXPECT_EQ(handler(a.task), row.state);
         EXPECT_EQ(current_message(), 0u);
-        services->model_contact.script_returns({1});
+        services->animate_model_ended.script_returns({1});
         frame();
         EXPECT_EQ(handler(a.task), row.next);
         EXPECT_EQ(current_message(), row.message);
@@ -179,7 +179,7 @@ TEST_F(Scene32Actor48e, EachTalkStepWaitsForTheMotionEndAndTheMessageThenTakesIt
 }
 
 TEST_F(Scene32Actor48e, TheFourthViewSetsItsOwnDistanceAndNoMessage) {
-    services->model_contact.script_returns({}, 1);
+    services->animate_model_ended.script_returns({}, 1);
     const SceneActor a = actor(fourth_view);
     mem.write_u16(a.task + 0x9C, 33);
     frame();
@@ -206,7 +206,7 @@ TEST_F(Scene32Actor48e, TheFinalPoseMovesToX112Point5OnItsFirstFrameAndLeavesThe
     mem.write_f32(a.records[0] + 0x04, 90.0f);
     frame();
     EXPECT_EQ(mem.f32(a.records[0] + 0x04), 90.0f) << "only while the counter was 0";
-    services->model_contact.script_returns({1});
+    services->animate_model_ended.script_returns({1});
     frame();
     EXPECT_EQ(handler(a.task), effect_spawn);
     for (int i = 0; i < 6; ++i) EXPECT_EQ(camera_block(i), synthetic(0x802591C8 + 4 * static_cast<uint32_t>(i)));
@@ -219,7 +219,7 @@ TEST_F(Scene32Actor48e, TheFinalPoseMovesToX112Point5OnItsFirstFrameAndLeavesThe
 // moves it to x 80 and to its mark as its walks would.
 TEST_F(Scene32Actor48e, TheActorRunsFromItsPlacementToItsRestAndSignalsTheCarrier) {
     data.f64(0x80259178, -150.25);
-    services->model_contact.script_returns({}, 1);
+    services->animate_model_ended.script_returns({}, 1);
     services->camera.script_returns({}, 0);
     const SceneActor a = actor(placement);
     for (int f = 0; f < 200 && handler(a.task) != actor_idle; ++f) {

@@ -30,7 +30,7 @@ TEST_F(Scene32ContactActors, EachStopWaitsForContactThenNoMessageThenSetsThePart
     };
     for (const Stop& stop : stops) {
         SCOPED_TRACE(testing::Message() << std::hex << stop.state);
-        services->model_contact.clear_calls();
+        services->animate_model_ended.clear_calls();
         services->message.clear_calls();
         place(player_record, 1.0f, 2.0f, 3.0f);
         const SceneActor a = actor(stop.state, 5);
@@ -38,7 +38,7 @@ TEST_F(Scene32ContactActors, EachStopWaitsForContactThenNoMessageThenSetsThePart
         // No contact, with and without a message; contact under a message: nothing but the collision asked.
         const std::vector<std::pair<int32_t, bool>> held{{0, true}, {0, false}, {1, false}};
         for (const auto& [contact, idle] : held) {
-            services->model_contact.script_returns({contact});
+            services->animate_model_ended.script_returns({contact});
             if (idle) end_message();
             else mem.write_u32(testbench::scene_modules::current_message, 0x80250000);
             testbench::MemorySnapshot before(rdram());
@@ -46,11 +46,11 @@ TEST_F(Scene32ContactActors, EachStopWaitsForContactThenNoMessageThenSetsThePart
             EXPECT_EQ(unexpected_changes(before, {}), "") << contact << idle;
             EXPECT_EQ(handler(a.task), stop.state);
         }
-        ASSERT_EQ(services->model_contact.calls().size(), 3u) << "asked every frame";
-        for (const auto& c : services->model_contact.calls())
+        ASSERT_EQ(services->animate_model_ended.calls().size(), 3u) << "asked every frame";
+        for (const auto& c : services->animate_model_ended.calls())
             EXPECT_EQ((std::vector<uint32_t>{c.a0, c.a1}), (std::vector<uint32_t>{object_array, a.model}));
         end_message();
-        services->model_contact.script_returns({1});
+        services->animate_model_ended.script_returns({1});
         call(stop.state, {a.task, object_array});
         EXPECT_EQ(handler(a.task), stop.next);
         for (size_t i = 0; i < a.records.size(); ++i) EXPECT_EQ(part_values(a, i), vector_at(stop.vector)) << "part " << i;

@@ -18,7 +18,7 @@ class Scene32CountersAndWaits : public scene32_test::Scene32Test {};
 
 TEST_F(Scene32CountersAndWaits, CountingStatesEndOnTheFrameTheirOldCounterValueReachesTheLimit) {
     data.f64(0x80258B58, 1.5);  // the gate panels' stop speed: a zero start speed stops at once
-    services->model_contact.script_returns({}, 1);
+    services->animate_model_ended.script_returns({}, 1);
     const auto arrange = [this](uint32_t) {
         actions_ready();
         action_running(0);

@@ -61,8 +61,8 @@ TEST_F(Scene32CutsceneActor, EachShapedStepWaitsForItsConditionAndThenMakesItsCa
     for (const StepRow& row : rows) {
         SCOPED_TRACE(row.name);
         services->camera.clear_calls();
-        services->model_contact.clear_calls();
-        services->point_contact.clear_calls();
+        services->animate_model_ended.clear_calls();
+        services->blend_to_motion_ended.clear_calls();
         set_flag(0x73, false);
         set_flag(0x77, false);
         end_message();
@@ -72,8 +72,8 @@ TEST_F(Scene32CutsceneActor, EachShapedStepWaitsForItsConditionAndThenMakesItsCa
         // The condition not met.
         const bool blend = row.wait == Wait::blend || row.wait == Wait::blend_idle;
         const bool idle_needed = row.wait == Wait::end_idle || row.wait == Wait::blend_idle;
-        services->model_contact.script_returns({}, idle_needed ? 1 : 0);
-        services->point_contact.script_returns({}, row.wait == Wait::blend_idle ? 1 : 0);
+        services->animate_model_ended.script_returns({}, idle_needed ? 1 : 0);
+        services->blend_to_motion_ended.script_returns({}, row.wait == Wait::blend_idle ? 1 : 0);
         if (idle_needed) mem.write_u32(testbench::scene_modules::current_message, 0x80250000);
         testbench::MemorySnapshot before(rdram());
         call(row.state, {a.task, object_array});
@@ -82,11 +82,11 @@ TEST_F(Scene32CutsceneActor, EachShapedStepWaitsForItsConditionAndThenMakesItsCa
         EXPECT_EQ(unexpected_changes(before, turned), "");
         EXPECT_EQ(handler(a.task), row.state);
         EXPECT_EQ(mem.u16(a.records[0] + 0x12), static_cast<uint16_t>(0x1FF0 + row.yaw_step)) << "unmasked";
-        const size_t steps = services->model_contact.calls().size();
+        const size_t steps = services->animate_model_ended.calls().size();
         EXPECT_EQ(steps, row.wait == Wait::go ? 0u : (blend ? 0u : 1u));
         // Met.
-        services->model_contact.script_returns({}, 1);
-        services->point_contact.script_returns({}, 1);
+        services->animate_model_ended.script_returns({}, 1);
+        services->blend_to_motion_ended.script_returns({}, 1);
         end_message();
         if (row.wait == Wait::go || row.wait == Wait::go_stepping) set_flag(0x73);
         testbench::MemorySnapshot met(rdram());
@@ -100,7 +100,7 @@ TEST_F(Scene32CutsceneActor, EachShapedStepWaitsForItsConditionAndThenMakesItsCa
             EXPECT_FALSE(flag(0x73)) << "the go taken";
         }
         if (blend) {
-            const auto& q = services->point_contact.calls().back();
+            const auto& q = services->blend_to_motion_ended.calls().back();
             EXPECT_EQ((std::vector<uint32_t>{q.a1, q.a2, q.a3, q.stack[0], q.stack[1] & 0xFFFF}),
                       (std::vector<uint32_t>{a.model, vector_word(row.blend_to), vector_word(row.blend_to + 4),
                                              vector_word(row.blend_to + 8), row.blend_frames}));
@@ -157,7 +157,7 @@ TEST_F(Scene32CutsceneActor, StepSevenFollowsTheActorsZAndEndsAtTheThresholdWith
 }
 
 TEST_F(Scene32CutsceneActor, StepTenHandsListEntry8ToTheSupportOverlayAndStepElevenSpinsFromCount20UnderOneView) {
-    services->model_contact.script_returns({}, 1);
+    services->animate_model_ended.script_returns({}, 1);
     const SceneActor a = actor(0x8024F624);
     mem.write_u16(a.task + 0x90, 9);
     frame();
@@ -166,12 +166,12 @@ TEST_F(Scene32CutsceneActor, StepTenHandsListEntry8ToTheSupportOverlayAndStepEle
     EXPECT_EQ(part_values(a), vector_at(0x80254AE8));
     EXPECT_EQ(mem.u16(a.task + 0x90), 0);
 
-    services->model_contact.script_returns(std::vector<int32_t>(3, 0), 1);
-    services->model_contact.clear_calls();
+    services->animate_model_ended.script_returns(std::vector<int32_t>(3, 0), 1);
+    services->animate_model_ended.clear_calls();
     mem.write_u16(a.records[0] + 0x12, 0x1FF0);
     frames(20);
     EXPECT_TRUE(services->camera.calls().empty());
-    EXPECT_TRUE(services->model_contact.calls().empty()) << "nothing below count 20";
+    EXPECT_TRUE(services->animate_model_ended.calls().empty()) << "nothing below count 20";
     EXPECT_EQ(mem.u16(a.records[0] + 0x12), 0x1FF0);
     frames(3);  // counts 20 to 22: the motion not ended yet
     EXPECT_EQ(handler(a.task), 0x8024F6C4u);
@@ -192,7 +192,7 @@ TEST_F(Scene32CutsceneActor, StepThirteenAnswersAtCount0AndMovesOnFromCount120) 
     frames(119);
     EXPECT_FALSE(flag(0x77));
     EXPECT_EQ(handler(a.task), 0x8024F8C0u);
-    EXPECT_EQ(services->model_contact.calls().size(), 120u);
+    EXPECT_EQ(services->animate_model_ended.calls().size(), 120u);
     frame();  // count 120
     EXPECT_EQ(handler(a.task), 0x8024F984u);
     EXPECT_EQ((std::vector<float>{mem.f32(a.records[0] + 4), mem.f32(a.records[0] + 0xC)}),
@@ -201,12 +201,12 @@ TEST_F(Scene32CutsceneActor, StepThirteenAnswersAtCount0AndMovesOnFromCount120) 
 }
 
 TEST_F(Scene32CutsceneActor, StepNineteenLeavesOnlyPastCount30WithTheGlideDoneAndTheMotionEndedInOneFrame) {
-    services->model_contact.script_returns({}, 1);
+    services->animate_model_ended.script_returns({}, 1);
     services->camera.script_returns(std::vector<int32_t>(32, 0), 1);  // done until count 31, moving at 32
     const SceneActor a = actor(0x8024FCC0);
     for (int i = 0; i < 6; ++i) mem.write_f32(game_state + 0x1E8 + 4 * static_cast<uint32_t>(i), 10.0f + static_cast<float>(i));
     frames(30);
-    EXPECT_TRUE(services->model_contact.calls().empty()) << "no model step before count 30";
+    EXPECT_TRUE(services->animate_model_ended.calls().empty()) << "no model step before count 30";
     frame();  // count 30: the message, not yet on
     EXPECT_EQ(current_message(), 0x80255078u);
     EXPECT_EQ(handler(a.task), 0x8024FCC0u);

@@ -17,8 +17,8 @@ class Scene32Cutscene : public Scene32Events {};
 
 TEST_F(Scene32Cutscene, FromFlag0x79TheDirectorAndTheActorHandOverUntilTheOpponentsFightIsAccepted) {
     ActionLog actions;
-    services->model_contact.script_returns({}, 1);
-    services->point_contact.script_returns({}, 1);
+    services->animate_model_ended.script_returns({}, 1);
+    services->blend_to_motion_ended.script_returns({}, 1);
     events->camera_move.script_returns({}, 0);
     PatchedEntryFake load{velquora::section_11::request_resource_load_checked_address,
                           velquora::section_11::request_resource_load_checked};

@@ -30,7 +30,7 @@ TEST_F(Scene32EffectAndFollow, TheTouchMessagePushesWithoutContactAndOnContactSt
     ASSERT_EQ(push.calls().size(), 1u);
     EXPECT_EQ(push.calls()[0].a0, a.task);
     EXPECT_EQ(push.calls()[0].a1, 0x40A00000u) << "5.0 as float bits";
-    services->model_contact.script_returns({1});
+    services->animate_model_ended.script_returns({1});
     frame();
     EXPECT_EQ(push.calls().size(), 1u);
     EXPECT_EQ(handler(a.task), 0x80249B54u);
@@ -50,7 +50,7 @@ TEST_F(Scene32EffectAndFollow, TheEffectSpawnsOnTheFirstFrameWithTheCameraArrive
     frames(10);
     EXPECT_TRUE(services->camera.calls().empty()) << "no request before the 11th frame";
     services->camera.script_returns({1, 0, 0}, 0);
-    services->model_contact.script_returns({1, 0, 1});
+    services->animate_model_ended.script_returns({1, 0, 1});
     frame();  // moving, contact
     frame();  // arrived, no contact
     EXPECT_EQ(handler(a.task), 0x8024A224u);

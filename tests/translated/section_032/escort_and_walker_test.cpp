@@ -30,7 +30,7 @@ TEST_F(Scene32EscortAndWalker, TheLoopEndGoesOnWithFlag115AndWalksTheLoopAgainWi
     mem.write_u16(a.task + 0x90, 9);
     frame();
     EXPECT_EQ(handler(a.task), 0x80246874u) << "no contact";
-    services->model_contact.script_returns({}, 1);
+    services->animate_model_ended.script_returns({}, 1);
     frame();
     EXPECT_EQ(handler(a.task), 0x80246920u);
     EXPECT_EQ(mem.u16(a.task + 0x90), 0);
@@ -44,7 +44,7 @@ TEST_F(Scene32EscortAndWalker, TheLoopEndGoesOnWithFlag115AndWalksTheLoopAgainWi
 }
 
 TEST_F(Scene32EscortAndWalker, BackAtTheLoopStartSound437PlaysOnlyWhileTheCameraEyeIsShortOfZ500) {
-    services->point_contact.script_returns({}, 1);
+    services->blend_to_motion_ended.script_returns({}, 1);
     for (float z : {499.5f, 500.0f}) {
         SCOPED_TRACE(z);
         services->sound.clear_calls();
@@ -53,7 +53,7 @@ TEST_F(Scene32EscortAndWalker, BackAtTheLoopStartSound437PlaysOnlyWhileTheCamera
         frame();
         EXPECT_EQ(handler(a.task), 0x80246760u);
         EXPECT_EQ(target_x(a), 1.0f);
-        EXPECT_EQ(services->point_contact.calls().back().stack[1], 10u);
+        EXPECT_EQ(services->blend_to_motion_ended.calls().back().stack[1], 10u);
         EXPECT_EQ(services->sound.calls().size(), z < 500.0f ? 1u : 0u);
         if (!services->sound.calls().empty()) {
             EXPECT_EQ(services->sound.calls()[0].a0, 437u);
@@ -64,10 +64,10 @@ TEST_F(Scene32EscortAndWalker, BackAtTheLoopStartSound437PlaysOnlyWhileTheCamera
 
 TEST_F(Scene32EscortAndWalker, TheTouchResetTestsNoContactOnItsFirstFiveFramesThenResetsTheParts) {
     const SceneActor a = actor(0x80246E34);
-    services->model_contact.script_returns({}, 1);
+    services->animate_model_ended.script_returns({}, 1);
     mem.write_f32(a.records[1] + 0x50, 3.0f);
     frames(5);
-    EXPECT_TRUE(services->model_contact.calls().empty());
+    EXPECT_TRUE(services->animate_model_ended.calls().empty());
     frame();
     EXPECT_EQ(handler(a.task), 0x80246EB8u);
     EXPECT_TRUE(flag(115));
@@ -89,7 +89,7 @@ TEST_F(Scene32EscortAndWalker, TheTurnStepsTheYawBy182DownTo1820AndCutsTheCamera
     }
     EXPECT_EQ(handler(a.task), 0x80246F44u);
     mem.write_u16(a.task + 0x90, 3);
-    services->point_contact.script_returns({1});
+    services->blend_to_motion_ended.script_returns({1});
     frame();
     EXPECT_EQ(handler(a.task), 0x802470E0u);
     EXPECT_EQ(mem.u16(a.task + 0x90), 0);
@@ -110,7 +110,7 @@ TEST_F(Scene32EscortAndWalker, TheFinishDestroysBothSideTasksOnItsFortyFirstFram
     mem.write_u32(0x8025A2A4, side_b);
     const SceneActor a = actor(0x802470E0);
     frames(40);
-    EXPECT_EQ(services->model_contact.calls().size(), 40u);
+    EXPECT_EQ(services->animate_model_ended.calls().size(), 40u);
     EXPECT_NE(mem.u32(side_a + 0x1C), 0u);
     frame();
     EXPECT_TRUE(flag(115));
@@ -145,7 +145,7 @@ TEST_F(Scene32EscortAndWalker, TheWalkerIsPlacedWithItsFirstTarget) {
 }
 
 TEST_F(Scene32EscortAndWalker, TheWalkerReachesItsPointsAndClearsItsCounters) {
-    services->point_contact.script_returns({0}, 1);
+    services->blend_to_motion_ended.script_returns({0}, 1);
     const SceneActor a = actor(0x802472D4);
     mem.write_u16(a.task + 0x92, 4);
     mem.write_u16(a.task + 0x3C, 4);
@@ -172,7 +172,7 @@ TEST_F(Scene32EscortAndWalker, ThePacingWalkerRetargetsOnTwoContactsLeavesOnTheT
     EXPECT_EQ(mem.u16(a.task + 0x3C), 20);
     frames(30);
     EXPECT_EQ(services->sound.calls().size(), 1u) << "once per counter run";
-    services->model_contact.script_returns({1, 1, 1});
+    services->animate_model_ended.script_returns({1, 1, 1});
     frame();
     EXPECT_EQ(mem.u16(a.task + 0x3C), 1) << "a contact restarts the counter";
     EXPECT_EQ(target_x(a), 5.0f);
@@ -193,7 +193,7 @@ TEST_F(Scene32EscortAndWalker, ThePacingWalkerRetargetsOnTwoContactsLeavesOnTheT
 TEST_F(Scene32EscortAndWalker, Flag119BeatsAThirdContactInTheSameFrame) {
     const SceneActor a = actor(0x80247380);
     mem.write_u16(a.task + 0x92, 2);
-    services->model_contact.script_returns({1});
+    services->animate_model_ended.script_returns({1});
     set_flag(119);
     frame();
     EXPECT_EQ(handler(a.task), 0x8024770Cu);

@@ -296,8 +296,8 @@ TEST_F(Scene32EventA, TheExitTurnsThePlayerEveryFrameAndRequestsMode30OnlyOnCoun
 
 TEST_F(Scene32EventA, FromTheTriggerTheEventHandsOverToActor48aAndBackAndEndsWithOneModeRequest) {
     ActionLog actions;
-    services->model_contact.script_returns({}, 1);
-    services->point_contact.script_returns({}, 1);
+    services->animate_model_ended.script_returns({}, 1);
+    services->blend_to_motion_ended.script_returns({}, 1);
     place(player_record, 0.0f, 0.0f, 0.0f);
     const uint32_t event = spawn(setup);
     const testbench::SceneActor a48 = actor(0x80242730);

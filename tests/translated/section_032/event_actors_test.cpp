@@ -53,12 +53,12 @@ TEST_F(Scene32EventActors, EachFlagWaitTakesItsPartnersFlagAndStepsTheModelOnlyW
                           Wait{"48c, event B's first signal", 0x80244060, 0x73, true, 0x80252418, 0x802440EC},
                           Wait{"48c, event B's third signal", 0x802442A0, 0x73, false, 0x80252424, 0x80244320}}) {
         SCOPED_TRACE(w.name);
-        services->model_contact.clear_calls();
-        services->model_contact.script_returns({}, 1);  // a finished motion does not end the wait
+        services->animate_model_ended.clear_calls();
+        services->animate_model_ended.script_returns({}, 1);  // a finished motion does not end the wait
         const SceneActor a = actor(w.state);
         frames(4);
         EXPECT_EQ(handler(a.task), w.state);
-        EXPECT_EQ(services->model_contact.calls().size(), w.stepping ? 4u : 0u);
+        EXPECT_EQ(services->animate_model_ended.calls().size(), w.stepping ? 4u : 0u);
         set_flag(w.flag);
         frame();
         EXPECT_EQ(handler(a.task), w.next);
@@ -76,7 +76,7 @@ TEST_F(Scene32EventActors, AFlagSetBeforeActor87bExistsIsTakenOnItsFirstWaitFram
     frame();
     EXPECT_FALSE(flag(0x77));
     EXPECT_EQ(handler(a.task), 0x802433D4u);
-    services->model_contact.script_returns({0, 1});
+    services->animate_model_ended.script_returns({0, 1});
     frame();
     EXPECT_EQ(handler(a.task), 0x802433D4u);
     frame();
@@ -103,15 +103,15 @@ TEST_F(Scene32EventActors, Actor48aMovesThePlayerOnceWhileItsMessageStaysOpen) {
 }
 
 TEST_F(Scene32EventActors, Actor48asTimedTalkStartsItsMessageAtCount90WithoutAModelStep) {
-    services->model_contact.script_returns({}, 1);
+    services->animate_model_ended.script_returns({}, 1);
     const SceneActor a = actor(0x80242DCC);
     frames(90);
     EXPECT_EQ(handler(a.task), 0x80242DCCu) << "finished motions in the first 90 frames change nothing";
-    EXPECT_EQ(services->model_contact.calls().size(), 90u);
+    EXPECT_EQ(services->animate_model_ended.calls().size(), 90u);
     EXPECT_EQ(current_message(), 0u);
     frame();
     EXPECT_EQ(current_message(), 0x802522C0u);
-    EXPECT_EQ(services->model_contact.calls().size(), 90u) << "no model step on count 90";
+    EXPECT_EQ(services->animate_model_ended.calls().size(), 90u) << "no model step on count 90";
     EXPECT_TRUE(services->camera.calls().empty());
     frame();
     EXPECT_EQ(handler(a.task), 0x80242DCCu) << "the message is open";
@@ -132,7 +132,7 @@ TEST_F(Scene32EventActors, Actor48asViewsComeFromTheirLiteralsAndModuleFloats) {
         uint32_t state, number, tag, message, next;
         std::vector<float> values;
     };
-    services->model_contact.script_returns({}, 1);
+    services->animate_model_ended.script_returns({}, 1);
     for (const Talk& k :
          {Talk{0x802428C0, 886, 0x80258450, 0x80252164, 0x802429D8,
                {s(0x802585EC), s(0x802585F0), s(0x802585F4), s(0x802585F8), 16.5f, s(0x802585FC)}},
@@ -154,12 +154,12 @@ TEST_F(Scene32EventActors, Actor48asViewsComeFromTheirLiteralsAndModuleFloats) {
 
 TEST_F(Scene32EventActors, Actor48cQueriesFromCount20AndTurnsFromCount30UntilItsMotionEnds) {
     const SceneActor a = actor(0x8024436C);
-    services->point_contact.script_returns({0}, 1);
+    services->blend_to_motion_ended.script_returns({0}, 1);
     frames(20);
-    EXPECT_TRUE(services->point_contact.calls().empty());
+    EXPECT_TRUE(services->blend_to_motion_ended.calls().empty());
     frame();  // count 20: the query says not yet
-    ASSERT_EQ(services->point_contact.calls().size(), 1u);
-    const auto& q = services->point_contact.calls()[0];
+    ASSERT_EQ(services->blend_to_motion_ended.calls().size(), 1u);
+    const auto& q = services->blend_to_motion_ended.calls()[0];
     EXPECT_EQ((std::vector<uint32_t>{q.a2, q.a3, q.stack[0], q.stack[1] & 0xFFFF}),
               (std::vector<uint32_t>{vector_word(0x8025243C), vector_word(0x80252440), vector_word(0x80252444), 20}));
     frame();
@@ -168,7 +168,7 @@ TEST_F(Scene32EventActors, Actor48cQueriesFromCount20AndTurnsFromCount30UntilIts
     EXPECT_EQ(mem.u16(a.task + 0x90), 0);
 
     mem.write_u16(a.records[0] + 0x12, 100);
-    services->model_contact.script_returns({0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+    services->animate_model_ended.script_returns({0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
                                             0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1});
     frames(30);
     EXPECT_EQ(mem.u16(a.records[0] + 0x12), 100) << "no turn before count 30";
@@ -186,7 +186,7 @@ TEST_F(Scene32EventActors, Actor48cRequestsMode16OnceOnItsFirstQuietFinishedMoti
                                         velquora::section_11::request_game_mode};
     request.script_returns({}, 0);
     const SceneActor a = actor(0x8024458C);
-    services->model_contact.script_returns({1, 0}, 1);
+    services->animate_model_ended.script_returns({1, 0}, 1);
     mem.write_u32(testbench::scene_modules::current_message, 0x80252844);
     frame();  // finished, but the message is open
     end_message();
@@ -206,15 +206,15 @@ TEST_F(Scene32EventActors, Actor48cRequestsMode16OnceOnItsFirstQuietFinishedMoti
 }
 
 TEST_F(Scene32EventActors, Actor87dOnlyStepsItsModel) {
-    services->model_contact.script_returns({}, 1);
+    services->animate_model_ended.script_returns({}, 1);
     const SceneActor a = actor(0x8024470C);
     testbench::MemorySnapshot before(rdram());
     frames(3);
     EXPECT_EQ(unexpected_changes(before, {kernel_lists}), "");
     EXPECT_EQ(handler(a.task), 0x8024470Cu);
-    ASSERT_EQ(services->model_contact.calls().size(), 3u);
-    EXPECT_EQ(services->model_contact.calls()[0].a0, object_array);
-    EXPECT_EQ(services->model_contact.calls()[0].a1, a.model);
+    ASSERT_EQ(services->animate_model_ended.calls().size(), 3u);
+    EXPECT_EQ(services->animate_model_ended.calls()[0].a0, object_array);
+    EXPECT_EQ(services->animate_model_ended.calls()[0].a1, a.model);
 }
 
 TEST_F(Scene32EventActors, TheRisingEffectClimbsHalfAUnitAFrameAndWrapsAt20InTheSameFrame) {

@@ -230,8 +230,8 @@ TEST_F(Scene32EventB, TheFinalStepsEndWithView3AndTheThirdHandOver) {
 
 TEST_F(Scene32EventB, TheSceneHandsOverToActor48cThreeTimesAndEndsWithItsRequestForMode16) {
     ActionLog actions;
-    services->model_contact.script_returns({}, 1);
-    services->point_contact.script_returns({}, 1);
+    services->animate_model_ended.script_returns({}, 1);
+    services->blend_to_motion_ended.script_returns({}, 1);
     const uint32_t event = spawn(setup, 10, 660);
     const SceneActor c48 = actor(0x80243FA8);
     const SceneActor b87 = actor(0x80243290);

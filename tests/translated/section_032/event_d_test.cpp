@@ -117,7 +117,7 @@ TEST_F(Scene32EventD, TheCueWaitGoesOnAtTheFirstFrameWithTheFlagAndLeavesItSet) 
 }
 
 TEST_F(Scene32EventD, Actor48fsLastViewSetsItsParametersForTheSpin) {
-    services->model_contact.script_returns({}, 1);
+    services->animate_model_ended.script_returns({}, 1);
     const SceneActor a = actor(0x8024ADE0);
     mem.write_u32(a.task + 0x2C, 0x20);
     frame();
@@ -146,8 +146,8 @@ TEST_F(Scene32EventD, Actor48fSpinsUnwrappedTo0x2400AndEndsOnlyWhenTheBlendIsCom
                           Case{"complete late", 0x1800, std::vector<int32_t>(20, 0), 21},
                           Case{"just short", 0x2300, {}, 2}}) {  // 9142 < 9216, then 9324
         SCOPED_TRACE(c.name);
-        services->point_contact.script_returns(c.blend, 1);
-        services->point_contact.clear_calls();
+        services->blend_to_motion_ended.script_returns(c.blend, 1);
+        services->blend_to_motion_ended.clear_calls();
         const SceneActor a = actor(0x8024AF34);
         mem.write_u16(a.records[0] + 0x12, static_cast<uint16_t>(c.from));
         mem.write_u16(a.task + 0x3C, 9);
@@ -161,7 +161,7 @@ TEST_F(Scene32EventD, Actor48fSpinsUnwrappedTo0x2400AndEndsOnlyWhenTheBlendIsCom
         EXPECT_EQ(mem.u16(a.records[0] + 0x12), 0x400);
         EXPECT_EQ(part_values(a), vector_at(0x80253494));
         EXPECT_EQ(mem.u16(a.task + 0x3C), 0);
-        const auto& q = services->point_contact.calls().back();
+        const auto& q = services->blend_to_motion_ended.calls().back();
         EXPECT_EQ((std::vector<uint32_t>{q.a2, q.a3, q.stack[0], q.stack[1] & 0xFFFF}),
                   (std::vector<uint32_t>{vector_word(0x80253488), vector_word(0x8025348C), vector_word(0x80253490), 20}));
         retire(a.task);
@@ -180,13 +180,13 @@ TEST_F(Scene32EventD, Actor48fLeavesOnItsOldCount60WithTheFlagSetThenNothingOfIt
     ASSERT_EQ(destroy.calls().size(), 1u);
     EXPECT_EQ(destroy.calls()[0].a0, a.task);
     EXPECT_EQ(mem.u16(a.task + 0x3C), 61);
-    EXPECT_EQ(services->model_contact.calls().size(), 61u);
+    EXPECT_EQ(services->animate_model_ended.calls().size(), 61u);
 }
 
 TEST_F(Scene32EventD, TheEventHandsTheSceneToActor48fAndGoesOnWhenItLeaves) {
     ActionLog actions;
-    services->model_contact.script_returns({}, 1);
-    services->point_contact.script_returns({}, 1);
+    services->animate_model_ended.script_returns({}, 1);
+    services->blend_to_motion_ended.script_returns({}, 1);
     events->camera_move.script_returns({}, 0);
     const uint32_t event = spawn(entry);
     const SceneActor a = actor(0x8024A9C8);

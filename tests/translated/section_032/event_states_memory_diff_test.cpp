@@ -21,8 +21,8 @@ protected:
     void SetUp() override {
         Scene32Events::SetUp();
         actions_ready();
-        services->model_contact.script_returns({}, 1);
-        services->point_contact.script_returns({}, 1);
+        services->animate_model_ended.script_returns({}, 1);
+        services->blend_to_motion_ended.script_returns({}, 1);
         events->camera_move.script_returns({}, 0);
         data.task_descriptor(0x80252094, 0x51, 5, 0x802426EC);
         data.task_descriptor(0x802520A8, 0x52, 5, 0x802426EC);

@@ -1,4 +1,4 @@
-// The guide actor's states: point touches and contacts gated by the message, the camera cut, the counted pause.
+// The guide actor's states: motion blends and motion ends gated by the message, the camera cut, the counted pause.
 #include <bit>
 
 #include <gtest/gtest.h>
@@ -20,7 +20,7 @@ protected:
         data.point(0x80252110, 10.0f, 11.0f, 12.0f);
         data.floats(0x80258614, {31.0f, 32.0f, 33.0f, 34.0f, 35.0f});
     }
-    // The part target of every part (kind-record words +0x5C..+0x64) as floats.
+    // The motion every part plays (kind-record words +0x5C..+0x64, set from a motion record) as floats.
     void expect_target(const SceneActor& a, float x, float y, float z) {
         for (uint32_t r : a.records) {
             EXPECT_EQ(mem.f32(r + 0x5C), x);
@@ -41,8 +41,8 @@ TEST_F(Scene32Guide, PointTouchStatesAdvanceOnlyOnATouchWithNoMessageShown) {
                            Row{0x80243020, 0x802520F8, 15, 0x802430D4, 0, true}}) {
         SCOPED_TRACE(testing::Message() << std::hex << row.state);
         const SceneActor a = actor(row.state);
-        services->point_contact.clear_calls();
-        services->point_contact.script_returns({0, 1, 1}, 1);
+        services->blend_to_motion_ended.clear_calls();
+        services->blend_to_motion_ended.script_returns({0, 1, 1}, 1);
         show_message();
         call_state(row.state, a.task);  // no touch
         call_state(row.state, a.task);  // a touch while the message is shown
@@ -50,7 +50,7 @@ TEST_F(Scene32Guide, PointTouchStatesAdvanceOnlyOnATouchWithNoMessageShown) {
         end_message();
         call_state(row.state, a.task);
         EXPECT_EQ(handler(a.task), row.successor);
-        const auto& c = services->point_contact.calls().at(2);
+        const auto& c = services->blend_to_motion_ended.calls().at(2);
         EXPECT_EQ(c.a1, a.model);
         const uint32_t p = row.point;
         EXPECT_EQ(c.a2, mem.u32(p));
@@ -66,7 +66,7 @@ TEST_F(Scene32Guide, PointTouchStatesAdvanceOnlyOnATouchWithNoMessageShown) {
 
 TEST_F(Scene32Guide, TheHoldStateRewritesTheRootsHeightAndYawEveryFrameAlsoWhenItAdvances) {
     const SceneActor a = actor(0x80242F38);
-    services->point_contact.script_returns({0, 1});
+    services->blend_to_motion_ended.script_returns({0, 1});
     for (int f = 0; f < 2; ++f) {
         place(a.records[0], 5.0f, 9.0f, 6.0f, 100);
         call_state(0x80242F38, a.task);
@@ -100,15 +100,15 @@ TEST_F(Scene32Guide, TheCameraCutWaitsForTheMessageThenCutsFromTheDataAndClearsT
 
 TEST_F(Scene32Guide, TheTouchMessageStateTestsNoContactBeforeIts31stFrame) {
     const SceneActor a = actor(0x8024315C);
-    services->model_contact.script_returns({}, 1);
+    services->animate_model_ended.script_returns({}, 1);
     frames(30);
-    EXPECT_TRUE(services->model_contact.calls().empty());
+    EXPECT_TRUE(services->animate_model_ended.calls().empty());
     frame();
-    EXPECT_EQ(services->model_contact.calls().size(), 1u);
+    EXPECT_EQ(services->animate_model_ended.calls().size(), 1u);
     EXPECT_EQ(handler(a.task), 0x80243200u);
     expect_target(a, 10.0f, 11.0f, 12.0f);
     EXPECT_EQ(current_message(), 0x80252378u);
-    services->model_contact.script_returns({0}, 1);
+    services->animate_model_ended.script_returns({0}, 1);
     frame();
     EXPECT_EQ(handler(a.task), 0x80243200u) << "no contact";
     EXPECT_FALSE(flag(115));

@@ -21,7 +21,7 @@ class Scene32LaterStatesDiff : public Scene32Events {
 protected:
     void SetUp() override {
         Scene32Events::SetUp();
-        services->model_contact.script_returns({}, 1);
+        services->animate_model_ended.script_returns({}, 1);
         events->camera_move.script_returns({}, 0);
         for (uint32_t bank : {549u, 608u, 610u, 653u, 666u}) write_bank(bank, static_cast<uint16_t>(bank), 0x1000);
         data.object_descriptor(0x802541C4, 0x0200, 0x30, 0x0003, 1);

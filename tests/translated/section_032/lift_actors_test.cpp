@@ -33,7 +33,7 @@ protected:
     }
     // The blends asked for so far: the three words and the length.
     std::vector<uint32_t> blend(size_t i) const {
-        const auto& c = services->point_contact.calls().at(i);
+        const auto& c = services->blend_to_motion_ended.calls().at(i);
         return {c.a2, c.a3, c.stack[0], c.stack[1] & 0xFFFF};
     }
     static std::vector<uint32_t> blend_of(uint32_t vector, uint32_t frames) {
@@ -83,7 +83,7 @@ TEST_F(Scene32LiftActors, TheFirstMotionEndAdvancesOnlyAtCounts0And1) {
                            Row{0, 0, false, 0}}) {
         SCOPED_TRACE(testing::Message() << row.counter << " contact " << row.contact);
         services->sound.clear_calls();
-        services->model_contact.script_returns({row.contact});
+        services->animate_model_ended.script_returns({row.contact});
         const SceneActor a = actor(first_end);
         mem.write_u16(a.task + 0x90, row.counter);
         frame();
@@ -101,7 +101,7 @@ TEST_F(Scene32LiftActors, TheBlendsAfter30FramesStartOnThe31stCallAndSoundOnlyWi
         bool clears_counter;
         float eye;
     };
-    services->point_contact.script_returns({}, 1);
+    services->blend_to_motion_ended.script_returns({}, 1);
     for (const Row& row : {Row{return_blend, p1, 20, wait_signal48, false, 499.9f},
                            Row{return_blend, p1, 20, wait_signal48, false, 500.0f},
                            Row{final_blend, p6, 15, touch_reset, true, 100.0f},
@@ -109,13 +109,13 @@ TEST_F(Scene32LiftActors, TheBlendsAfter30FramesStartOnThe31stCallAndSoundOnlyWi
         SCOPED_TRACE(testing::Message() << std::hex << row.state << std::dec << " eye z " << row.eye);
         eye_z(row.eye);
         services->sound.clear_calls();
-        services->point_contact.clear_calls();
+        services->blend_to_motion_ended.clear_calls();
         const SceneActor a = actor(row.state);
         frames(30);
-        EXPECT_TRUE(services->point_contact.calls().empty());
+        EXPECT_TRUE(services->blend_to_motion_ended.calls().empty());
         EXPECT_EQ(handler(a.task), row.state);
         frame();
-        ASSERT_EQ(services->point_contact.calls().size(), 1u);
+        ASSERT_EQ(services->blend_to_motion_ended.calls().size(), 1u);
         EXPECT_EQ(blend(0), blend_of(row.vector, row.frames));
         EXPECT_EQ(part_values(a), vector_at(row.vector));
         EXPECT_EQ(sounds(), row.eye < 500.0f ? std::vector<uint32_t>{437} : std::vector<uint32_t>{});
@@ -127,7 +127,7 @@ TEST_F(Scene32LiftActors, TheBlendsAfter30FramesStartOnThe31stCallAndSoundOnlyWi
 
 TEST_F(Scene32LiftActors, TheSignalWaitTakesFlag0x73OnAMotionEndOrReappliesTheFirstPartValues) {
     eye_z(100.0f);
-    services->model_contact.script_returns({}, 1);
+    services->animate_model_ended.script_returns({}, 1);
     const SceneActor a = actor(wait_signal48);
     frames(3);
     EXPECT_EQ(handler(a.task), wait_signal48);
@@ -150,14 +150,14 @@ TEST_F(Scene32LiftActors, TheTimedBlendAndTheHoldBlendEveryFrameWithoutUsingTheA
     frames(30);
     EXPECT_EQ(handler(a.task), timed_blend);
     frame();
-    EXPECT_EQ(services->point_contact.calls().size(), 31u);
+    EXPECT_EQ(services->blend_to_motion_ended.calls().size(), 31u);
     EXPECT_EQ(blend(30), blend_of(p5, 15));
     EXPECT_EQ(part_values(a), vector_at(p4));
     EXPECT_EQ(handler(a.task), restart);
     retire(a.task);
 
-    services->point_contact.clear_calls();
-    services->point_contact.script_returns({}, 1);
+    services->blend_to_motion_ended.clear_calls();
+    services->blend_to_motion_ended.script_returns({}, 1);
     const SceneActor h = actor(hold_signal);
     mem.write_u16(h.task + 0x90, 5);
     frames(2);
@@ -173,8 +173,8 @@ TEST_F(Scene32LiftActors, TheTimedBlendAndTheHoldBlendEveryFrameWithoutUsingTheA
 // The type-48 actor on the walk: every motion and blend ends at once; flag 0x73 is given once the loop has run.
 TEST_F(Scene32LiftActors, TheType48ChainLoopsWhileFlag0x73IsClearAndEndsInTheFinishState) {
     eye_z(100.0f);
-    services->model_contact.script_returns({}, 1);
-    services->point_contact.script_returns({}, 1);
+    services->animate_model_ended.script_returns({}, 1);
+    services->blend_to_motion_ended.script_returns({}, 1);
     const SceneActor a = actor(place48);
     bool looped = false;
     for (int f = 0; f < 400 && handler(a.task) != finish; ++f) {
@@ -203,13 +203,13 @@ TEST_F(Scene32LiftActors, TheRhythmCounterStandsStillWhileTheEyeIsAtZ500OrMoreBu
     EXPECT_EQ(mem.u16(a.task + 0x3C), 43);
 
     services->sound.clear_calls();
-    services->model_contact.clear_calls();
+    services->animate_model_ended.clear_calls();
     eye_z(500.0f);
     mem.write_u16(a.task + 0x3C, 42);
     frames(3);
     EXPECT_EQ(mem.u16(a.task + 0x3C), 42);
     EXPECT_TRUE(sounds().empty());
-    EXPECT_EQ(services->model_contact.calls().size(), 3u);
+    EXPECT_EQ(services->animate_model_ended.calls().size(), 3u);
     set_flag(0x77);
     frame();
     EXPECT_EQ(handler(a.task), leave);
@@ -221,8 +221,8 @@ TEST_F(Scene32LiftActors, Flag0x77BeatsThePacingStatesOwnNextStateInTheSameFrame
         uint32_t state, own_next;
         bool flag_set;
     };
-    services->model_contact.script_returns({}, 1);
-    services->point_contact.script_returns({}, 1);
+    services->animate_model_ended.script_returns({}, 1);
+    services->blend_to_motion_ended.script_returns({}, 1);
     eye_z(900.0f);
     for (const Row& row : {Row{move_out, cycle, false}, Row{move_out, cycle, true}, Row{cycle, move_back, false},
                            Row{cycle, move_back, true}, Row{move_back, pacing, false}, Row{move_back, pacing, true}}) {
@@ -255,8 +255,8 @@ TEST_F(Scene32LiftActors, Flag0x77BeatsThePacingStatesOwnNextStateInTheSameFrame
 // back to pacing, and flag 0x77 in the second pacing sends it to its last state.
 TEST_F(Scene32LiftActors, TheType45ChainPacesUntilFlag0x77SendsItToItsLastState) {
     eye_z(100.0f);
-    services->model_contact.script_returns({}, 1);
-    services->point_contact.script_returns({}, 1);
+    services->animate_model_ended.script_returns({}, 1);
+    services->blend_to_motion_ended.script_returns({}, 1);
     const SceneActor a = actor(place45);
     frames(3);
     EXPECT_EQ(handler(a.task), wait_signal45);

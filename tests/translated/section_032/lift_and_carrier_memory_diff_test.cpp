@@ -43,8 +43,8 @@ protected:
         fakes.push_back(patch(velquora::section_11::get_bank_entry_address_address, velquora::section_11::get_bank_entry_address));
         fakes.back()->script_returns({}, 0x80612340);
         effects = std::make_unique<RecordingFake>(0x80380F94);
-        services->model_contact.script_returns({}, 1);
-        services->point_contact.script_returns({}, 1);
+        services->animate_model_ended.script_returns({}, 1);
+        services->blend_to_motion_ended.script_returns({}, 1);
         events->camera_move.script_returns({}, 0);
         mem.write_f32(camera_record + 0x38, 100.0f);  // the actors' sounds play
     }

@@ -35,7 +35,7 @@ TEST_F(Scene32SpawnsAndShortStates, SpawnEntriesAreRetriedWhileNoActorRecordIsFr
 
 TEST_F(Scene32SpawnsAndShortStates, TheTouchFlagStateRaisesFlag115OnContact) {
     const SceneActor a = actor(0x802440EC);
-    services->model_contact.script_returns({0, 1});
+    services->animate_model_ended.script_returns({0, 1});
     frame();
     EXPECT_FALSE(flag(115));
     frame();
@@ -51,7 +51,7 @@ TEST_F(Scene32SpawnsAndShortStates, TheFlagMessageStateAdvancesOnFlag115EvenWith
     EXPECT_EQ(handler(a.task), 0x802441A8u);
     set_flag(115);
     frame();
-    EXPECT_EQ(services->model_contact.calls().size(), 2u) << "the collision runs every frame";
+    EXPECT_EQ(services->animate_model_ended.calls().size(), 2u) << "the collision runs every frame";
     EXPECT_EQ(handler(a.task), 0x80244240u);
     EXPECT_FALSE(flag(115));
     EXPECT_EQ(current_message(), 0x80252510u);
@@ -62,7 +62,7 @@ TEST_F(Scene32SpawnsAndShortStates, TheFlagMessageStateAdvancesOnFlag115EvenWith
 TEST_F(Scene32SpawnsAndShortStates, TheTouchNextStateClearsItsSuccessorsCounterOnContact) {
     const SceneActor a = actor(0x80244320);
     mem.write_u16(a.task + 0x90, 44);
-    services->model_contact.script_returns({0, 1});
+    services->animate_model_ended.script_returns({0, 1});
     frame();
     EXPECT_EQ(mem.u16(a.task + 0x90), 44);
     frame();

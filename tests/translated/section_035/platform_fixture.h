@@ -225,7 +225,7 @@ protected:
         }
     }
     uint32_t player_yaw() const { return mem.u16(player_record + 0x12); }
-    size_t advances() const { return services->model_contact.calls().size(); }
+    size_t advances() const { return services->animate_model_ended.calls().size(); }
 
     std::unique_ptr<testbench::PatchedEntryFake> part_points, fight_layer, saved_sounds, sound_alt, word_3a2;
 };

@@ -38,8 +38,8 @@ protected:
             c->r2 = c->r4;
         });
         // A motion ends on its first step; a blend brings the model to its motion at once.
-        services->model_contact.script_returns({}, 1);
-        services->point_contact.on_call([this](uint8_t*, zephr_context* c) {
+        services->animate_model_ended.script_returns({}, 1);
+        services->blend_to_motion_ended.on_call([this](uint8_t*, zephr_context* c) {
             mem.write_u32(static_cast<uint32_t>(c->r5) + 0x1C, static_cast<uint32_t>(c->r6));
             c->r2 = 1;
         });

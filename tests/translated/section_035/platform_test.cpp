@@ -433,7 +433,7 @@ TEST_F(Scene35Platform, TheTextWindowVariantsAndTheSoundCue) {
         expanded->script_returns({}, row.expanded);
         option_1->script_returns({}, row.option_1);
         // The stack words the plain window passes must be written, not left over.
-        for (uint32_t i = 0; i < 0x40; i += 4) mem.write_u32(static_cast<uint32_t>(ctx.r29) - 0x80 + i, 0xDEADBEEF);
+        for (uint32_t i = 0; i < 0x40; i += 4) mem.write_stack_u32(static_cast<uint32_t>(ctx.r29) - 0x80 + i, 0xDEADBEEF);
         text_window->clear_calls();
         services->sound.clear_calls();
         services->camera.script_returns({}, 1);

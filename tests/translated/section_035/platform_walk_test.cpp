@@ -53,11 +53,11 @@ TEST_F(Scene35Walk, TheWalkTurnsWithTheOffsetOnlyAroundTheTurnWalksAndArrivesWit
     EXPECT_EQ(handler(player_task), walk::to_mark);
 
     // Walking: the walk record blended over 10, unless it already runs with flags 0x0100 (then a model step).
-    services->point_contact.clear_calls();
-    services->model_contact.clear_calls();
+    services->blend_to_motion_ended.clear_calls();
+    services->animate_model_ended.clear_calls();
     call_state(walk::to_mark, player_task);
-    ASSERT_EQ(services->point_contact.calls().size(), 1u);
-    const auto& b = services->point_contact.calls()[0];
+    ASSERT_EQ(services->blend_to_motion_ended.calls().size(), 1u);
+    const auto& b = services->blend_to_motion_ended.calls()[0];
     EXPECT_EQ(b.a1, player_model);
     EXPECT_EQ(b.a2, 0x0168003Eu);
     EXPECT_EQ(b.a3, 0x55u);
@@ -68,10 +68,10 @@ TEST_F(Scene35Walk, TheWalkTurnsWithTheOffsetOnlyAroundTheTurnWalksAndArrivesWit
     mem.write_u16(player_model + 0x22, 0x0100);
     call_state(walk::to_mark, player_task);
     EXPECT_EQ(advances(), 1u);
-    EXPECT_EQ(services->point_contact.calls().size(), 1u);
+    EXPECT_EQ(services->blend_to_motion_ended.calls().size(), 1u);
     mem.write_u16(player_model + 0x22, 0x0101);
     call_state(walk::to_mark, player_task);
-    EXPECT_EQ(services->point_contact.calls().size(), 2u) << "flags other than exactly 0x0100 blend";
+    EXPECT_EQ(services->blend_to_motion_ended.calls().size(), 2u) << "flags other than exactly 0x0100 blend";
 
     // Arrival on x/z alone: 2.9 away in z, far off in y.
     mem.write_u8(walk::index, 7);
@@ -117,31 +117,31 @@ TEST_F(Scene35Walk, TheStepWalkerAppliesAdvancesRestartsBlendsTurnsAndEndsThePla
     };
     for (const StepFrame& f : frames) {
         SCOPED_TRACE(f.name);
-        services->model_contact.clear_calls();
-        services->point_contact.clear_calls();
-        services->model_contact.script_returns(f.advance_answers);
+        services->animate_model_ended.clear_calls();
+        services->blend_to_motion_ended.clear_calls();
+        services->animate_model_ended.script_returns(f.advance_answers);
         call_state(walk::steps, player_task);
         EXPECT_EQ(mem.u8(walk::index), f.index);
         EXPECT_EQ(mem.u8(walk::started), f.started);
         EXPECT_EQ(advances(), f.advances);
-        EXPECT_EQ(services->point_contact.calls().size(), f.blends);
+        EXPECT_EQ(services->blend_to_motion_ended.calls().size(), f.blends);
         EXPECT_EQ(player_yaw(), f.yaw);
         EXPECT_EQ(phase(), f.phase);
         EXPECT_EQ(handler(player_task), walk::steps);
     }
-    const auto& b = services->point_contact.calls()[0];
+    const auto& b = services->blend_to_motion_ended.calls()[0];
     EXPECT_EQ(b.a2, 0x0348000Cu);
     EXPECT_EQ(b.stack[1] & 0xFFFF, 5u);
     // The blend has brought entry 3's record: its end closes the table, phase 4 -> 5, flag 0x0100 set.
     mem.write_u32(player_model + 0x1C, 0x0348000C);
     mem.write_u16(player_model + 0x22, 0x0201);
-    services->model_contact.script_returns({1});
+    services->animate_model_ended.script_returns({1});
     call_state(walk::steps, player_task);
     EXPECT_EQ(phase(), 5u);
     EXPECT_EQ(mem.u8(walk::index), 3) << "the index stays on the last entry";
     EXPECT_EQ(mem.u16(player_model + 0x22), 0x0101);
     // Applied records reached the model record (set_objects_vec5c_all).
-    services->model_contact.script_returns({1});
+    services->animate_model_ended.script_returns({1});
     phase(4);
     call_state(walk::steps, player_task);
     EXPECT_EQ(phase(), 5u) << "the end again moves phase 4 on";
@@ -174,7 +174,7 @@ TEST_F(Scene35Walk, ThePlayersFrameRuleAndAnEmptyTableMovePhase4To5) {
     }
     table(walk::table, {});
     phase(4);
-    services->model_contact.clear_calls();
+    services->animate_model_ended.clear_calls();
     call_state(walk::steps, player_task);
     EXPECT_EQ(phase(), 5u) << "an empty entry 0";
     EXPECT_EQ(advances(), 0u);
@@ -196,16 +196,16 @@ TEST_F(Scene35Walk, AfterTheFightThePlayerWaitsForPhase13ThenBlendsAndGoesBackTo
         call_state(walk::after_finish, player_task);
     }
     EXPECT_EQ(advances(), 4u);
-    EXPECT_TRUE(services->point_contact.calls().empty());
+    EXPECT_TRUE(services->blend_to_motion_ended.calls().empty());
     EXPECT_EQ(handler(player_task), walk::after_finish);
 
     mem.write_u8(walk::saved_39c, 0x5A);
     mem.write_u32(gs + 0xEFC, 0x00FF00FF);
     phase(13);
     call_state(walk::after_finish, player_task);
-    ASSERT_EQ(services->point_contact.calls().size(), 1u);
-    EXPECT_EQ(services->point_contact.calls()[0].a2, 0x01680041u);
-    EXPECT_EQ(services->point_contact.calls()[0].stack[1] & 0xFFFF, 10u);
+    ASSERT_EQ(services->blend_to_motion_ended.calls().size(), 1u);
+    EXPECT_EQ(services->blend_to_motion_ended.calls()[0].a2, 0x01680041u);
+    EXPECT_EQ(services->blend_to_motion_ended.calls()[0].stack[1] & 0xFFFF, 10u);
     EXPECT_EQ(handler(player_task), walk::after_finish) << "the final record has not arrived";
     mem.write_u32(player_model + 0x1C, 0x01680041);
     call_state(walk::after_finish, player_task);
@@ -259,7 +259,7 @@ TEST_F(Scene35Walk, TheOpponentsWalkerWaitsForPhase5StartsTheDescentOnceAndHands
     frame();  // applied at once
     EXPECT_EQ(mem.u16(a.model + 0x22) & 1, 0) << "bit 0x0001 cleared in phases 5 to 7";
     EXPECT_EQ(mem.u32(a.model + 0x1C), 0x0348000Bu);
-    services->model_contact.script_returns({1});
+    services->animate_model_ended.script_returns({1});
     services->sound.clear_calls();
     frame();  // the last entry ends in phase 5
     EXPECT_EQ(phase(), 6u);
@@ -268,7 +268,7 @@ TEST_F(Scene35Walk, TheOpponentsWalkerWaitsForPhase5StartsTheDescentOnceAndHands
     EXPECT_EQ(rumble->calls()[0].a1, 7u);
     EXPECT_EQ(rumble->calls()[0].a2 & 0xFF, 6u);
     EXPECT_NE(mem.u16(a.model + 0x22) & 0x0100, 0);
-    services->model_contact.script_returns({1});
+    services->animate_model_ended.script_returns({1});
     frame();
     EXPECT_EQ(phase(), 6u);
     EXPECT_EQ(rumble->calls().size(), 1u) << "the end again in phase 6 repeats nothing";

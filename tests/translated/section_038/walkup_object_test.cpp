@@ -220,17 +220,19 @@ TEST_F(Scene38Walkup, VariantAPlaysFromItsTriggerToTheGameModeRequestOnTheWalk) 
     EXPECT_EQ(actions[2].id, 3u);
     EXPECT_EQ(actions[2].block, BlockBuilder{}.u16(0, 0).u32(4, 0x0168002D).f32(8, 1.0f).u16(0x0C, 20).b);
 
-    // Action 4: the player turns a tenth of the way toward facing the object on every frame.
+    // Action 4: the player turns a tenth of the way toward facing the object
+    // (yaw 0x10FF + 0x1000, 255 within 13 bits) on every frame, along the
+    // shorter arc and truncated: 0 + 0.1 x 255 gives 25, then 25 + 0.1 x 230
+    // gives 48.
+    ASSERT_EQ(yaw, 0x10FF);
     action_running(3);
     mem.write_u16(player_record + 0x12, 0);
     frame();
-    const uint32_t facing = (yaw + 0x1000) & 0x1FFF;
-    const uint16_t after_one = mem.u16(player_record + 0x12);
-    EXPECT_NE(after_one, 0);
+    EXPECT_EQ(mem.u16(player_record + 0x12), 25);
     EXPECT_EQ(handler(t), w::start_action4);
     action_running(0);
     frame();
-    EXPECT_NE(mem.u16(player_record + 0x12), after_one) << "turned again toward " << facing;
+    EXPECT_EQ(mem.u16(player_record + 0x12), 48);
     EXPECT_EQ(handler(t), w::finish);
     ASSERT_EQ(actions.size(), 4u);
     EXPECT_EQ(actions[3].id, 4u);
@@ -261,8 +263,10 @@ TEST_F(Scene38Walkup, VariantAPlaysFromItsTriggerToTheGameModeRequestOnTheWalk) 
     EXPECT_EQ(m.stack[0], 1u);
     ASSERT_EQ(services->sound.calls().size(), 2u);
     EXPECT_EQ(services->sound.calls()[1].a0, 334u);
+    // The idle state writes nothing and asks for no second game mode.
     testbench::MemorySnapshot before(rdram());
     frames(2);
+    EXPECT_EQ(unexpected_changes(before, {}), "");
     EXPECT_EQ(handler(t), m38::walkup_idle);
     EXPECT_EQ(mode->calls().size(), 1u);
 }

@@ -253,7 +253,7 @@ TEST_F(Scene41Charges, TheSettleWaitsAndTheWindupStartATimedCharge) {
         if (r.needs_collision) {
             call_state(r.state, a.task);
             EXPECT_EQ(handler(a.task), r.state) << "no collision yet";
-            services->model_contact.script_returns({1}, 0);
+            services->animate_model_ended.script_returns({1}, 0);
         }
         call_state(r.state, a.task);
         EXPECT_EQ(handler(a.task), r.next);
@@ -262,7 +262,7 @@ TEST_F(Scene41Charges, TheSettleWaitsAndTheWindupStartATimedCharge) {
         EXPECT_EQ(mem.u32(a.task + 0x9C), 0x1234u);
         EXPECT_EQ(mem.u32(a.task + 0x2C) & 0x80, 0x80u);
         EXPECT_EQ(mem.u16(a.model + 0x78), 1);
-        services->model_contact.script_returns({}, 0);
+        services->animate_model_ended.script_returns({}, 0);
         retire(a.task);
     }
 }
@@ -363,7 +363,7 @@ TEST_F(Scene41Charges, EveryChargeStateWritesOnlyItsFields) {
         mem.write_f32(game_state + 0x368, 30.0f);
         mem.write_f32(game_state + 0x370, 85.0f);
         ray->script_returns({r.pillar_hit ? 1 : 0}, 0);
-        services->model_contact.script_returns({r.collide ? 1 : 0}, 0);
+        services->animate_model_ended.script_returns({r.collide ? 1 : 0}, 0);
         place_player(30.0f, 0.0f, 140.0f);
         mem.write_u32(a.task + 0x1C, r.state);
         call(s6::collect_task_objects_address, {a.task});

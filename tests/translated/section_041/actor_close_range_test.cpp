@@ -54,7 +54,7 @@ protected:
         more->contact.clear_calls();
         more->contact_b.clear_calls();
         more->positional.clear_calls();
-        services->model_contact.clear_calls();
+        services->animate_model_ended.clear_calls();
         services->camera.clear_calls();
         push->clear_calls();
     }
@@ -114,7 +114,7 @@ TEST_F(Scene41CloseRange, EveryStateRunsItsFrameAndAPendingContactEndsIt) {
         if (r.masked) {
             EXPECT_EQ(tests[0].stack[2], 0x1C0FFEu);
         }
-        EXPECT_TRUE(services->model_contact.calls().empty()) << "no body collision after a pending contact";
+        EXPECT_TRUE(services->animate_model_ended.calls().empty()) << "no body collision after a pending contact";
         EXPECT_EQ(mem.u16(a.task + 0x94), 5) << "timers count only frames whose body runs";
         EXPECT_EQ(mem.u16(a.records[0] + 0x12), 1000) << "no turn";
         (r.masked ? more->contact_b : more->contact).script_returns({}, 0);
@@ -127,7 +127,7 @@ TEST_F(Scene41CloseRange, EveryStateRunsItsFrameAndAPendingContactEndsIt) {
     call_state(count_down, a.task);
     EXPECT_TRUE(start->calls().empty());
     EXPECT_TRUE(more->contact.calls().empty());
-    EXPECT_TRUE(services->model_contact.calls().empty());
+    EXPECT_TRUE(services->animate_model_ended.calls().empty());
     EXPECT_EQ(mem.u16(a.task + 0x94), 1);
 }
 
@@ -178,7 +178,7 @@ TEST_F(Scene41CloseRange, TheBodiesHandOverByTouchTimerAndDistance) {
         mem.write_u32(a.task + 0x2C, r.state == hold_camera ? 0x80 : 0);
         mem.write_u32(var::marker, 7);
         mem.write_u8(var::follow_camera, 9);
-        services->model_contact.script_returns({}, r.touch ? 1 : 0);
+        services->animate_model_ended.script_returns({}, r.touch ? 1 : 0);
         clear_calls();
         call_state(r.state, a.task);
         EXPECT_EQ(handler(a.task), r.next == 0 ? r.state : r.next);
@@ -202,7 +202,7 @@ TEST_F(Scene41CloseRange, TheBodiesHandOverByTouchTimerAndDistance) {
             EXPECT_TRUE(more->rng.calls().empty());
         }
         more->rng.clear_calls();
-        services->model_contact.script_returns({}, 0);
+        services->animate_model_ended.script_returns({}, 0);
         retire(a.task);
     }
 }
@@ -261,7 +261,7 @@ TEST_F(Scene41CloseRange, TheStrikePushesByTaxicabDistanceFromPart12AndEndsOnObj
         EXPECT_EQ(a0s(more->masked).size(), 2u);
         EXPECT_EQ(more->masked.calls()[0].a2, 0xE3F001u);
         EXPECT_EQ(more->masked.calls()[1].a2, 0x1C0FFEu);
-        EXPECT_EQ(services->model_contact.calls().size(), 1u);
+        EXPECT_EQ(services->animate_model_ended.calls().size(), 1u);
         EXPECT_EQ(handler(a.task), push_until) << "object 6's contact byte is 0";
         retire(a.task);
     }
@@ -288,7 +288,7 @@ TEST_F(Scene41CloseRange, TheStrikePushesByTaxicabDistanceFromPart12AndEndsOnObj
     clear_calls();
     call_state(push_until, b.task);
     EXPECT_EQ(more->masked.calls().size(), 1u);
-    EXPECT_TRUE(services->model_contact.calls().empty());
+    EXPECT_TRUE(services->animate_model_ended.calls().empty());
     EXPECT_EQ(handler(b.task), push_until);
 }
 
@@ -349,7 +349,7 @@ TEST_F(Scene41CloseRange, EachStateWritesOnlyItsFields) {
         mem.write_u8(a.records[6] + 0x6A, 1);
         mem.write_u16(a.task + 0x94, r.state == stalk ? 5 : 0);
         if (r.state == stalk) place_player(0.0f, 0.0f, 50.0f);
-        services->model_contact.script_returns({}, r.touch ? 1 : 0);
+        services->animate_model_ended.script_returns({}, r.touch ? 1 : 0);
         mem.write_u32(a.task + 0x1C, r.state);
         call(s6::collect_task_objects_address, {a.task});
         testbench::MemorySnapshot before(rdram());
@@ -359,7 +359,7 @@ TEST_F(Scene41CloseRange, EachStateWritesOnlyItsFields) {
                                               {var::follow_camera, 1}};
         EXPECT_EQ(unexpected_changes(before, allowed), "");
         EXPECT_NE(handler(a.task), r.state) << "each state's hand-over was due";
-        services->model_contact.script_returns({}, 0);
+        services->animate_model_ended.script_returns({}, 0);
         place_player(0.0f, 0.0f, 100.0f);
         retire(a.task);
     }

@@ -93,7 +93,7 @@ TEST_F(Scene41Closing, TheSequenceRunsItsViewsTimersAndPlacementToTheRemoval) {
     EXPECT_EQ(mem.u32(a.task + 0x54), 0u);
     EXPECT_EQ(mem.u32(a.task + 0x2C), 0xA0u) << "0x340 cleared";
     EXPECT_EQ(var_u32(var::marker), 0u);
-    EXPECT_TRUE(services->model_contact.calls().empty()) << "no body collision in the first view";
+    EXPECT_TRUE(services->animate_model_ended.calls().empty()) << "no body collision in the first view";
     const auto& contact = more->contact.calls().back();
     EXPECT_EQ(contact.a2, 0x80258F78u);
     EXPECT_EQ(contact.stack[1], 10u);
@@ -101,7 +101,7 @@ TEST_F(Scene41Closing, TheSequenceRunsItsViewsTimersAndPlacementToTheRemoval) {
     frames(51);
     EXPECT_EQ(handler(a.task), track) << "51 counted frames";
     expect_view(last_camera(), 0x8025C2C8, 1240, a.task, 80.0f, 219.0f, 401.5f);
-    EXPECT_EQ(services->model_contact.calls().size(), 51u);
+    EXPECT_EQ(services->animate_model_ended.calls().size(), 51u);
     frame();
     ASSERT_EQ(handler(a.task), finale_place);
     EXPECT_EQ(mem.u16(a.task + 0x90), 64);
@@ -126,7 +126,7 @@ TEST_F(Scene41Closing, TheSequenceRunsItsViewsTimersAndPlacementToTheRemoval) {
     ASSERT_EQ(handler(a.task), close_up);
     EXPECT_EQ(mem.u16(a.task + 0x90), 0xFFFF);
 
-    services->model_contact.script_returns({0, 0, 1}, 0);
+    services->animate_model_ended.script_returns({0, 0, 1}, 0);
     frames(2);
     EXPECT_EQ(handler(a.task), close_up);
     const SeenCameraRequest q = last_camera();
@@ -206,13 +206,13 @@ TEST_F(Scene41Closing, APlayerBelow199FreezesTheFirstThreeStatesButNotTheLastTwo
         place_player(0.0f, 198.5f, 0.0f);
         services->camera.clear_calls();
         more->contact.clear_calls();
-        services->model_contact.clear_calls();
+        services->animate_model_ended.clear_calls();
         call_state(r.state, a.task);
         if (r.gated) {
             EXPECT_EQ(mem.u16(a.task + 0x90), 63) << "the timer stands";
             EXPECT_EQ(mem.f32(a.records[0] + 0x0C), 70.0f) << "no placement";
             EXPECT_TRUE(more->contact.calls().empty());
-            EXPECT_TRUE(services->model_contact.calls().empty());
+            EXPECT_TRUE(services->animate_model_ended.calls().empty());
             ASSERT_EQ(services->camera.calls().size(), 1u);
             EXPECT_EQ(last_camera().tag, 0x8025C000u) << "only the low-player camera";
             EXPECT_EQ(last_camera().number, 386u);
@@ -259,7 +259,7 @@ TEST_F(Scene41Closing, EachStateWritesOnlyItsFields) {
         SCOPED_TRACE(r.name);
         const testbench::SceneActor a = finale_actor(r.state);
         mem.write_u16(a.task + 0x90, r.timer);
-        services->model_contact.script_returns({}, 1);
+        services->animate_model_ended.script_returns({}, 1);
         mem.write_u32(a.task + 0x1C, r.state);
         call(s6::collect_task_objects_address, {a.task});
         testbench::MemorySnapshot before(rdram());
@@ -271,7 +271,7 @@ TEST_F(Scene41Closing, EachStateWritesOnlyItsFields) {
             {game_state + 0x39C, 1},  {game_state + 0x194, 2}};
         EXPECT_EQ(unexpected_changes(before, allowed), "");
         EXPECT_EQ(handler(a.task), r.next);
-        services->model_contact.script_returns({}, 0);
+        services->animate_model_ended.script_returns({}, 0);
         retire(a.task);
     }
     EXPECT_EQ(create->calls().size(), 1u);

@@ -102,7 +102,7 @@ TEST_F(Scene41Director, APendingContactTestEndsTheFrameBeforeTheRings) {
     call_state(director, a.task);
     EXPECT_EQ(handler(a.task), director);
     EXPECT_EQ(var_u32(var::marker), 7u);
-    EXPECT_TRUE(services->model_contact.calls().empty());
+    EXPECT_TRUE(services->animate_model_ended.calls().empty());
     EXPECT_EQ(mem.u32(a.task + 0x2C) & 0x80, 0x80u);
 }
 

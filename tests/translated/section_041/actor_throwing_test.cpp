@@ -127,7 +127,7 @@ TEST_F(Scene41Throwing, TheStraightShotTakesTheFirstFreeSlotWithTheMarkerPointTr
     EXPECT_EQ(mem.u16(a.records[0] + 0x12), static_cast<uint16_t>(direction_to(-10.75f, 100.25f))) << "no turn";
 
     // After the shot: on touch, sound 1737 and the director.
-    services->model_contact.script_returns({0, 1}, 0);
+    services->animate_model_ended.script_returns({0, 1}, 0);
     call_state(after_shot, a.task);
     EXPECT_EQ(handler(a.task), after_shot);
     EXPECT_EQ(mem.u32(a.task + 0x2C) & 0x80, 0x80u);
@@ -210,7 +210,7 @@ TEST_F(Scene41Throwing, TheVolleyThrowsAtTimer36_24_12And0WithThePlayersPointInE
         EXPECT_EQ(static_cast<int32_t>(mem.u32(slot(i) + 16)), -f) << "the yaw as a signed word";
     }
     EXPECT_EQ(mem.u32(a.task + 0x2C) & 0x80, 0x80u);
-    EXPECT_EQ(services->model_contact.calls().size(), 41u) << "a body collision every frame";
+    EXPECT_EQ(services->animate_model_ended.calls().size(), 41u) << "a body collision every frame";
     EXPECT_TRUE(more->contact.calls().empty()) << "no contact test";
 }
 
@@ -363,7 +363,7 @@ TEST_F(Scene41Throwing, AfterTheThrowsTheTouchTheRestAndTheEnd) {
     const testbench::SceneActor a = thrower(await_touch);
     mem.write_u32(a.task + 0x2C, 0x80);
     mem.write_u8(var::follow_camera, 0);
-    services->model_contact.script_returns({0, 1}, 0);
+    services->animate_model_ended.script_returns({0, 1}, 0);
     frame();
     EXPECT_EQ(handler(a.task), await_touch);
     frame();
@@ -415,7 +415,7 @@ TEST_F(Scene41Throwing, EachStateWritesOnlyItsFields) {
         const testbench::SceneActor a = thrower(r.state, direction_to(0.0f, 100.0f));
         const std::vector<uint32_t> tasks = made(1);
         mem.write_u16(a.task + 0x90, r.timer);
-        services->model_contact.script_returns({}, r.touch ? 1 : 0);
+        services->animate_model_ended.script_returns({}, r.touch ? 1 : 0);
         mem.write_u32(a.task + 0x1C, r.state);
         call(s6::collect_task_objects_address, {a.task});
         testbench::MemorySnapshot before(rdram());
@@ -427,7 +427,7 @@ TEST_F(Scene41Throwing, EachStateWritesOnlyItsFields) {
             {tasks[0] + 0x9A, 2}};
         EXPECT_EQ(unexpected_changes(before, allowed), "");
         EXPECT_EQ(handler(a.task), r.next);
-        services->model_contact.script_returns({}, 0);
+        services->animate_model_ended.script_returns({}, 0);
         for (uint32_t i = 0; i < 9; ++i) mem.write_u8(slot(i), 0);
         retire(tasks[0]);
         retire(a.task);

@@ -83,7 +83,7 @@ TEST_F(Scene41VolleyScenario, FromTheDirectorThroughFourProjectilesAndTheirBurst
         const uint32_t h = handler(a.task);
         if (h != actor_states.back()) actor_states.push_back(h);
         if (h == await_touch && !touched) {
-            services->model_contact.script_returns({1}, 0);  // the body comes to rest
+            services->animate_model_ended.script_returns({1}, 0);  // the body comes to rest
             touched = true;
         }
         if (h == director && actor_states.size() > 1) mem.write_u32(a.task + 0x1C, parked);  // held from here on

@@ -94,7 +94,7 @@ TEST_F(Scene41Combat, AwaitingContactStartsTheReadyTimerOnACollision) {
     const testbench::SceneActor c = at_origin(cr::await_contact, 0, 0.0f, 100.0f);
     call_state(cr::await_contact, c.task);
     EXPECT_EQ(handler(c.task), cr::await_contact);
-    services->model_contact.script_returns({1}, 0);
+    services->animate_model_ended.script_returns({1}, 0);
     call_state(cr::await_contact, c.task);
     EXPECT_EQ(handler(c.task), cr::ready);
     EXPECT_EQ(mem.u16(c.task + 0x94), 145);

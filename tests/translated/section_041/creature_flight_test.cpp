@@ -53,7 +53,7 @@ TEST_F(Scene41Flight, TheFlightWaitsForTheBodyThenTurnsAwayFromTheMainActor) {
         EXPECT_EQ(handler(c.task), r.state);
         EXPECT_EQ(last_contact_record(), r.record_word);
         EXPECT_EQ(more->contact.calls().back().a0, object_array) << "the objects after the push";
-        services->model_contact.script_returns({1}, 0);
+        services->animate_model_ended.script_returns({1}, 0);
         call_state(r.state, c.task);
         EXPECT_EQ(handler(c.task), r.successor);
         EXPECT_EQ(mem.u32(c.task + 0x2C) & 0x80, 0u);
@@ -158,7 +158,7 @@ TEST_F(Scene41Flight, TheStunAimsItsCameraAndTintsUntilTheBodySettles) {
         }
         EXPECT_EQ(mem.u8(c.records[0] + 0x49), 0) << "part 0 is not tinted";
         mem.write_u32(c.task + 0x2C, 0x80);
-        services->model_contact.script_returns({1}, 0);
+        services->animate_model_ended.script_returns({1}, 0);
         call_state(cr::stunned, c.task);
         EXPECT_EQ(handler(c.task), r.successor);
         for (uint32_t i = 1; i < 13; ++i) {

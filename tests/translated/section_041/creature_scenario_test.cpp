@@ -49,7 +49,7 @@ TEST_F(Scene41CreatureScenario, FromWakeUpToRemoval) {
     set_flag(318);
     until(c.task, cr::wait_touch, 90, "80 frames after flag 318");
     EXPECT_EQ(a3s(more->positional), std::vector<uint32_t>{1640});
-    services->model_contact.script_returns({1}, 0);
+    services->animate_model_ended.script_returns({1}, 0);
     until(c.task, cr::wait_320, 170, "a collision, then 160 frames");
     frames(3);
     EXPECT_EQ(static_cast<int16_t>(mem.u16(c.records[0] + 0x12)), 4096);
@@ -62,7 +62,7 @@ TEST_F(Scene41CreatureScenario, FromWakeUpToRemoval) {
     place_player(0.0f, 0.0f, 100.0f);
     until(c.task, cr::face_player, 2, "between 54 and 162");
     until(c.task, cr::await_contact, 40, "facing the player");
-    services->model_contact.script_returns({1}, 0);
+    services->animate_model_ended.script_returns({1}, 0);
     until(c.task, cr::ready, 2, "a collision");
     EXPECT_EQ(mem.u16(c.task + 0x94), 145);
     place_player(0.0f, 0.0f, 60.0f);
@@ -85,7 +85,7 @@ TEST_F(Scene41CreatureScenario, FromWakeUpToRemoval) {
     const uint32_t big = main_actor(0.0f, -50.0f);
     until(c.task, cr::flee_await_landing, 2, "the main actor within 60");
     mem.write_f32(mem.u32(mem.u32(big + 0x24) + 0x2C) + 0x0C, -500.0f);  // the main actor walks off
-    services->model_contact.script_returns({1, 1}, 0);
+    services->animate_model_ended.script_returns({1, 1}, 0);
     until(c.task, cr::flee_await_contact, 2, "landed");
     until(c.task, cr::turn_from_actor, 2, "contact");
     until(c.task, cr::rest_then_face_player, 2, "turned away");
@@ -107,7 +107,7 @@ TEST_F(Scene41CreatureScenario, FromWakeUpToRemoval) {
         EXPECT_EQ(handler(c.task), cr::stunned) << "until the body settles";
         EXPECT_EQ(var_u8(var::stunned), 1);
         EXPECT_EQ(mem.u8(c.records[1] + 0x49), 180);
-        services->model_contact.script_returns({1}, 0);
+        services->animate_model_ended.script_returns({1}, 0);
         if (hit < 4) {
             until(c.task, cr::recover, 2, "recovers while the hits do not pass the limit");
             until(c.task, cr::watch, 2, "facing the player");

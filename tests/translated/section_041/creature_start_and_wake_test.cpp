@@ -162,7 +162,7 @@ TEST_F(Scene41Creature, WhileTheContactTestStaysArmedNoWakeStateAdvances) {
     set_flag(318);
     set_flag(320);
     more->contact.script_returns({}, 1);
-    services->model_contact.script_returns({}, 1);
+    services->animate_model_ended.script_returns({}, 1);
     for (uint32_t state : {cr::wait_318, cr::wake_delay, cr::wait_touch, cr::touch_delay, cr::wait_320}) {
         SCOPED_TRACE(state);
         const testbench::SceneActor c = creature(state);
@@ -205,7 +205,7 @@ TEST_F(Scene41Creature, WakesOnFlag318And320AndBecomesActive) {
     const testbench::SceneActor w = creature(cr::wait_touch, 13);
     frames(2);
     EXPECT_EQ(handler(w.task), cr::wait_touch) << "no collision yet";
-    services->model_contact.script_returns({1}, 0);
+    services->animate_model_ended.script_returns({1}, 0);
     frame();
     ASSERT_EQ(handler(w.task), cr::touch_delay);
     EXPECT_EQ(mem.u16(w.task + 0x94), 160);

@@ -22,7 +22,17 @@ using testbench::GuestRange;
 
 constexpr uint32_t shot_push = 0x8025C7E0, burst_near = 0x8025C6FD, sound_set = 0x8025C7E8;
 
-// A member: its handlers and its constant block (the Part's table, one column each).
+// The values planted in a member's constant block: each member its own,
+// so that a member reading the other's column shows (all exact in float).
+struct Constants {
+    float splash;
+    double core_limit, core_step, flash_0, ring_step, flash_2, smoke_rate;
+    float smoke_scale;
+    double column_limit, column_step;
+    float column_width;
+};
+// A member: its handlers, its constant block (the addresses of its column in
+// the module's table of constants) and the values planted there.
 struct Member {
     const char* name;
     uint32_t start, run;
@@ -30,12 +40,15 @@ struct Member {
         column_step, column_width;
     bool second_actor_test;
     uint32_t first_sound;  // the impact sound of variant 0 with the sound set off
+    Constants values;
 };
 const Member members[] = {
     {"member A", 0x80249A58, 0x8024A168, 0x8025C5E8, 0x8025C5F0, 0x8025C5F8, 0x8025C600, 0x8025C608, 0x8025C610,
-     0x8025C618, 0x8025C620, 0x8025C628, 0x8025C630, 0x8025C638, true, 1399},
+     0x8025C618, 0x8025C620, 0x8025C628, 0x8025C630, 0x8025C638, true, 1399,
+     {0.75f, 0.35, 0.1, 0.25, 0.5, 0.125, 0.3, 1.5f, 1.0, 0.0625, 2.5f}},
     {"member B", 0x8024B5B0, 0x8024BCE4, 0x8025C644, 0x8025C648, 0x8025C650, 0x8025C658, 0x8025C660, 0x8025C668,
-     0x8025C670, 0x8025C678, 0x8025C680, 0x8025C688, 0x8025C690, false, 1399},
+     0x8025C670, 0x8025C678, 0x8025C680, 0x8025C688, 0x8025C690, false, 1399,
+     {0.625f, 0.45, 0.05, 0.375, 0.25, 0.0625, 0.2, 1.25f, 1.5, 0.125, 3.5f}},
 };
 
 class Scene41ImpactBurst : public Scene41Test {
@@ -46,17 +59,18 @@ protected:
         write_bank(976, 0x03D0, 0x13D0, 12);
         mem.write_u32(shot_push, 0x0000002A);
         for (const Member& m : members) {
-            mem.write_f32(m.splash, 0.75f);
-            data.f64(m.core_limit, 0.35);
-            data.f64(m.core_step, 0.1);
-            data.f64(m.flash_0, 0.25);
-            data.f64(m.ring_step, 0.5);
-            data.f64(m.flash_2, 0.125);
-            data.f64(m.smoke_rate, 0.3);
-            mem.write_f32(m.smoke_scale, 1.5f);
-            data.f64(m.column_limit, 1.0);
-            data.f64(m.column_step, 0.0625);
-            mem.write_f32(m.column_width, 2.5f);
+            const Constants& v = m.values;
+            mem.write_f32(m.splash, v.splash);
+            data.f64(m.core_limit, v.core_limit);
+            data.f64(m.core_step, v.core_step);
+            data.f64(m.flash_0, v.flash_0);
+            data.f64(m.ring_step, v.ring_step);
+            data.f64(m.flash_2, v.flash_2);
+            data.f64(m.smoke_rate, v.smoke_rate);
+            mem.write_f32(m.smoke_scale, v.smoke_scale);
+            data.f64(m.column_limit, v.column_limit);
+            data.f64(m.column_step, v.column_step);
+            mem.write_f32(m.column_width, v.column_width);
         }
         more->rng.script_returns({}, 150);  // every offset (150 - 100) / 5 = 10
     }
@@ -142,7 +156,7 @@ TEST_F(Scene41ImpactBurst, TheSetUpPlacesEveryPieceAtTheLandingPoint) {
             EXPECT_EQ(mem.u32(s + 0x28), 0x210u);
             EXPECT_EQ(mem.u32(s + 0x24), 0x80300u);
             EXPECT_EQ(mem.u32(object_of(t, 4) + 0x24), 0x80000600u);
-            EXPECT_EQ(mem.f32(s + 0x1C), 0.75f);
+            for (uint32_t off : {0x18u, 0x1Cu, 0x20u}) EXPECT_EQ(mem.f32(s + off), m.values.splash) << off;
             EXPECT_EQ(mem.f32(s + 0x08), 213.0f) << "13 above the core";
             ASSERT_EQ(more->animation.calls().size(), 1u);
             const auto& an = more->animation.calls()[0];
@@ -195,8 +209,8 @@ TEST_F(Scene41ImpactBurst, TheTimelineOfBothMembers) {
                 EXPECT_EQ(mem.u32(column + 0x28) == 0xB10u, p.column_set_up) << run_frame;
                 if (run_frame == 8) {
                     EXPECT_EQ(mem.f32(column + 0x1C), 0.0f);
-                    EXPECT_EQ(mem.f32(column + 0x18), 2.5f);
-                    EXPECT_EQ(mem.f32(column + 0x20), 2.5f);
+                    EXPECT_EQ(mem.f32(column + 0x18), m.values.column_width);
+                    EXPECT_EQ(mem.f32(column + 0x20), m.values.column_width);
                     EXPECT_EQ(mem.u32(column + 0x24), 0x80300u);
                     EXPECT_EQ(mem.u32(object_of(t, 5) + 0x24), 0x80000600u);
                     EXPECT_EQ(mem.u8(column + 0x4B), 255);
@@ -205,7 +219,9 @@ TEST_F(Scene41ImpactBurst, TheTimelineOfBothMembers) {
                     EXPECT_EQ(an.stack[0], 1u) << "mode 1";
                     EXPECT_EQ(an.stack[1], 5u);
                 } else if (p.grows) {
-                    const float expected = static_cast<double>(scale_y) < 1.0 ? stepped(scale_y, 0.0625) : scale_y;
+                    const float expected = static_cast<double>(scale_y) < m.values.column_limit
+                                               ? stepped(scale_y, m.values.column_step)
+                                               : scale_y;
                     EXPECT_EQ(mem.f32(column + 0x1C), expected) << run_frame;
                 } else {
                     EXPECT_EQ(mem.f32(column + 0x1C), scale_y) << run_frame;
@@ -216,7 +232,7 @@ TEST_F(Scene41ImpactBurst, TheTimelineOfBothMembers) {
                 }
             }
         }
-        EXPECT_EQ(mem.f32(column + 0x1C), 1.0f) << "grown to the limit and no further";
+        EXPECT_EQ(mem.f32(column + 0x1C), static_cast<float>(m.values.column_limit)) << "grown to the limit and no further";
         EXPECT_EQ(mem.u8(column + 0x4B), 251) << "one fade of 4";
         EXPECT_EQ(mem.u8(scenery(t, 1) + 0x4B), 251) << "the core fades with the column";
         EXPECT_EQ(var_u8(burst_near), m.second_actor_test ? 1 : 0);
@@ -235,95 +251,105 @@ TEST_F(Scene41ImpactBurst, TheTimelineOfBothMembers) {
 }
 
 TEST_F(Scene41ImpactBurst, TheFlashesRingAndCoreFadeToTheirFloorsAndStopAtTheirLimits) {
-    const Member& m = members[1];
-    const uint32_t t = landed(0, m.start);
-    call_state(m.start, t);
-    struct Row {
-        const char* name;
-        uint32_t object;
-        uint8_t alpha_before, alpha_after;
-        uint16_t yaw_before, yaw_after;
-    };
-    const std::vector<Row> rows{
-        {"flash 0 at 17", 0, 17, 1, 0x100, static_cast<uint16_t>(0x100 - 0x300)},
-        {"flash 0 at 16", 0, 16, 0, 0x100, 0x100},
-        {"flash 2 at 255", 2, 255, 239, 0x100, 0x900},
-        {"flash 2 at 16", 2, 16, 0, 0x100, 0x100},
-        {"ring at 9", 3, 9, 2, 0x100, 0x100},
-        {"ring at 8", 3, 8, 0, 0x100, 0x100},
-    };
-    for (const Row& r : rows) {
-        SCOPED_TRACE(r.name);
-        const uint32_t k = scenery(t, r.object);
-        mem.write_u8(k + 0x4B, r.alpha_before);
-        mem.write_u16(k + 0x12, r.yaw_before);
-        mem.write_u16(k + 0x10, 5);
-        call_state(m.run, t);
-        EXPECT_EQ(mem.u8(k + 0x4B), r.alpha_after);
-        EXPECT_EQ(mem.u16(k + 0x12), r.yaw_after);
-        if (r.object == 2 && r.alpha_before >= 17) {
-            EXPECT_EQ(mem.u16(k + 0x10), 0) << "levelled while it fades";
+    for (const Member& m : members) {
+        SCOPED_TRACE(m.name);
+        const Constants& v = m.values;
+        const uint32_t t = landed(0, m.start);
+        call_state(m.start, t);
+        struct Row {
+            const char* name;
+            uint32_t object;
+            uint8_t alpha_before, alpha_after;
+            uint16_t yaw_before, yaw_after;
+        };
+        const std::vector<Row> rows{
+            {"flash 0 at 17", 0, 17, 1, 0x100, static_cast<uint16_t>(0x100 - 0x300)},
+            {"flash 0 at 16", 0, 16, 0, 0x100, 0x100},
+            {"flash 2 at 255", 2, 255, 239, 0x100, 0x900},
+            {"flash 2 at 16", 2, 16, 0, 0x100, 0x100},
+            {"ring at 9", 3, 9, 2, 0x100, 0x100},
+            {"ring at 8", 3, 8, 0, 0x100, 0x100},
+        };
+        for (const Row& r : rows) {
+            SCOPED_TRACE(r.name);
+            const uint32_t k = scenery(t, r.object);
+            mem.write_u8(k + 0x4B, r.alpha_before);
+            mem.write_u16(k + 0x12, r.yaw_before);
+            mem.write_u16(k + 0x10, 5);
+            call_state(m.run, t);
+            EXPECT_EQ(mem.u8(k + 0x4B), r.alpha_after);
+            EXPECT_EQ(mem.u16(k + 0x12), r.yaw_after);
+            if (r.object == 2 && r.alpha_before >= 17) {
+                EXPECT_EQ(mem.u16(k + 0x10), 0) << "levelled while it fades";
+            }
         }
-    }
-    // Growth: flash 0 and flash 2 every frame; the ring below 3.0; the core below its limit (0.35).
-    struct Grow {
-        uint32_t object;
-        float before, after;
-    };
-    for (const Grow& g : {Grow{0, 9.0f, stepped(9.0f, 0.25)}, Grow{2, 9.0f, stepped(9.0f, 0.125)},
-                          Grow{3, 2.75f, 3.25f}, Grow{3, 3.0f, 3.0f}, Grow{1, 0.3f, stepped(0.3f, 0.1)},
-                          Grow{1, 0.35f, stepped(0.35f, 0.1)},  // 0.35f widened is below the double 0.35
-                          Grow{1, 0.375f, 0.375f}}) {
-        SCOPED_TRACE(g.object);
-        const uint32_t k = scenery(t, g.object);
-        for (uint32_t off : {0x18u, 0x1Cu, 0x20u}) mem.write_f32(k + off, g.before);
+        // Growth: flash 0 and flash 2 every frame; the ring below 3.0; the core
+        // below its limit (0.35 or 0.45, whose floats widened lie below the
+        // doubles, so a core at the float still grows).
+        struct Grow {
+            uint32_t object;
+            float before, after;
+        };
+        const float limit = static_cast<float>(v.core_limit);
+        for (const Grow& g : {Grow{0, 9.0f, stepped(9.0f, v.flash_0)}, Grow{2, 9.0f, stepped(9.0f, v.flash_2)},
+                              Grow{3, 2.75f, stepped(2.75f, v.ring_step)}, Grow{3, 3.0f, 3.0f},
+                              Grow{1, 0.3f, stepped(0.3f, v.core_step)}, Grow{1, limit, stepped(limit, v.core_step)},
+                              Grow{1, 0.5f, 0.5f}}) {
+            SCOPED_TRACE(g.object);
+            const uint32_t k = scenery(t, g.object);
+            for (uint32_t off : {0x18u, 0x1Cu, 0x20u}) mem.write_f32(k + off, g.before);
+            call_state(m.run, t);
+            for (uint32_t off : {0x18u, 0x1Cu, 0x20u}) EXPECT_EQ(mem.f32(k + off), g.after) << off;
+        }
+        // The column at 32 on a fade frame goes to 0 with the core, and the burst ends.
+        mem.write_u16(t + 0x92, 0);
+        mem.write_u8(scenery(t, 5) + 0x4B, 32);
         call_state(m.run, t);
-        for (uint32_t off : {0x18u, 0x1Cu, 0x20u}) EXPECT_EQ(mem.f32(k + off), g.after) << off;
+        EXPECT_EQ(slot_state(0), 0);
+        EXPECT_EQ(mem.u32(t + 0x24), 0u) << "the task destroyed with its objects";
     }
-    // The column at 32 on a fade frame goes to 0 with the core, and the burst ends.
-    mem.write_u16(t + 0x92, 0);
-    mem.write_u8(scenery(t, 5) + 0x4B, 32);
-    call_state(m.run, t);
-    EXPECT_EQ(slot_state(0), 0);
 }
 
 TEST_F(Scene41ImpactBurst, TheSmokeRisesAroundTheCoreInTurnAndSinks) {
-    const Member& m = members[0];
-    const uint32_t t = landed(1, m.start);
-    call_state(m.start, t);
-    mem.write_u16(t + 0x94, 6);  // continues from the flight: a multiple of 3
-    mem.write_u8(scenery(t, 3) + 0x4B, 200);
-    more->rng.script_returns({100, 199, 0}, 150);
-    more->animation.clear_calls();
-    call_state(m.run, t);
-    EXPECT_EQ(mem.u16(t + 0x94), 7);
-    EXPECT_EQ(mem.u16(t + 0x96), 7);
-    const uint32_t k = scenery(t, 6);
-    EXPECT_EQ(mem.u32(k + 0x28), 0x410u);
-    EXPECT_EQ(mem.u32(k + 0x24), 0x60300u);
-    EXPECT_EQ(mem.u32(object_of(t, 6) + 0x24), 0x800005FFu);
-    EXPECT_EQ(mem.f32(k + 0x18), 1.5f);
-    EXPECT_EQ(mem.u32(k + 0x48), 0xFFFFFFC1u) << "the ring's opacity after its own fade (200 - 7)";
-    EXPECT_EQ(mem.f32(k + 0x04), 20.0f) << "(100 - 100) / 5";
-    EXPECT_EQ(mem.f32(k + 0x08), 200.0f + (10.0f + 19.8f)) << "(199 - 100) / 5";
-    EXPECT_EQ(mem.f32(k + 0x0C), -30.0f - 20.0f) << "(0 - 100) / 5";
-    ASSERT_EQ(more->animation.calls().size(), 1u);
-    EXPECT_EQ(more->animation.calls()[0].a2, 7u);
-    EXPECT_EQ(more->animation.calls()[0].a3, std::bit_cast<uint32_t>(static_cast<float>(6 * 0.3)));
-    EXPECT_EQ(more->animation.calls()[0].stack[1], 6u);
-    // Every third frame the next object: 7, 8, 9, 10, then 6 again; all five sink 0.5 a frame.
-    std::vector<uint16_t> used;
-    for (int f = 0; f < 15; ++f) {
-        const float y7 = mem.f32(scenery(t, 7) + 0x08);
-        const uint16_t next = mem.u16(t + 0x96);
+    for (const Member& m : members) {
+        SCOPED_TRACE(m.name);
+        const uint32_t t = landed(1, m.start);
+        call_state(m.start, t);
+        mem.write_u16(t + 0x94, 6);  // continues from the flight: a multiple of 3
+        mem.write_u8(scenery(t, 3) + 0x4B, 200);
+        more->rng.script_returns({100, 199, 0}, 150);
+        more->animation.clear_calls();
         call_state(m.run, t);
-        if (mem.u16(t + 0x96) != next) {
-            used.push_back(next);
-        } else {
-            EXPECT_EQ(mem.f32(scenery(t, 7) + 0x08), y7 - 0.5f);
+        EXPECT_EQ(mem.u16(t + 0x94), 7);
+        EXPECT_EQ(mem.u16(t + 0x96), 7);
+        const uint32_t k = scenery(t, 6);
+        EXPECT_EQ(mem.u32(k + 0x28), 0x410u);
+        EXPECT_EQ(mem.u32(k + 0x24), 0x60300u);
+        EXPECT_EQ(mem.u32(object_of(t, 6) + 0x24), 0x800005FFu);
+        for (uint32_t off : {0x18u, 0x1Cu, 0x20u}) EXPECT_EQ(mem.f32(k + off), m.values.smoke_scale) << off;
+        EXPECT_EQ(mem.u32(k + 0x48), 0xFFFFFFC1u) << "the ring's opacity after its own fade (200 - 7)";
+        EXPECT_EQ(mem.f32(k + 0x04), 20.0f) << "(100 - 100) / 5";
+        EXPECT_EQ(mem.f32(k + 0x08), 200.0f + (10.0f + 19.8f)) << "(199 - 100) / 5";
+        EXPECT_EQ(mem.f32(k + 0x0C), -30.0f - 20.0f) << "(0 - 100) / 5";
+        ASSERT_EQ(more->animation.calls().size(), 1u);
+        EXPECT_EQ(more->animation.calls()[0].a2, 7u);
+        EXPECT_EQ(more->animation.calls()[0].a3, std::bit_cast<uint32_t>(static_cast<float>(6 * m.values.smoke_rate)));
+        EXPECT_EQ(more->animation.calls()[0].stack[1], 6u);
+        // Every third frame the next object: 7, 8, 9, 10, then 6 again; all five sink 0.5 a frame.
+        std::vector<uint16_t> used;
+        for (int f = 0; f < 15; ++f) {
+            const float y7 = mem.f32(scenery(t, 7) + 0x08);
+            const uint16_t next = mem.u16(t + 0x96);
+            call_state(m.run, t);
+            if (mem.u16(t + 0x96) != next) {
+                used.push_back(next);
+            } else {
+                EXPECT_EQ(mem.f32(scenery(t, 7) + 0x08), y7 - 0.5f);
+            }
         }
+        EXPECT_EQ(used, (std::vector<uint16_t>{7, 8, 9, 10, 6}));
+        retire(t);
     }
-    EXPECT_EQ(used, (std::vector<uint16_t>{7, 8, 9, 10, 6}));
 }
 
 TEST_F(Scene41ImpactBurst, ABurstWhoseColumnIsClearOnItsFirstFrameEndsThere) {

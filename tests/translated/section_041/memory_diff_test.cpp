@@ -1,6 +1,6 @@
 // Every state of the module's own (not family) functions once through the
 // function table with its step or end action due: only the fields it names
-// change, and it leaves the handler its Part gives. The event-script
+// change, and it leaves the handler that follows it in the module. The event-script
 // interpreter's three entries stand in here (their own tests are section 17's).
 #include <functional>
 #include <vector>
@@ -65,7 +65,7 @@ TEST_F(Scene41MemoryDiff, EveryStateWritesOnlyItsFields) {
     const auto timer = [](const SceneActor& a) { return GuestRange{a.task + 0x94, 2}; };
     const auto yaw = [](const SceneActor& a) { return GuestRange{a.records[0] + 0x12, 2}; };
     const auto work = [](const SceneActor& a) { return GuestRange{a.task + 0x2C, 4}; };
-    const auto collide = [this](const SceneActor&) { services->model_contact.script_returns({1}, 0); };
+    const auto collide = [this](const SceneActor&) { services->animate_model_ended.script_returns({1}, 0); };
     const auto end_of_strike = [this](const SceneActor& a) {
         mem.write_u8(a.records[6] + 0x6A, 1);
         mem.write_u16(a.task + 0x94, 1);
@@ -293,7 +293,7 @@ TEST_F(Scene41MemoryDiff, EveryStateWritesOnlyItsFields) {
         set_flag(318, false);
         set_flag(320, false);
         set_flag(327, false);
-        services->model_contact.script_returns({}, 0);
+        services->animate_model_ended.script_returns({}, 0);
     }
     EXPECT_EQ(flag17->calls().size(), 1u) << "the activation sets section 17's flag";
     for (uint32_t idle : {0x80240C38u, 0x80241F3Cu, 0x8024260Cu}) expect_rests(idle);

@@ -1,6 +1,6 @@
 // Every hand-written function of the module once through the function table
-// with its step or end action due: only the fields its Part names change,
-// and a state leaves the handler its Part gives. (The family members have
+// with its step or end action due: only the fields it writes change, and
+// a state leaves the handler that follows it in the module. (The family members have
 // their memory-diff checks in the family harness.)
 #include <functional>
 #include <set>

@@ -3,7 +3,7 @@
 // collision data and zeroed fields before the flag is tested), the flag
 // already set (no sound, the rest height from the next frame), and the whole
 // move from the placed height through the overshoot to the rest, each frame's
-// height as the Part's double-precision steps give it.
+// height as the game's double-precision steps give it.
 #include <functional>
 
 #include <gtest/gtest.h>

@@ -500,9 +500,9 @@ TEST_F(TimedLights, LightOneFadesByTheEventClockBetweenItsTimes) {
     ASSERT_EQ(call_addresses(out.calls), (std::vector<uint32_t>{clock, clock, colour, direction}));
     expect_args(out.calls[2], colour, {1, 150, 150, 150}, "light 1");
     expect_args(out.calls[3], direction, {1, 0, -80, 0}, "direction 1");
-    clock_us = 83'000'000;  // x = 3.0 narrowed: 50 + 100 * 0.6
+    clock_us = 83'000'000;  // x = 3.0: 50 + 100 * (3.0 / 5.0)
     run(0x801F5528, {light_floats()});
-    EXPECT_EQ(mem.f32(data(0x1B868)), static_cast<float>(50.0 + 100.0 * (3.0 / 5.0)));
+    EXPECT_EQ(mem.f32(data(0x1B868)), 110.0f);
     world->set_clock_us(87'633'333);
     EXPECT_EQ(run(0x801F5528).v0, 11);
 }
@@ -531,10 +531,10 @@ TEST_F(TimedLights, TheBlueFlickerRestartsBeforeItsTimeAndStepsOnceACall) {
     EXPECT_EQ(out.v0, 5);
     EXPECT_EQ(mem.u32(index), 1u);
     EXPECT_EQ(mem.f32(threshold), 0.25f);
-    const uint32_t level1 = eo::light_colour_byte(0.1f * 100.0f);
-    expect_args(out.calls[1], colour, {1, 0, 0, static_cast<int32_t>(level1)}, "light 1");
+    // Level 1 is 0.1: its colour byte is 0.1 x 100.0 truncated, 10.
+    expect_args(out.calls[1], colour, {1, 0, 0, 10}, "light 1");
     expect_args(out.calls[2], direction, {1, 80, -20, 0}, "direction 1");
-    expect_args(out.calls[3], colour, {2, 0, 0, static_cast<int32_t>(level1)}, "light 2");
+    expect_args(out.calls[3], colour, {2, 0, 0, 10}, "light 2");
     expect_args(out.calls[4], direction, {2, -80, -20, 0}, "direction 2");
     // the index wraps from 9 to 0
     mem.write_u32(index, 9);

@@ -28,7 +28,7 @@ constexpr uint32_t shot_counter = 0x801F3A80;
 
 uint32_t bits(float value) { return std::bit_cast<uint32_t>(value); }
 
-// A float argument as the Part names it: a decimal constant or a module float.
+// A float argument as the handler takes it: a decimal constant or a module float.
 struct Arg {
     float constant;
     uint32_t module_word;
@@ -219,7 +219,7 @@ TEST_F(CameraShots, TimerStepsOnlyStartTheShotTimer) {
 }
 
 // The camera machine's shots, its slot-2 gate on track 4 and its eye-only move,
-// with the Part's constants by bit pattern.
+// with the handlers' own constants by bit pattern.
 TEST_F(CameraShots, CameraMachineShotsPassTheirConstantsAndModuleFloats) {
     HandlerOutcome out = run_handler(0x801EBD18, 24);
     EXPECT_EQ(out.v0, 1);
@@ -270,7 +270,7 @@ TEST_F(CameraShots, CameraMachineShotsPassTheirConstantsAndModuleFloats) {
 }
 
 // The second camera machine on track 7: its two fixed shots and its two
-// moves, with the Part's constants by bit pattern.
+// moves, with the handlers' own constants by bit pattern.
 TEST_F(CameraShots, SecondCameraMachineShotsAndMovesPassTheirConstantsAndModuleFloats) {
     HandlerOutcome out = run_handler(0x801EF0AC, 24);
     EXPECT_EQ(out.v0, 1);

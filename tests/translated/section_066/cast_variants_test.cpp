@@ -86,7 +86,7 @@ TEST_F(CastVariants, AfterTheFourActorSetUpATimedMotionToSlotThreeLandsInItsMail
     for (uint32_t m : timed_mailboxes) mem.write_u32(m, 0);
     run(0x801ECA04);
     EXPECT_EQ(mem.u32(timed_motion_bindings), 0u);
-    mem.write_u32(sp() + 0x10, std::bit_cast<uint32_t>(20.0f));
+    mem.write_stack_u32(sp() + 0x10, std::bit_cast<uint32_t>(20.0f));
     call(s60::post_actor_timed_motion_address, {3, 0x02A80004, 0, 0x1001});
     const uint32_t message = mem.u32(0x801DAF1C);
     ASSERT_NE(message, 0u);

@@ -47,7 +47,7 @@ protected:
         ctx.r5 = 0x5678;
         ctx.r31 = 0xFFFFFFFF8000ABC0ull;
         const uint32_t entry_sp = sp();
-        for (uint32_t a = entry_sp - 0x100; a < entry_sp; a += 4) mem.write_u32(a, 0x5EED5EED);
+        for (uint32_t a = entry_sp - 0x100; a < entry_sp; a += 4) mem.write_stack_u32(a, 0x5EED5EED);
         world->clear_log();
         family(rdram(), &ctx, row);
         EXPECT_EQ(sp(), entry_sp);

@@ -271,21 +271,21 @@ TEST_F(ChoreographyHandlers69, TheSetUpLoadsFourBanksAndBindsTheSixSlotsInOrder)
 }
 
 TEST_F(ChoreographyHandlers69, EachTaskIsCreatedUnderTheTaskTheCreateBeforeItLinked) {
-    link_created_tasks(0x80700000);
+    link_created_tasks(0x80708000);
     std::vector<GuestRange> allowed = below(32);
     allowed.push_back({EventCast::task(0) + 8, 4});
-    allowed.push_back({0x80700000, 0x600});
+    allowed.push_back({0x80708000, 0x600});
     const HandlerOutcome out = run_handler(0x801EBB64, 32, allowed, 0x1C);
     EXPECT_EQ(out.v0, 2);
     const uint32_t create = s6::create_task_address;
     const struct {
         uint32_t service, a0, a1;
     } expected[] = {
-        {create, EventCast::task(0), 0x801DB300}, {create, 0x80700000, 0x801DB320}, {create, 0x80700100, 0x801DB340},
+        {create, EventCast::task(0), 0x801DB300}, {create, 0x80708000, 0x801DB320}, {create, 0x80708100, 0x801DB340},
         {s60::event_actor04_set_option1_address, 0, 0}, {s60::event_actor04_set_option2_address, 0, 0},
-        {create, 0x80700200, 0x801DAEB8}, {create, 0x80700300, 0x801DB150},
+        {create, 0x80708200, 0x801DAEB8}, {create, 0x80708300, 0x801DB150},
         {s60::event_actor17_set_option1_address, 0, 0}, {s60::event_actor17_set_option2_address, 0, 0},
-        {create, 0x80700400, 0x801DB64C}, {s60::release_event_actors_address, 0, 0},
+        {create, 0x80708400, 0x801DB64C}, {s60::release_event_actors_address, 0, 0},
     };
     ASSERT_EQ(out.calls.size(), std::size(expected));
     for (size_t i = 0; i < std::size(expected); ++i) {

@@ -256,18 +256,18 @@ TEST_F(ClosingMachines69, TheSetUpLoadsBankFortySevenOnceForSlotsZeroAndOneAndCo
 }
 
 TEST_F(ClosingMachines69, EachActorTaskIsCreatedUnderTheTaskFoundBelowThePreviousParentAtThatCall) {
-    link_created_tasks(0x80700000);
+    link_created_tasks(0x80708000);
     const HandlerOutcome out =
-        run_handler(0x801FFEF4, 32, with_below(32, {{EventCast::task(0) + 8, 4}, {0x80700000, 0x500}}), 0x1C);
+        run_handler(0x801FFEF4, 32, with_below(32, {{EventCast::task(0) + 8, 4}, {0x80708000, 0x500}}), 0x1C);
     EXPECT_EQ(out.v0, 2);
     const uint32_t create = s6::create_task_address;
     const auto zero = [](uint32_t service) { return ExpectedCall{service, 0, 0, 1}; };
     expect_calls(out.calls, {
-        {create, EventCast::task(0), 0x801DB300}, {create, 0x80700000, 0x801DB320}, {create, 0x80700100, 0x801DAC5C},
+        {create, EventCast::task(0), 0x801DB300}, {create, 0x80708000, 0x801DB320}, {create, 0x80708100, 0x801DAC5C},
         zero(s60::event_actor11_set_option1_address), zero(s60::event_actor11_set_option2_address),
-        {create, 0x80700200, 0x801DB244}, zero(s60::event_actor05_set_option3_address),
+        {create, 0x80708200, 0x801DB244}, zero(s60::event_actor05_set_option3_address),
         zero(s60::event_actor05_set_option1_address), zero(s60::event_actor05_set_option2_address),
-        {create, 0x80700300, 0x801DAF04}, {s60::release_event_actors_address, 0, 0, 0},
+        {create, 0x80708300, 0x801DAF04}, {s60::release_event_actors_address, 0, 0, 0},
     });
 }
 

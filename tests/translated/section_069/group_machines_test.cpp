@@ -229,7 +229,7 @@ TEST_F(GroupMachines69, TheActorSetUpBindsSevenSlotsAndCreatesSevenChainedTasksB
     EXPECT_EQ(got, expected);
 
     // The chain of seven tasks below the root, each task's first child the next.
-    constexpr uint32_t root = 0x80700000;
+    constexpr uint32_t root = 0x80708000;
     mem.write_u32(0x801DAB14, root);
     for (uint32_t k = 0; k < 7; ++k) mem.write_u32(root + 0x100 * k + 8, k < 6 ? root + 0x100 * (k + 1) : 0);
     out = run_handler(0x801F6F28, 32, below(32), 0x1C);

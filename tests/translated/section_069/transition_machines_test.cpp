@@ -35,7 +35,7 @@ protected:
 // y and z 0.0 and yaw 0, and then the fade starter holds alpha 0 for 0.5 s.
 // State 2 asks the fade's end by address and only then posts the walk.
 TEST_F(TransitionMachines69, ActorOneIsPlacedThenHeldAtAlphaZeroAndWalksOnlyOnceTheFadeHasEnded) {
-    constexpr uint32_t task0 = 0x80700000, task1 = 0x80700100, task2 = 0x80700200, object = 0x80701000,
+    constexpr uint32_t task0 = 0x80708000, task1 = 0x80708100, task2 = 0x80708200, object = 0x80701000,
                        record = 0x80702000;
     mem.write_u32(0x801DAB14, task0);
     mem.write_u32(task0 + 8, task1);

@@ -154,7 +154,7 @@ TEST_F(FamilyHarness75, AngleStepsAheadOfAClockGate) {
     }
 }
 
-// The turn by the Part's formula: t = elapsed / D (double), d = (float)(B +
+// The turn by the game's formula: t = elapsed / D (double), d = (float)(B +
 // (t / span) * slope), the step trunc(d * 2048 / 90) in single precision,
 // added or (reverse) subtracted with the 16-bit wrap; at the end time the end
 // angle, the timer's stop and the cleared word.

@@ -440,7 +440,7 @@ TEST_F(ActorOne75, TheClockGatedPlacementsOfActorOne) {
 // ---- placements and set-ups ----------------------------------------------------------------
 
 // The six placements by depth: an absent object, or a missing task on the
-// way, gives SELF with no writes; then the Part's fields and motion.
+// way, gives SELF with no writes; then the placement's fields and motion.
 TEST_F(SecondHalfActors75, ThePlacementsKeepTheirStateWithoutAnObjectOrATask) {
     const struct {
         uint32_t address, depth;

@@ -130,7 +130,7 @@ TEST_F(Machines78, TheFadeGateHoldsForTheFadeByteAndOneSecondThenFadesAndTheNext
 // The set-up machine binds and chains the actors; each placement waits for
 // its actor's object and places it in the frame the object appears.
 TEST_F(Machines78, TheActorsAreBoundChainedAndPlacedAsTheirObjectsAppear) {
-    const uint32_t root = 0x80700000;
+    const uint32_t root = 0x80708000;
     mem.write_u32(g::actor_layer_task, root);
     mem.write_u32(root + 8, 0);
     std::vector<uint32_t> children;

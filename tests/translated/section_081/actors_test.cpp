@@ -113,7 +113,7 @@ TEST_F(Actors81, ActorOnesWalkPostsTheStopBelowMinus28AndLeavesWithTheLastFootst
     }
 }
 
-// Actor 12's motion scripts: the Part's ten (SELF, M, X), each by phase word
+// Actor 12's motion scripts: the module's ten (SELF, M, X), each by phase word
 // and the actor's busy and ready answers.
 TEST_F(Actors81, ActorTwelvesMotionScriptsStepThroughTheirFourPhases) {
     const struct {

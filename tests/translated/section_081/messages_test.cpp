@@ -50,7 +50,7 @@ TEST_F(Messages81, WaitGatesAndClearSteps) {
     for (const auto& row : rows::clear_waits) check_clear_waits(row);
 }
 
-// The rows name the Part's records and lists in state order, with delay 0.0.
+// The rows name the module's records and lists in state order, with delay 0.0.
 TEST_F(Messages81, TheRowsNameTheTwentyRecordsAndFortyOneListsInStateOrder) {
     ASSERT_EQ(std::size(rows::timed_message_start), 20u);
     ASSERT_EQ(std::size(rows::arm_waits), 41u);

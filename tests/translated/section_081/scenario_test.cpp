@@ -105,7 +105,7 @@ TEST_F(Scenario81, TheCameraMachineRunsItsSeventyTwoStatesPacedByTrackSeven) {
 TEST_F(Scenario81, TheActorMachineBindsChainsPlacesAndWalksActorOneToItsEnd) {
     const std::vector<uint32_t> handlers = handlers_between(0x801E3BA4, 0x801E423C);
     ASSERT_EQ(handlers.size(), 21u);
-    const uint32_t root = 0x80700000;
+    const uint32_t root = 0x80708000;
     mem.write_u32(g::actor_layer_task, root);
     mem.write_u32(root + 8, 0);
     uint32_t created = 0;

@@ -59,7 +59,7 @@ constexpr eo::SceneFlagQueryGateRow rows81[] = {
 };
 
 TEST_F(FlagQueryShapes, EachGateAsksTheFlagFirstAndRunsItsStepsInOrderOnlyWhenAllHold) {
-    const uint32_t input_block = velquora::globals::draw_control;
+    const uint32_t input_block = velquora::globals::input_block_half;
     for (const auto& row : rows81) {
         const struct {
             bool flag, clock, transition;

@@ -474,14 +474,14 @@ TEST_F(Actors90, TheStartFadeWaitsForHalfASecondWithNoFadeRunning) {
     };
     for (const auto& c : cases) {
         mem.write_u8(g::screen_fade_busy_byte, c.fade);
-        mem.write_u16(g::draw_control, 2);
+        mem.write_u16(g::input_block_half, 2);
         world->set_clock_us(c.clock);
         const bool framed = c.address == 0x801E7828 || c.address == 0x801E7A18;
-        const std::vector<GuestRange> allowed = with_service_frames_below({{g::draw_control, 2}}, 40);
+        const std::vector<GuestRange> allowed = with_service_frames_below({{g::input_block_half, 2}}, 40);
         const HandlerOutcome out = run_handler(c.address, framed ? eo::fade_frame_size : 0, allowed, eo::fade_frame_ra);
         EXPECT_EQ(out.v0, c.v0) << std::hex << c.address << std::dec << " at " << c.clock;
         ASSERT_EQ(call_addresses(out.calls), c.calls) << std::hex << c.address << std::dec << " at " << c.clock;
-        EXPECT_EQ(mem.u16(g::draw_control), c.unblocks ? 0u : 2u) << std::hex << c.address;
+        EXPECT_EQ(mem.u16(g::input_block_half), c.unblocks ? 0u : 2u) << std::hex << c.address;
         if (c.calls.size() == 2) {
             EXPECT_EQ(words(out.calls[1]), (std::vector<uint32_t>{event_task, 0, 0, 0}));
             EXPECT_EQ((std::vector<uint32_t>{stack_word(1, 0), stack_word(1, 1), stack_word(1, 2)}),
@@ -505,12 +505,12 @@ protected:
 TEST_F(ScreenTask90, StartsWaitWhileCaptureIsBlockedAndWaitsEndWithThePictureTask) {
     constexpr uint32_t capture_flag = 0x801DA514;
     mem.write_u32(g::graphics_capture_block, 1);
-    mem.write_u16(g::draw_control, 0);
+    mem.write_u16(g::input_block_half, 0);
     for (const auto& [address, b] : {std::pair{0x801E791Cu, 3}, std::pair{0x801E79B8u, 6}}) {
         const HandlerOutcome out = run_handler(address, 24, below(24));
         EXPECT_EQ(out.v0, b) << std::hex << address;
         EXPECT_EQ(calls_of(s6::create_task_address).size(), 0u);
-        EXPECT_EQ(mem.u16(g::draw_control), 0u);
+        EXPECT_EQ(mem.u16(g::input_block_half), 0u);
     }
     const struct {
         uint32_t address, flag;

@@ -65,8 +65,8 @@ protected:
         uint32_t x, dy, y, z;
     };
     std::vector<uint32_t> expect_ramp_step(uint32_t address, int32_t v0, const RampStart& r, uint64_t elapsed, float t,
-                                           uint8_t alpha) {
-        start_ramp_timer(1'000'000);
+                                           uint8_t alpha, uint64_t start_us = 1'000'000) {
+        start_ramp_timer(start_us);
         world->advance_clock_us(elapsed);
         const uint32_t record = b_record(5);
         std::vector<GuestRange> allowed = below(24);
@@ -74,8 +74,8 @@ protected:
         const HandlerOutcome out = run_handler(address, 24, allowed);
         EXPECT_EQ(out.v0, v0) << elapsed;
         EXPECT_EQ(mem.f32(record + 4), float_at(r.x)) << elapsed;
-        EXPECT_EQ(mem.f32(record + 8), float_at(r.y) + float_at(r.dy) * t) << elapsed;
-        EXPECT_EQ(mem.f32(record + 0xC), float_at(r.z) + t * 16.5f) << elapsed;
+        EXPECT_EQ(mem.f32(record + 8), mem.f32(at(r.y)) + mem.f32(at(r.dy)) * t) << elapsed;
+        EXPECT_EQ(mem.f32(record + 0xC), mem.f32(at(r.z)) + t * 16.5f) << elapsed;
         EXPECT_EQ(mem.u8(record + 0x4B), alpha) << elapsed;
         std::vector<uint32_t> thresholds;
         for (const auto& c : calls_of(s60::event_timer_reached_seconds_address)) {
@@ -291,6 +291,28 @@ TEST_F(Scene90, TheSecondRampSwitchesAtTwoPointTwoFiveSecondsNotAtHalfItsLength)
         EXPECT_EQ(expect_ramp_step(0x801E4F4C, 4, {0x70FC, 0x7100, 0x7104, 0x7108}, c.elapsed, c.t, c.alpha),
                   (std::vector<uint32_t>{0x40900008, 0x40100008}));
     expect_ramp_end(0x801E4F4C, 5, 4'500'008);
+}
+
+// Both ramps round the seconds to a float before the single-precision
+// divide: 29 us over the divisor 5e5 is 5.8e-5 s, (f32) 5.8e-5 / 4.5f has
+// the bits 0x37583D5C, one ulp above the double quotient rounded once
+// (0x37583D5B). With a start of 0 and a change of 1.0 over the ramp, y is
+// t itself; z is t * 16.5; the alphas truncate 254.99671 and 0.0065733.
+// The console clock counts at 46.875 MHz and the timer gives whole counts
+// in microseconds (64 / 3000 each): started 3 us past the second, the 29 us
+// are 1360 counts, which read back as 29 us (from the second itself, 1359
+// counts, 28 us).
+TEST_F(Scene90, BothRampsRoundTheSecondsToAFloatBeforeTheSingleDivide) {
+    constexpr float t = std::bit_cast<float>(0x37583D5Cu);
+    mem.write_f64(at(0x70D8), 5.0e5);
+    mem.write_f64(at(0x70F0), 5.0e5);
+    mem.write_f32(at(0x70F8), 4.5f);
+    for (const uint32_t offset : {0x70E4u, 0x7100u}) mem.write_f32(at(offset), 1.0f);
+    for (const uint32_t offset : {0x70E8u, 0x70ECu, 0x7104u, 0x7108u}) mem.write_f32(at(offset), 0.0f);
+    expect_ramp_step(0x801E4D5C, 2, {0x70E0, 0x70E4, 0x70E8, 0x70EC}, 29, t, 254, 1'000'003);
+    EXPECT_EQ(std::bit_cast<uint32_t>(mem.f32(b_record(5) + 8)), 0x37583D5Cu);
+    expect_ramp_step(0x801E4F4C, 4, {0x70FC, 0x7100, 0x7104, 0x7108}, 29, t, 0, 1'000'003);
+    EXPECT_EQ(std::bit_cast<uint32_t>(mem.f32(b_record(5) + 8)), 0x37583D5Cu);
 }
 
 // Routine task A's object: the module's descriptor words copied to the

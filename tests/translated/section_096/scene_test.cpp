@@ -43,7 +43,7 @@ protected:
         mem.write_f32(EventCast::kind(1) + 0xC, -7.0f);
     }
     static float base(int i) { return float_at(0x5144 + 4 * static_cast<uint32_t>(i)); }
-    // The relative points the Part gives, in groups eye from, eye to, target from, target to.
+    // The module's relative points, in groups eye from, eye to, target from, target to.
     static float relative(int group, int i) {
         const uint32_t o = 4 * static_cast<uint32_t>(i);
         switch (group) {

@@ -9,18 +9,13 @@
 // the action-list families; Section96Shots the harness of the handler shapes.
 #pragma once
 
-#include <bit>
 #include <cstdint>
 
-#include "testbench/event_module_fixtures.h"
-#include "testbench/event_module_image.h"
-#include "velquora/section_060.h"
-#include "velquora/section_285.h"
+#include "testbench/event_section_fixture.h"
 
 namespace section96 {
 
-namespace s60 = velquora::section_60;
-namespace s285 = velquora::section_285;
+using namespace testbench::event_section_names;
 
 inline constexpr uint16_t section = 96;
 inline constexpr uint8_t tag = 0x60;
@@ -35,14 +30,9 @@ inline constexpr double actor1_rise_divisor = 500'000.0;    // +0x51D8
 inline constexpr double actor2_walk_divisor = 4'000'000.0;  // +0x51E0
 inline constexpr double actor2_rise_divisor = 250'000.0;    // +0x5228
 
-// The guest address of section offset `offset`.
-inline constexpr uint32_t at(uint32_t offset) { return base + offset; }
-// The float the image holds at section offset `offset`.
-inline constexpr float float_at(uint32_t offset) { return testbench::event_module_image::float_sentinel(offset); }
-inline uint32_t bits(float value) { return std::bit_cast<uint32_t>(value); }
 
 inline void write_image(testbench::GuestMemory& mem) {
-    testbench::event_module_image::write(
+    image::write(
         mem, tag, data_start, working_end, {{0x4E80, 0x4E80}, {0x4EDC, 0x4EDC}, {0x4F70, 0x51B4}},
         {{0x51B8, actor1_walk_divisor}, {0x51D8, actor1_rise_divisor}, {0x51E0, actor2_walk_divisor},
          {0x5228, actor2_rise_divisor}});

@@ -9,18 +9,13 @@
 // handler shapes.
 #pragma once
 
-#include <bit>
 #include <cstdint>
 
-#include "testbench/event_module_fixtures.h"
-#include "testbench/event_module_image.h"
-#include "velquora/section_060.h"
-#include "velquora/section_285.h"
+#include "testbench/event_section_fixture.h"
 
 namespace section99 {
 
-namespace s60 = velquora::section_60;
-namespace s285 = velquora::section_285;
+using namespace testbench::event_section_names;
 
 inline constexpr uint16_t section = 99;
 inline constexpr uint8_t tag = 0x63;
@@ -34,14 +29,8 @@ inline constexpr double ramp_divisor_b = 400'000.0;    // +0x5690
 inline constexpr double ramp_divisor_c = 250'000.0;    // +0x5698
 inline constexpr double ramp_divisor_d = 2'000'000.0;  // +0x56A8
 
-// The guest address of section offset `offset`.
-inline constexpr uint32_t at(uint32_t offset) { return base + offset; }
-// The float the image holds at section offset `offset`.
-inline constexpr float float_at(uint32_t offset) { return testbench::event_module_image::float_sentinel(offset); }
-inline uint32_t bits(float value) { return std::bit_cast<uint32_t>(value); }
-
 inline void write_image(testbench::GuestMemory& mem) {
-    testbench::event_module_image::write(
+    image::write(
         mem, tag, data_start, image_end,
         {{0x5458, 0x5664}, {0x5688, 0x5688}, {0x56A0, 0x56A0}, {0x56B0, 0x56B8}, {0x56D8, 0x56D8}},
         {{0x5680, ramp_divisor_a}, {0x5690, ramp_divisor_b}, {0x5698, ramp_divisor_c}, {0x56A8, ramp_divisor_d}});

@@ -8,22 +8,18 @@
 // camera shots with on-done steps.
 #pragma once
 
-#include <bit>
 #include <cstdint>
 
 #include "testbench/event_action_family_harness.h"
 #include "testbench/event_cast.h"
 #include "testbench/event_family_harness.h"
-#include "testbench/event_module_image.h"
+#include "testbench/event_section_fixture.h"
 #include "testbench/event_shot_moves.h"
-#include "velquora/section_060.h"
 #include "velquora/section_102.h"
-#include "velquora/section_285.h"
 
 namespace section102 {
 
-namespace s60 = velquora::section_60;
-namespace s285 = velquora::section_285;
+using namespace testbench::event_section_names;
 
 inline constexpr uint16_t section = 102;
 inline constexpr uint8_t tag = 0x66;
@@ -32,14 +28,8 @@ inline constexpr uint32_t data_start = 0x8208;
 inline constexpr uint32_t image_end = 0x97F0;
 inline constexpr uint32_t floats_first = 0x9460, floats_last = 0x97AC;
 
-// The guest address of section offset `offset`.
-inline constexpr uint32_t at(uint32_t offset) { return base + offset; }
-// The float the image holds at section offset `offset`.
-inline constexpr float float_at(uint32_t offset) { return testbench::event_module_image::float_sentinel(offset); }
-inline uint32_t bits(float value) { return std::bit_cast<uint32_t>(value); }
-
 inline void write_image(testbench::GuestMemory& mem) {
-    testbench::event_module_image::write(mem, tag, data_start, image_end, {{floats_first, floats_last}}, {});
+    image::write(mem, tag, data_start, image_end, {{floats_first, floats_last}}, {});
 }
 
 class Section102Test : public testbench::EventFamilyHarness {

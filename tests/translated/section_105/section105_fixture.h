@@ -9,24 +9,20 @@
 // shots with on-done steps.
 #pragma once
 
-#include <bit>
 #include <cstdint>
 
 #include "testbench/event_action_family_harness.h"
 #include "testbench/event_cast.h"
 #include "testbench/event_family_harness.h"
-#include "testbench/event_module_image.h"
+#include "testbench/event_section_fixture.h"
 #include "testbench/event_shot_moves.h"
 #include "velquora/section_006.h"
 #include "velquora/section_011.h"
-#include "velquora/section_060.h"
 #include "velquora/section_105.h"
-#include "velquora/section_285.h"
 
 namespace section105 {
 
-namespace s60 = velquora::section_60;
-namespace s285 = velquora::section_285;
+using namespace testbench::event_section_names;
 
 inline constexpr uint16_t section = 105;
 inline constexpr uint8_t tag = 0x69;
@@ -35,14 +31,8 @@ inline constexpr uint32_t data_start = 0x5938;
 inline constexpr uint32_t image_end = 0x6D30;
 inline constexpr uint32_t floats_first = 0x6910, floats_last = 0x6BF0;
 
-// The guest address of section offset `offset`.
-inline constexpr uint32_t at(uint32_t offset) { return base + offset; }
-// The float the image holds at section offset `offset`.
-inline constexpr float float_at(uint32_t offset) { return testbench::event_module_image::float_sentinel(offset); }
-inline uint32_t bits(float value) { return std::bit_cast<uint32_t>(value); }
-
 inline void write_image(testbench::GuestMemory& mem) {
-    testbench::event_module_image::write(
+    image::write(
         mem, tag, data_start, image_end,
         {{floats_first, floats_last}, {0x6C00, 0x6C00}, {0x6C20, 0x6C20}, {0x6C74, 0x6C78}, {0x6CD8, 0x6CE0},
          {0x6D10, 0x6D10}},

@@ -7,21 +7,17 @@
 // the harness of the action-list families.
 #pragma once
 
-#include <bit>
 #include <cstdint>
 
 #include "testbench/event_action_family_harness.h"
 #include "testbench/event_cast.h"
 #include "testbench/event_family_harness.h"
-#include "testbench/event_module_image.h"
-#include "velquora/section_060.h"
+#include "testbench/event_section_fixture.h"
 #include "velquora/section_108.h"
-#include "velquora/section_285.h"
 
 namespace section108 {
 
-namespace s60 = velquora::section_60;
-namespace s285 = velquora::section_285;
+using namespace testbench::event_section_names;
 
 inline constexpr uint16_t section = 108;
 inline constexpr uint8_t tag = 0x6C;
@@ -32,14 +28,8 @@ inline constexpr uint32_t floats_first = 0x6AD0, floats_last = 0x6D7C;
 // The f64 divisors of the four rises (objects 0 and 1, actors 1 and 2).
 inline constexpr uint32_t divisors[4] = {0x6C68, 0x6C80, 0x6D30, 0x6D70};
 
-// The guest address of section offset `offset`.
-inline constexpr uint32_t at(uint32_t offset) { return base + offset; }
-// The float the image holds at section offset `offset`.
-inline constexpr float float_at(uint32_t offset) { return testbench::event_module_image::float_sentinel(offset); }
-inline uint32_t bits(float value) { return std::bit_cast<uint32_t>(value); }
-
 inline void write_image(testbench::GuestMemory& mem) {
-    testbench::event_module_image::write(mem, tag, data_start, image_end, {{floats_first, floats_last}},
+    image::write(mem, tag, data_start, image_end, {{floats_first, floats_last}},
                                          {{divisors[0], 1e6}, {divisors[1], 1e6}, {divisors[2], 1e6}, {divisors[3], 1e6}});
 }
 

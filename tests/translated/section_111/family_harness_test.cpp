@@ -40,13 +40,13 @@ TEST_F(FamilyHarness, TrackCopyTestsPassOnceTheFirstMachineIsInStateTwoOrLater) 
 
 TEST_F(FamilyHarness, FadeWaitsHoldWhileTheFadeRuns) {
     for (const eo::SceneFlagGateRow& row : rows::scene_flag_gate) {
-        mem.write_u16(velquora::globals::draw_control, 0x77);
+        mem.write_u16(velquora::globals::input_block_half, 0x77);
         mem.write_u8(velquora::globals::screen_fade_busy_byte, 1);
         EXPECT_EQ(run_handler(row.address, 0).v0, row.n) << std::hex << row.address;
-        EXPECT_EQ(mem.u16(velquora::globals::draw_control), 0x77u);
+        EXPECT_EQ(mem.u16(velquora::globals::input_block_half), 0x77u);
         mem.write_u8(velquora::globals::screen_fade_busy_byte, 0);
-        EXPECT_EQ(run_handler(row.address, 0, {{velquora::globals::draw_control, 2}}).v0, row.n + 1);
-        EXPECT_EQ(mem.u16(velquora::globals::draw_control), row.unblocks_input ? 0u : 0x77u) << std::hex << row.address;
+        EXPECT_EQ(run_handler(row.address, 0, {{velquora::globals::input_block_half, 2}}).v0, row.n + 1);
+        EXPECT_EQ(mem.u16(velquora::globals::input_block_half), row.unblocks_input ? 0u : 0x77u) << std::hex << row.address;
     }
 }
 
@@ -114,14 +114,14 @@ TEST_F(FamilyHarness, TheScreenFadesAreBlackAtHalfASecondAndWhiteLater) {
     world->set_clock_us(499999);
     EXPECT_EQ(run_framed(0x801E3FB4, 32, 0x1C).v0, 0);
     world->set_clock_us(500000);
-    HandlerOutcome out = run_framed(0x801E3FB4, 32, 0x1C, {{velquora::globals::draw_control, 2}});
+    HandlerOutcome out = run_framed(0x801E3FB4, 32, 0x1C, {{velquora::globals::input_block_half, 2}});
     EXPECT_EQ(out.v0, 1);
     ASSERT_EQ(out.calls.back().address, s285::start_event_screen_fade_address);
     EXPECT_EQ((std::vector<uint32_t>{out.calls.back().a0, out.calls.back().a1, out.calls.back().a2, out.calls.back().a3}),
               (std::vector<uint32_t>{0x80520000, 0, 0, 0}));
     const uint32_t* black = world->recorded(out.calls.size() - 1).stack;
     EXPECT_EQ((std::vector<uint32_t>(black, black + 3)), (std::vector<uint32_t>{30, 0, 2}));
-    out = run_framed(0x801E40A8, 32, 0x1C, {{velquora::globals::draw_control, 2}});
+    out = run_framed(0x801E40A8, 32, 0x1C, {{velquora::globals::input_block_half, 2}});
     EXPECT_EQ(out.v0, 4);
     EXPECT_EQ((std::vector<uint32_t>{out.calls[0].a1, out.calls[0].a2, out.calls[0].a3}),
               (std::vector<uint32_t>{255, 255, 255}));

@@ -1,5 +1,5 @@
 // Section 117's series of objects 7, 8 and 9 and the particle bursts: the
-// appearances and fades (every row, and the Part's numbers), object 9's
+// appearances and fades (every row, and the module's own numbers), object 9's
 // 150-frame animation over the counts that matter, series D's start gate
 // with its reseed, and the three bursts with their arguments.
 #include <bit>

@@ -173,7 +173,7 @@ TEST_F(CastSetUps, BindingLoadsAndBindsActorsOneAndTwoToSlotsZeroAndOne) {
 // link on the way to q leaves only that task out.
 TEST_F(CastSetUps, TasksOfActorsOneTwoTwelveAndThirteenUnderTheirParents) {
     world->record(6, create_task_address);
-    constexpr uint32_t p = 0x80700000, c1 = 0x80700100, c2 = 0x80700200, q = 0x80700300;
+    constexpr uint32_t p = 0x80708000, c1 = 0x80708100, c2 = 0x80708200, q = 0x80708300;
     const uint32_t create = create_task_address, option1 = s60::event_actor02_set_option1_address,
                    option2 = s60::event_actor02_set_option2_address, release = s60::release_event_actors_address;
     for (const bool broken : {false, true}) {

@@ -8,24 +8,15 @@
 // camera; Section123Actions the harness of the gated action lists.
 #pragma once
 
-#include <bit>
 #include <cstdint>
 #include <vector>
 
-#include "testbench/event_action_family_harness.h"
-#include "testbench/event_cast.h"
-#include "testbench/event_family_harness.h"
-#include "testbench/event_module_image.h"
-#include "velquora/section_006.h"
-#include "velquora/section_011.h"
-#include "velquora/section_060.h"
+#include "testbench/event_section_fixture.h"
 #include "velquora/section_123.h"
-#include "velquora/section_285.h"
 
 namespace section123 {
 
-namespace s60 = velquora::section_60;
-namespace s285 = velquora::section_285;
+using namespace testbench::event_section_names;
 
 inline constexpr uint16_t section = 123;
 inline constexpr uint8_t tag = 0x7B;
@@ -33,12 +24,8 @@ inline constexpr uint32_t data_start = 0x788C;
 inline constexpr uint32_t image_end = 0x97F0;
 inline constexpr uint32_t floats_first = 0x96C0, floats_last = 0x97EC;
 
-inline constexpr uint32_t at(uint32_t offset) { return testbench::event_module_image::address(offset); }
-inline constexpr float float_at(uint32_t offset) { return testbench::event_module_image::float_sentinel(offset); }
-inline uint32_t bits(float value) { return std::bit_cast<uint32_t>(value); }
-
 inline void write_image(testbench::GuestMemory& mem) {
-    testbench::event_module_image::write(mem, tag, data_start, image_end, {{floats_first, floats_last}}, {});
+    image::write(mem, tag, data_start, image_end, {{floats_first, floats_last}}, {});
 }
 
 inline constexpr uint32_t spin_step = 0x801E51C0;  // element 6's spin
@@ -79,21 +66,16 @@ inline const std::vector<uint32_t>& recorded_section285_services() {
     return services;
 }
 
-class Section123Test : public testbench::EventFamilyHarness {
+class Section123Test : public testbench::EventSectionTest {
 protected:
-    Section123Test() : EventFamilyHarness(section) {}
-    void write_image() override { section123::write_image(mem); }
+    Section123Test()
+        : EventSectionTest(section, {.image = section123::write_image, .second_segment = true,
+                                     .section60 = recorded_section60_services(),
+                                     .section285 = recorded_section285_services(), .object_services = true, .chain = 6,
+                                     .objects = 9}) {}
     void SetUp() override {
-        EventFamilyHarness::SetUp();
-        load_section(11);  // the second segment: the object bank entries
-        for (uint32_t a : recorded_section60_services()) world->record(60, a);
-        for (uint32_t a : recorded_section285_services()) world->record(285, a);
-        for (uint32_t a : {create_object_address, create_task_address, collect_task_objects_address}) world->record(6, a);
-        world->record(11, set_indexed_object_bank_entry_address);
+        EventSectionTest::SetUp();
         if (records_spin_step) world->record(section, spin_step);
-        cast.build_chain(6);
-        cast.build_objects(9);
-        cast.build_camera();
     }
 
     bool records_spin_step = true;  // false: the handlers reach element 6's spin as written
@@ -107,10 +89,9 @@ protected:
     }
 };
 
-class Section123Actions : public testbench::ActionFamilyHarness {
+class Section123Actions : public testbench::EventSectionActions {
 protected:
-    Section123Actions() : ActionFamilyHarness(section) {}
-    void write_image() override { section123::write_image(mem); }
+    Section123Actions() : EventSectionActions(section, section123::write_image) {}
 };
 
 }  // namespace section123

@@ -51,8 +51,10 @@ inline const std::vector<uint32_t>& recorded_section285_services() {
 
 class Section126Test : public testbench::EventSectionTest {
 protected:
-    Section126Test() : EventSectionTest(section, 6, recorded_section60_services(), recorded_section285_services()) {}
-    void write_image() override { section126::write_image(mem); }
+    Section126Test()
+        : EventSectionTest(section, {.image = section126::write_image, .second_segment = true,
+                                     .form_services = true, .section60 = recorded_section60_services(),
+                                     .section285 = recorded_section285_services(), .chain = 3, .objects = 6}) {}
     // The step routines recorded where a test watches their calls.
     void record_step_routines() {
         for (uint32_t a : {colour_cycle_step, blink0_step, blink1_step, object2_pulse_step, object3_pulse_step})
@@ -62,8 +64,7 @@ protected:
 
 class Section126Actions : public testbench::EventSectionActions {
 protected:
-    Section126Actions() : EventSectionActions(section, 2, 6) {}
-    void write_image() override { section126::write_image(mem); }
+    Section126Actions() : EventSectionActions(section, section126::write_image, 2, 6) {}
 };
 
 }  // namespace section126

@@ -55,8 +55,10 @@ inline const std::vector<uint32_t>& recorded_section285_services() {
 
 class Section129Test : public testbench::EventSectionTest {
 protected:
-    Section129Test() : EventSectionTest(section, 23, recorded_section60_services(), recorded_section285_services()) {}
-    void write_image() override { section129::write_image(mem); }
+    Section129Test()
+        : EventSectionTest(section, {.image = section129::write_image, .second_segment = true,
+                                     .form_services = true, .section60 = recorded_section60_services(),
+                                     .section285 = recorded_section285_services(), .chain = 3, .objects = 23}) {}
     // The module's routines recorded where a test watches their calls.
     void record_routines() {
         for (uint32_t a : {empty_routine, object9_tint, bob_reset, bob_step, object6_model_step, object11_model_start})
@@ -66,8 +68,7 @@ protected:
 
 class Section129Actions : public testbench::EventSectionActions {
 protected:
-    Section129Actions() : EventSectionActions(section, 2, 23) {}
-    void write_image() override { section129::write_image(mem); }
+    Section129Actions() : EventSectionActions(section, section129::write_image, 2, 23) {}
 };
 
 }  // namespace section129

@@ -8,24 +8,15 @@
 // camera; Section132Actions the harness of the action-list families.
 #pragma once
 
-#include <bit>
 #include <cstdint>
 #include <vector>
 
-#include "testbench/event_action_family_harness.h"
-#include "testbench/event_cast.h"
-#include "testbench/event_family_harness.h"
-#include "testbench/event_module_image.h"
-#include "velquora/section_006.h"
-#include "velquora/section_011.h"
-#include "velquora/section_060.h"
+#include "testbench/event_section_fixture.h"
 #include "velquora/section_132.h"
-#include "velquora/section_285.h"
 
 namespace section132 {
 
-namespace s60 = velquora::section_60;
-namespace s285 = velquora::section_285;
+using namespace testbench::event_section_link_names;
 
 inline constexpr uint16_t section = 132;
 inline constexpr uint8_t tag = 0x84;
@@ -33,14 +24,8 @@ inline constexpr uint32_t data_start = 0x4B60;
 inline constexpr uint32_t image_end = 0x5B80;
 inline constexpr uint32_t floats_first = 0x5AA8, floats_last = 0x5B68;
 
-// Module addresses at the link address (the tests load the section there).
-inline constexpr float float_at(uint32_t address) {
-    return testbench::event_module_image::float_sentinel(address - testbench::event_module_image::base);
-}
-inline uint32_t bits(float value) { return std::bit_cast<uint32_t>(value); }
-
 inline void write_image(testbench::GuestMemory& mem) {
-    testbench::event_module_image::write(mem, tag, data_start, image_end, {{floats_first, floats_last}}, {});
+    image::write(mem, tag, data_start, image_end, {{floats_first, floats_last}}, {});
 }
 
 inline constexpr uint32_t step_word = 0x801E7144;
@@ -73,35 +58,18 @@ inline constexpr uint32_t collect_task_objects_address = velquora::section_6::co
 inline constexpr uint32_t set_indexed_object_bank_entry_address =
     velquora::section_11::set_indexed_object_bank_entry_address;
 
-class Section132Test : public testbench::EventFamilyHarness {
+class Section132Test : public testbench::EventSectionTest {
 protected:
-    Section132Test() : EventFamilyHarness(section) {}
-    void write_image() override { section132::write_image(mem); }
-    void SetUp() override {
-        EventFamilyHarness::SetUp();
-        load_section(11);  // the second segment: the object bank entries
-        for (uint32_t a : recorded_section60_services()) world->record(60, a);
-        for (uint32_t a : recorded_section285_services()) world->record(285, a);
-        for (uint32_t a : {create_object_address, create_task_address, collect_task_objects_address}) world->record(6, a);
-        world->record(11, set_indexed_object_bank_entry_address);
-        cast.build_chain(5);
-        cast.build_objects(16);
-        cast.build_camera();
-    }
-    // The frame counters' answers: frames since the start and reached.
-    void set_frames(uint32_t since, bool reached) {
-        world->set_answer(s60::event_frames_since_address, static_cast<int32_t>(since));
-        world->set_answer(s60::event_frame_counter_reached_address, reached ? 1 : 0);
-    }
+    Section132Test()
+        : EventSectionTest(section, {.image = section132::write_image, .second_segment = true,
+                                     .section60 = recorded_section60_services(),
+                                     .section285 = recorded_section285_services(), .object_services = true, .chain = 5,
+                                     .objects = 16}) {}
 };
 
-class Section132Actions : public testbench::ActionFamilyHarness {
+class Section132Actions : public testbench::EventSectionActions {
 protected:
-    Section132Actions() : ActionFamilyHarness(section) {
-        prepared_actors = 5;
-        prepared_objects = 16;
-    }
-    void write_image() override { section132::write_image(mem); }
+    Section132Actions() : EventSectionActions(section, section132::write_image, 5, 16) {}
 };
 
 }  // namespace section132

@@ -1,5 +1,5 @@
 // Section 135's handlers: the family rows through their checks, and the
-// hand-written ones with the values of their Part: the fourteen-row
+// hand-written ones with their own values: the fourteen-row
 // appearance schedule with its sounds and slot steps, the ambient pulse and
 // its endpoints, the bank and buffer loads, the slot update and the pan.
 #include <gtest/gtest.h>

@@ -8,22 +8,15 @@
 // action-list families.
 #pragma once
 
-#include <bit>
 #include <cstdint>
 #include <vector>
 
-#include "testbench/event_action_family_harness.h"
-#include "testbench/event_cast.h"
-#include "testbench/event_family_harness.h"
-#include "testbench/event_module_image.h"
-#include "velquora/section_060.h"
+#include "testbench/event_section_fixture.h"
 #include "velquora/section_135.h"
-#include "velquora/section_285.h"
 
 namespace section135 {
 
-namespace s60 = velquora::section_60;
-namespace s285 = velquora::section_285;
+using namespace testbench::event_section_link_names;
 
 inline constexpr uint16_t section = 135;
 inline constexpr uint8_t tag = 0x87;
@@ -31,44 +24,40 @@ inline constexpr uint32_t data_start = 0x1DB0;
 inline constexpr uint32_t image_end = 0x21B0;
 inline constexpr uint32_t floats_first = 0x1F58, floats_last = 0x1F70;
 
-inline constexpr float float_at(uint32_t address) {
-    return testbench::event_module_image::float_sentinel(address - testbench::event_module_image::base);
-}
-inline uint32_t bits(float value) { return std::bit_cast<uint32_t>(value); }
-
 inline void write_image(testbench::GuestMemory& mem) {
-    testbench::event_module_image::write(mem, tag, data_start, image_end, {{floats_first, floats_last}}, {});
+    image::write(mem, tag, data_start, image_end, {{floats_first, floats_last}}, {});
 }
 
 inline constexpr uint32_t pulse_step = 0x801E3A74, pulse_direction = 0x801E3A78;
 // The effect-slot routines of the other share.
 inline constexpr uint32_t show_effect = 0x801E2E14, step_effect = 0x801E2EAC;
 
-class Section135Test : public testbench::EventFamilyHarness {
+inline const std::vector<uint32_t>& recorded_section60_services() {
+    static const std::vector<uint32_t> services = {
+        s60::start_event_frame_counter_address, s60::stop_event_frame_counter_address, s60::event_frames_since_address,
+        s60::set_event_ambient_color_address, s60::load_bank_resources_address,
+        s60::load_bank_resource_into_buffer_address, s60::clear_scene_tint_bytes_address,
+        s60::init_event_light_object_address};
+    return services;
+}
+inline const std::vector<uint32_t>& recorded_section285_services() {
+    static const std::vector<uint32_t> services = {s285::count_bank_record_address, s285::next_effect_slot_ok_address,
+                                                   s285::interpolate_camera_shot_scalar_address};
+    return services;
+}
+
+class Section135Test : public testbench::EventSectionTest {
 protected:
-    Section135Test() : EventFamilyHarness(section) {}
-    void write_image() override { section135::write_image(mem); }
-    void SetUp() override {
-        EventFamilyHarness::SetUp();
-        for (uint32_t a : {s60::start_event_frame_counter_address, s60::stop_event_frame_counter_address,
-                           s60::event_frames_since_address, s60::set_event_ambient_color_address,
-                           s60::load_bank_resources_address, s60::load_bank_resource_into_buffer_address,
-                           s60::clear_scene_tint_bytes_address, s60::init_event_light_object_address})
-            world->record(60, a);
-        for (uint32_t a : {s285::count_bank_record_address, s285::next_effect_slot_ok_address,
-                           s285::interpolate_camera_shot_scalar_address})
-            world->record(285, a);
-        world->record(section, show_effect);
-        world->record(section, step_effect);
-        cast.build_objects(22);
-        cast.build_camera();
-    }
+    Section135Test()
+        : EventSectionTest(section, {.image = section135::write_image,
+                                     .section60 = recorded_section60_services(),
+                                     .section285 = recorded_section285_services(),
+                                     .routines = {show_effect, step_effect}, .objects = 22}) {}
 };
 
-class Section135Actions : public testbench::ActionFamilyHarness {
+class Section135Actions : public testbench::EventSectionActions {
 protected:
-    Section135Actions() : ActionFamilyHarness(section) {}
-    void write_image() override { section135::write_image(mem); }
+    Section135Actions() : EventSectionActions(section, section135::write_image) {}
 };
 
 }  // namespace section135

@@ -62,7 +62,7 @@ protected:
     static uint32_t kind(uint32_t element) { return EventCast::record(element); }
     // The slot routines are plain calls: a0.., the fifth word at sp+0x10.
     void call_slot_set(uint32_t i, uint32_t on, float x, float y, float z) {
-        mem.write_u32(sp() + 0x10, bits(z));
+        mem.write_stack_u32(sp() + 0x10, bits(z));
         call(slot_set, {i, on, bits(x), bits(y)});
     }
     std::vector<GuestRange> slot_writes() const {

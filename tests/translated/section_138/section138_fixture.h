@@ -1,4 +1,4 @@
-// The fixtures of event overlay 144: sections 60, 285 and 144 loaded at their
+// The fixtures of event overlay 138: sections 60, 285 and 144 loaded at their
 // slots through the overlay paths, the event world over them and a synthetic
 // image of section 138's data (+0x5190 to +0x5D70: every word a distinct
 // sentinel, the bob floats +0x5564 to +0x5570, the pulse's colour floats
@@ -8,35 +8,23 @@
 // the camera; Section138Actions the harness of the action-list families.
 #pragma once
 
-#include <bit>
 #include <cstdint>
 #include <vector>
 
-#include "testbench/event_action_family_harness.h"
-#include "testbench/event_cast.h"
-#include "testbench/event_family_harness.h"
-#include "testbench/event_module_image.h"
-#include "velquora/section_060.h"
+#include "testbench/event_section_fixture.h"
 #include "velquora/section_138.h"
-#include "velquora/section_285.h"
 
 namespace section138 {
 
-namespace s60 = velquora::section_60;
-namespace s285 = velquora::section_285;
+using namespace testbench::event_section_link_names;
 
 inline constexpr uint16_t section = 138;
 inline constexpr uint8_t tag = 0x8A;
 inline constexpr uint32_t data_start = 0x5190;
 inline constexpr uint32_t image_end = 0x5D70;
 
-inline constexpr float float_at(uint32_t address) {
-    return testbench::event_module_image::float_sentinel(address - testbench::event_module_image::base);
-}
-inline uint32_t bits(float value) { return std::bit_cast<uint32_t>(value); }
-
 inline void write_image(testbench::GuestMemory& mem) {
-    testbench::event_module_image::write(mem, tag, data_start, image_end, {{0x5564, 0x5570}, {0x5714, 0x571C}, {0x5C10, 0x5D68}}, {});
+    image::write(mem, tag, data_start, image_end, {{0x5564, 0x5570}, {0x5714, 0x571C}, {0x5C10, 0x5D68}}, {});
 }
 
 // The blinkers' counters and rising flags, and the section's other share's
@@ -57,33 +45,20 @@ inline const std::vector<uint32_t>& recorded_section60_services() {
     return services;
 }
 
-class Section138Test : public testbench::EventFamilyHarness {
+class Section138Test : public testbench::EventSectionTest {
 protected:
-    Section138Test() : EventFamilyHarness(section) {}
-    void write_image() override { section138::write_image(mem); }
-    void SetUp() override {
-        EventFamilyHarness::SetUp();
-        for (uint32_t a : recorded_section60_services()) world->record(60, a);
-        for (uint32_t a : {s285::set_camera_scalar_address, s285::set_camera_eye_address, s285::set_camera_target_address})
-            world->record(285, a);
-        for (uint32_t a : {camera_bob, blink_a_step, blink_b_step}) world->record(section, a);
-        cast.build_chain(4);
-        cast.build_objects(12);
-        cast.build_camera();
-    }
-    void set_frames(uint32_t since, bool reached) {
-        world->set_answer(s60::event_frames_since_address, static_cast<int32_t>(since));
-        world->set_answer(s60::event_frame_counter_reached_address, reached ? 1 : 0);
-    }
+    Section138Test()
+        : EventSectionTest(section, {.image = section138::write_image,
+                                     .section60 = recorded_section60_services(),
+                                     .section285 = {s285::set_camera_scalar_address, s285::set_camera_eye_address,
+                                                    s285::set_camera_target_address},
+                                     .routines = {camera_bob, blink_a_step, blink_b_step},
+                                     .chain = 4, .objects = 12}) {}
 };
 
-class Section138Actions : public testbench::ActionFamilyHarness {
+class Section138Actions : public testbench::EventSectionActions {
 protected:
-    Section138Actions() : ActionFamilyHarness(section) {
-        prepared_actors = 4;
-        prepared_objects = 12;
-    }
-    void write_image() override { section138::write_image(mem); }
+    Section138Actions() : EventSectionActions(section, section138::write_image, 4, 12) {}
 };
 
 }  // namespace section138

@@ -1,4 +1,4 @@
-// Section 141's handlers with the values of their Part: the counted showing
+// Section 141's handlers with their own values: the counted showing
 // of effect object 9, the sinking fade of actor 23, its placing and scaling,
 // the starters called in order, the gates that clear their word, the shot
 // and the camera move's values.

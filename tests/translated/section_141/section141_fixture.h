@@ -7,22 +7,15 @@
 // Section141Actions the harness of the action-list families.
 #pragma once
 
-#include <bit>
 #include <cstdint>
 #include <vector>
 
-#include "testbench/event_action_family_harness.h"
-#include "testbench/event_cast.h"
-#include "testbench/event_family_harness.h"
-#include "testbench/event_module_image.h"
-#include "velquora/section_060.h"
+#include "testbench/event_section_fixture.h"
 #include "velquora/section_141.h"
-#include "velquora/section_285.h"
 
 namespace section141 {
 
-namespace s60 = velquora::section_60;
-namespace s285 = velquora::section_285;
+using namespace testbench::event_section_link_names;
 
 inline constexpr uint16_t section = 141;
 inline constexpr uint8_t tag = 0x8D;
@@ -30,13 +23,8 @@ inline constexpr uint32_t data_start = 0x3B80;
 inline constexpr uint32_t image_end = 0x3EA0;
 inline constexpr uint32_t floats_first = 0x3D88, floats_last = 0x3E94;
 
-inline constexpr float float_at(uint32_t address) {
-    return testbench::event_module_image::float_sentinel(address - testbench::event_module_image::base);
-}
-inline uint32_t bits(float value) { return std::bit_cast<uint32_t>(value); }
-
 inline void write_image(testbench::GuestMemory& mem) {
-    testbench::event_module_image::write(mem, tag, data_start, image_end, {{floats_first, floats_last}}, {});
+    image::write(mem, tag, data_start, image_end, {{floats_first, floats_last}}, {});
 }
 
 inline constexpr uint32_t show_counter = 0x801E57B8, cleared_word = 0x801E57E8;
@@ -53,33 +41,20 @@ inline const std::vector<uint32_t>& recorded_section60_services() {
     return services;
 }
 
-class Section141Test : public testbench::EventFamilyHarness {
+class Section141Test : public testbench::EventSectionTest {
 protected:
-    Section141Test() : EventFamilyHarness(section) {}
-    void write_image() override { section141::write_image(mem); }
-    void SetUp() override {
-        EventFamilyHarness::SetUp();
-        for (uint32_t a : recorded_section60_services()) world->record(60, a);
-        for (uint32_t a : {s285::set_camera_scalar_address, s285::set_camera_eye_address, s285::set_camera_target_address,
-                           s285::interpolate_camera_shot_scalar_address})
-            world->record(285, a);
-        cast.build_chain(3);
-        cast.build_objects(12);
-        cast.build_camera();
-    }
-    void set_frames(uint32_t since, bool reached) {
-        world->set_answer(s60::event_frames_since_address, static_cast<int32_t>(since));
-        world->set_answer(s60::event_frame_counter_reached_address, reached ? 1 : 0);
-    }
+    Section141Test()
+        : EventSectionTest(section, {.image = section141::write_image,
+                                     .section60 = recorded_section60_services(),
+                                     .section285 = {s285::set_camera_scalar_address, s285::set_camera_eye_address,
+                                                    s285::set_camera_target_address,
+                                                    s285::interpolate_camera_shot_scalar_address},
+                                     .chain = 3, .objects = 12}) {}
 };
 
-class Section141Actions : public testbench::ActionFamilyHarness {
+class Section141Actions : public testbench::EventSectionActions {
 protected:
-    Section141Actions() : ActionFamilyHarness(section) {
-        prepared_actors = 3;
-        prepared_objects = 12;
-    }
-    void write_image() override { section141::write_image(mem); }
+    Section141Actions() : EventSectionActions(section, section141::write_image, 3, 12) {}
 };
 
 }  // namespace section141

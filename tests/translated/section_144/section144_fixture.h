@@ -7,35 +7,23 @@
 // the camera; Section144Actions the harness of the action-list families.
 #pragma once
 
-#include <bit>
 #include <cstdint>
 #include <vector>
 
-#include "testbench/event_action_family_harness.h"
-#include "testbench/event_cast.h"
-#include "testbench/event_family_harness.h"
-#include "testbench/event_module_image.h"
-#include "velquora/section_060.h"
+#include "testbench/event_section_fixture.h"
 #include "velquora/section_144.h"
-#include "velquora/section_285.h"
 
 namespace section144 {
 
-namespace s60 = velquora::section_60;
-namespace s285 = velquora::section_285;
+using namespace testbench::event_section_link_names;
 
 inline constexpr uint16_t section = 144;
 inline constexpr uint8_t tag = 0x90;
 inline constexpr uint32_t data_start = 0x5DE0;
 inline constexpr uint32_t image_end = 0x7DB0;
 
-inline constexpr float float_at(uint32_t address) {
-    return testbench::event_module_image::float_sentinel(address - testbench::event_module_image::base);
-}
-inline uint32_t bits(float value) { return std::bit_cast<uint32_t>(value); }
-
 inline void write_image(testbench::GuestMemory& mem) {
-    testbench::event_module_image::write(mem, tag, data_start, image_end, {{0x7D00, 0x7D50}, {0x7D6C, 0x7DA8}}, {});
+    image::write(mem, tag, data_start, image_end, {{0x7D00, 0x7D50}, {0x7D6C, 0x7DA8}}, {});
 }
 
 // The blinkers' counters and rising flags, and the ambient pulse of the
@@ -55,32 +43,19 @@ inline const std::vector<uint32_t>& recorded_section60_services() {
     return services;
 }
 
-class Section144Test : public testbench::EventFamilyHarness {
+class Section144Test : public testbench::EventSectionTest {
 protected:
-    Section144Test() : EventFamilyHarness(section) {}
-    void write_image() override { section144::write_image(mem); }
-    void SetUp() override {
-        EventFamilyHarness::SetUp();
-        for (uint32_t a : recorded_section60_services()) world->record(60, a);
-        for (uint32_t a : {s285::set_camera_scalar_address, s285::set_camera_eye_address, s285::set_camera_target_address})
-            world->record(285, a);
-        cast.build_chain(3);
-        cast.build_objects(12);
-        cast.build_camera();
-    }
-    void set_frames(uint32_t since, bool reached) {
-        world->set_answer(s60::event_frames_since_address, static_cast<int32_t>(since));
-        world->set_answer(s60::event_frame_counter_reached_address, reached ? 1 : 0);
-    }
+    Section144Test()
+        : EventSectionTest(section, {.image = section144::write_image,
+                                     .section60 = recorded_section60_services(),
+                                     .section285 = {s285::set_camera_scalar_address, s285::set_camera_eye_address,
+                                                    s285::set_camera_target_address},
+                                     .chain = 3, .objects = 12}) {}
 };
 
-class Section144Actions : public testbench::ActionFamilyHarness {
+class Section144Actions : public testbench::EventSectionActions {
 protected:
-    Section144Actions() : ActionFamilyHarness(section) {
-        prepared_actors = 3;
-        prepared_objects = 12;
-    }
-    void write_image() override { section144::write_image(mem); }
+    Section144Actions() : EventSectionActions(section, section144::write_image, 3, 12) {}
 };
 
 }  // namespace section144

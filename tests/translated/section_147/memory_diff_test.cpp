@@ -1,6 +1,6 @@
 // Every function of the module once through the function table with its end
-// action due: only the fields its Part names change, and a state leaves the
-// handler its Part gives.
+// action due: only the fields it writes change, and a state leaves the
+// handler that follows it in the module.
 #include <functional>
 #include <set>
 

@@ -4,7 +4,9 @@
 // sound 411; the counter guards (4096 -> 4081, 4095 -> 3840, 4096 -> 3841);
 // member 5 leaving without a fixed view; the falls (y0, y0 - p, y0 - 3p), the
 // drop's environment values, the burst's twelve effects and A's new mark; the
-// reveal's fifteen or ten effects, objects 3 and 4 and B's action.
+// reveal's fifteen or ten effects, objects 3 and 4 and B's action; member 3's
+// drift, shake and fixed view; the cuts (tag text, tag, float +0x38) of
+// members 4 to 6 and member 6's drift for 30 frames.
 #include <gtest/gtest.h>
 
 #include "scene147_fixture.h"
@@ -99,14 +101,17 @@ TEST_F(Scene147Shaking, TheMessageStatesLeaveOnTheirConditions) {
         uint32_t state, next, message, walk_point;
         bool needs_flag;  // else B must stand (asked only once the message is idle)
         float first_eye;  // the block's eye x after the exit (NaN-free marker: 0 when no fixed view)
+        uint32_t tag_text, tag;  // every frame's cut, with float +0x38 25.5
     };
     data.floats(0x80248704, {1, 2, 3, 4, 5});
     data.floats(0x80248738, {6, 7, 8, 9, 10, 11});
     const Case cases[] = {
-        {s147::scene147_shake_message_state_1_address, s147::scene147_talk_send_b_address, 0x80247244, 0, true, 11.5f},
+        {s147::scene147_shake_message_state_1_address, s147::scene147_talk_send_b_address, 0x80247244, 0, true, 11.5f,
+         0x80247F64, 1916},
         {s147::scene147_shake_message_state_2_address, s147::scene147_shake_drift_state_4_address, 0x8024737C, 29, false,
-         -3.0f},
-        {s147::scene147_shake_drift_state_4_address, s147::scene147_drift_start_spin_address, 0, 0, false, 6.0f},
+         -3.0f, 0x80247FDC, 1975},
+        {s147::scene147_shake_drift_state_4_address, s147::scene147_drift_start_spin_address, 0, 0, false, 6.0f,
+         0x80248018, 2002},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.state);
@@ -117,9 +122,16 @@ TEST_F(Scene147Shaking, TheMessageStatesLeaveOnTheirConditions) {
         more->moving.clear_calls();
         services->message.clear_calls();
         more->walk.clear_calls();
+        services->camera.clear_calls();
         busy();
         const uint32_t t = scene_task(c.state);
         frames(3);
+        ASSERT_EQ(services->camera.calls().size(), 3u);
+        for (const auto& call : services->camera.calls()) {
+            const testbench::SeenCameraRequest cut = testbench::camera_request(call);
+            EXPECT_EQ((std::vector<uint32_t>{cut.tag, cut.number, cut.owner}), (std::vector<uint32_t>{c.tag_text, c.tag, t}));
+            EXPECT_EQ(cut.f2, 25.5f);
+        }
         EXPECT_TRUE(more->moving.calls().empty() || c.needs_flag);  // B is asked only once the message is idle
         end_message();
         frames(2);
@@ -138,6 +150,62 @@ TEST_F(Scene147Shaking, TheMessageStatesLeaveOnTheirConditions) {
         }
         retire(t);
     }
+}
+
+// Member 3 on its own doubles: every frame a cut (0x80247DFC, 1586, 35.0)
+// of the block, then eye x, eye y, target x, y, z += 0.25, 0.5, -0.25,
+// 0.125, -0.5 (eye z unchanged) and eye y += 1.0 on even and -0.75 on odd
+// frames. After 30 frames (d = 0..29) the block has moved by 30 drifts and
+// 15 shakes of each parity; on d = 30 the fixed view of the six floats at
+// 0x802485C0, the counter and the falling speed at 0, the burst state next.
+TEST_F(Scene147Shaking, MemberThreeDriftsAndShakesThirtyFramesThenSetsItsFixedView) {
+    data.f64(0x80248588, 0.25);
+    data.f64(0x80248590, 0.5);
+    data.f64(0x80248598, -0.25);
+    data.f64(0x802485A0, 0.125);
+    data.f64(0x802485A8, -0.5);
+    data.f64(0x802485B0, 1.0);
+    data.f64(0x802485B8, -0.75);
+    data.floats(0x802485C0, {21.0f, 22.0f, 23.0f, 24.0f, 25.0f, 26.0f});
+    set_block({1.0f, 2.0f, 3.0f, 4.0f, 5.0f, 6.0f});
+    const uint32_t t = scene_task(s147::scene147_shake_drift_state_3_address);
+    mem.write_f32(t + 0x94, 3.0f);
+    frames(30);
+    EXPECT_EQ(handler(t), s147::scene147_shake_drift_state_3_address);
+    EXPECT_EQ((std::vector<float>{block(0), block(1), block(2), block(3), block(4), block(5)}),
+              (std::vector<float>{8.5f, 20.75f, 3.0f, -3.5f, 8.75f, -9.0f}));
+    ASSERT_EQ(services->camera.calls().size(), 30u);
+    const testbench::SeenCameraRequest first = testbench::camera_request(services->camera.calls()[0]);
+    EXPECT_EQ((std::vector<uint32_t>{first.tag, first.number, first.owner}), (std::vector<uint32_t>{0x80247DFC, 1586, t}));
+    EXPECT_EQ(first.f2, 35.0f);
+    EXPECT_EQ((std::vector<float>{first.eye[0], first.eye[1], first.eye[2]}), (std::vector<float>{1.0f, 2.0f, 3.0f}));
+    EXPECT_EQ(testbench::camera_request(services->camera.calls()[29]).number, 1586u);
+    frame();  // d = 30
+    EXPECT_EQ(handler(t), s147::scene147_effect_burst_state_address);
+    EXPECT_EQ((std::vector<float>{block(0), block(1), block(2), block(3), block(4), block(5)}),
+              (std::vector<float>{21.0f, 22.0f, 23.0f, 24.0f, 25.0f, 26.0f}));
+    EXPECT_EQ(mem.u16(t + 0x3C), 0u);
+    EXPECT_EQ(mem.f32(t + 0x94), 0.0f);
+    retire(t);
+}
+
+// Member 6 while its message runs: eye x += 0.25 and eye y += -0.125 on
+// d = 0..29 only, and eye y's shake of +0.5 / -0.5 on every frame: after 35
+// frames (18 even, 17 odd) eye x is 1 + 7.5, eye y 2 - 3.75 + 0.5; the other
+// four floats stay.
+TEST_F(Scene147Shaking, MemberSixDriftsEyeXAndYForThirtyFramesAndShakesOn) {
+    data.f64(0x80248728, 0.25);
+    data.f64(0x80248730, -0.125);
+    set_block({1.0f, 2.0f, 3.0f, 4.0f, 5.0f, 6.0f});
+    busy();
+    const uint32_t t = scene_task(s147::scene147_shake_drift_state_4_address);
+    frames(30);
+    EXPECT_EQ((std::vector<float>{block(0), block(1)}), (std::vector<float>{8.5f, -1.75f}));
+    frames(5);
+    EXPECT_EQ((std::vector<float>{block(0), block(1), block(2), block(3), block(4), block(5)}),
+              (std::vector<float>{8.5f, -1.25f, 3.0f, 4.0f, 5.0f, 6.0f}));
+    EXPECT_EQ(handler(t), s147::scene147_shake_drift_state_4_address);
+    retire(t);
 }
 
 TEST_F(Scene147Shaking, TheDropFallsSetsTheEnvironmentAndLeavesAt45) {

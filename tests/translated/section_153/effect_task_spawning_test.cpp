@@ -136,8 +136,8 @@ TEST_F(EffectTaskSpawning, TheStartStateRunsTheKindsStartRoutineOnce) {
 
 TEST_F(EffectTaskSpawning, TheEmptyCallbackKeepsItsArgumentsInTheCallersSlots) {
     const uint32_t sp = static_cast<uint32_t>(ctx.r29);
-    mem.write_u32(sp, 0);
-    mem.write_u32(sp + 4, 0);
+    mem.write_stack_u32(sp, 0);
+    mem.write_stack_u32(sp + 4, 0);
     const testbench::MemorySnapshot before(rdram());
     call(empty_callback, {uint32_t{0x12345678}, uint32_t{0x9ABCDEF0}});
     EXPECT_EQ(mem.u32(sp), 0x12345678u);

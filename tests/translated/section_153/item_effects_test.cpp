@@ -379,7 +379,7 @@ TEST_F(ItemDisplay, APieceIsMadeFromItsBlockThroughTheFunctionMap) {
     const uint32_t counter = 0x80570080;
     mem.write_u8(counter, 7);
     const uint32_t sp = static_cast<uint32_t>(ctx.r29);
-    mem.write_u32(sp + 0x10, counter);
+    mem.write_stack_u32(sp + 0x10, counter);
     call(spawn_piece, {task, 0x12345u, 0xFFF0u, 0x102u});  // the low half-words and the low byte count
     EXPECT_EQ(mem.u8(counter), 8u);
     ASSERT_EQ(object_count(task), 1u);

@@ -26,7 +26,7 @@ constexpr float fall_10_11 = 2.0f, fall_other = 1.0f, drift = 0.5f;
 
 uint32_t object(uint32_t i) { return objects + 0x40 * i; }
 uint32_t kind(uint32_t i) { return kinds + 0x40 * i; }
-uint32_t text_of(uint32_t line) { return 0x80700000u + line; }
+uint32_t text_of(uint32_t line) { return 0x80780000u + line; }
 
 class ExchangeReport : public Section156Test {
 protected:

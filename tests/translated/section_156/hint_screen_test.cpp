@@ -22,7 +22,7 @@ namespace s11 = velquora::section_11;
 constexpr uint32_t hint_start = 0x803813C0, hint_text = 0x8038150C, phase_hint = 0x80381D48, hint_end = 0x80381E78;
 constexpr uint32_t hint_table = 0x803898E0, descriptor = 0x80387FE0;
 
-uint32_t line(uint32_t m, uint32_t j) { return 0x80700000u + 16 * m + j; }
+uint32_t line(uint32_t m, uint32_t j) { return 0x80780000u + 16 * m + j; }
 
 class HintScreen : public Section156Test {
 protected:

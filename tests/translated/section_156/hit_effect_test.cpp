@@ -1,5 +1,7 @@
 // The hit effect: its spawner, the delay and variant choice, the end state,
-// and every variant handler through one table of frame rules.
+// every variant handler through one table of frame rules, and the fields of
+// the effects variants 0 to 2 emit.
+#include <array>
 #include <bit>
 #include <optional>
 
@@ -194,6 +196,59 @@ INSTANTIATE_TEST_SUITE_P(Handlers, Variants, testing::Values(
     FrameRule{"repeat4_ends_past_30", repeat4, 31, false, {}, 32, {}, {}, wait_end},
     FrameRule{"repeat4_landing_restarts", repeat4, 5, true, 265, 0, {}, {}, kind4}),
     [](const testing::TestParamInfo<FrameRule>& rule) { return std::string(rule.param.name); });
+
+// ---- the effects of variants 0 to 2, field by field -------------------------------------------------
+
+// One effect as the alpha-fade spawner is handed it: kind, colour A's red,
+// green, blue, start and end alpha, colour B's the same, count, duration,
+// the scale constant's address and byte +0x96; all at P = (1, 2, 3).
+struct Emitted {
+    uint32_t kind;
+    std::array<uint32_t, 10> colours;
+    uint32_t count, duration, scale_address, byte96;
+};
+struct EmissionCase {
+    const char* name;
+    uint32_t handler;
+    uint16_t counter;
+    std::vector<Emitted> effects;
+};
+constexpr std::array<uint32_t, 10> white_to_steel_half{255, 255, 255, 128, 0, 128, 160, 192, 255, 0};
+constexpr std::array<uint32_t, 10> white_to_steel{255, 255, 255, 255, 0, 128, 160, 192, 255, 0};
+constexpr std::array<uint32_t, 10> yellow_to_red{255, 255, 64, 192, 0, 255, 32, 0, 255, 0};
+
+class VariantEffects : public HitEffect, public testing::WithParamInterface<EmissionCase> {};
+TEST_P(VariantEffects, CarryTheirKindColoursCountDurationScaleAndByte96) {
+    const EmissionCase& c = GetParam();
+    const uint32_t hit = spawn(4);
+    mem.write_u32(hit + 0x1C, c.handler);
+    mem.write_u16(hit + 0x3E, c.counter);
+    mem.write_u8(hit + 0x31, 0);
+    call_handler(c.handler, hit);
+    ASSERT_EQ(effects->full.calls().size(), c.effects.size());
+    for (std::size_t i = 0; i < c.effects.size(); ++i) {
+        SCOPED_TRACE(i);
+        const testbench::RecordedCall& s = effects->full.calls()[i];
+        const Emitted& e = c.effects[i];
+        EXPECT_EQ((std::vector<uint32_t>{s.a0, s.a1, s.a2, s.a3, s.stack[0]}),
+                  (std::vector<uint32_t>{hit, e.kind, bits(1.0f), bits(2.0f), bits(3.0f)}));
+        EXPECT_EQ((std::vector<uint32_t>(s.stack + 1, s.stack + 11)),
+                  (std::vector<uint32_t>(e.colours.begin(), e.colours.end())));
+        EXPECT_EQ(s.stack[11], e.count);
+        EXPECT_EQ(s.stack[12] & 0xFFFF, e.duration);
+        EXPECT_EQ(s.stack[13], bits(scale_at(e.scale_address)));
+        EXPECT_EQ(s.stack[14], e.byte96);
+    }
+}
+INSTANTIATE_TEST_SUITE_P(Variants0To2, VariantEffects, testing::Values(
+    EmissionCase{"kind0", kind0, 0, {{35, {160, 64, 255, 255, 128, 128, 160, 192, 255, 32}, 24, 50, 0x8038A080, 1}}},
+    EmissionCase{"kind1", kind1, 0, {{33, yellow_to_red, 32, 50, 0x8038A064, 2}, {34, yellow_to_red, 10, 50, 0x8038A068, 1}}},
+    EmissionCase{"burst_first", burst, 1, {{35, white_to_steel_half, 10, 50, 0x8038A06C, 1}}},
+    EmissionCase{"burst_ring", burst, 5, {{45, white_to_steel_half, 1, 30, 0x8038A070, 4},
+                                          {36, white_to_steel, 1, 40, 0x8038A074, 4}}},
+    EmissionCase{"repeat2_linger", repeat2, 21, {{12, white_to_steel, 8, 28, 0x8038A078, 1},
+                                                 {38, white_to_steel, 10, 30, 0x8038A07C, 4}}}),
+    [](const testing::TestParamInfo<EmissionCase>& c) { return std::string(c.param.name); });
 
 TEST_F(HitEffect, Kind3StandsAtTheTurnedBoundsCentreSizedByTheLargerHalfExtent) {
     const uint32_t hit = spawn(3);

@@ -130,12 +130,14 @@ TEST_F(HudMarkers, TheStanceMarkerMovesEvery16FramesAndItsAlphaFallsOverEachCycl
     rng->script_returns(draws, 0);
     mem.write_u16(kind(0), 0);
     mem.write_u16(kind(0) + 2, 0);
+    // 255 at the start of each 16-frame cycle, 17 lower on each frame, 0 on its last.
+    constexpr uint8_t alpha[16] = {255, 238, 221, 204, 187, 170, 153, 136, 119, 102, 85, 68, 51, 34, 17, 0};
     for (int c = 0; c < 40; ++c) {
         step_task(t);
         const int cycle = c / 16;
         ASSERT_EQ(mem.u16(kind(0)), 221 + cycle) << c;
         ASSERT_EQ(mem.u16(kind(0) + 2), 17 - cycle) << c;
-        ASSERT_EQ(mem.u8(kind(0) + 0xB), 255 - 17 * (c % 16)) << c;
+        ASSERT_EQ(mem.u8(kind(0) + 0xB), alpha[c % 16]) << c;
         ASSERT_EQ(mem.u8(object(0) + 0x22), 1) << c;
         ASSERT_EQ(mem.u16(t + 0xB0), c + 1);
     }
@@ -173,10 +175,11 @@ TEST_F(HudMarkers, TheGaugeWarningFadesOver20FramesAndHandsBackOnThe21st) {
     add_object(t);
     mem.write_u32(t + 0x1C, gauge_fade);
     mem.write_u16(t + 0xB0, 20);
+    constexpr uint8_t alpha[20] = {242, 229, 216, 204, 191, 178, 165, 153, 140, 127,
+                                   114, 102, 89,  76,  63,  51,  38,  25,  12,  0};
     for (int i = 0; i < 20; ++i) {
         step_task(t);
-        const int c = 20 - i;
-        ASSERT_EQ(mem.u8(kind(0) + 0xB), (c - 1) * 255 / 20) << i;
+        ASSERT_EQ(mem.u8(kind(0) + 0xB), alpha[i]) << i;
         ASSERT_EQ(handler_of(t), gauge_fade) << i;
     }
     EXPECT_EQ(mem.u8(kind(0) + 0xB), 0) << "alpha 0 on the 20th frame";
@@ -210,6 +213,10 @@ TEST_F(HudMarkers, TheSideMarkerOfTheSecondSideOnlyInModes10And11) {
 }
 
 TEST_F(HudMarkers, TheIconRowKeeps20FramesFades40AndEndsOnThe61st) {
+    // The last 40 frames: 255 x (c - 1) / 40 for c - 1 = 39 .. 0.
+    constexpr uint8_t fade[40] = {248, 242, 235, 229, 223, 216, 210, 204, 197, 191, 184, 178, 172, 165,
+                                  159, 153, 146, 140, 133, 127, 121, 114, 108, 102, 95,  89,  82,  76,
+                                  70,  63,  57,  51,  44,  38,  31,  25,  19,  12,  6,   0};
     for (uint8_t pairs : {uint8_t{2}, uint8_t{0}}) {
         const uint32_t t = marker();
         for (int i = 0; i < 4; ++i) add_object(t);
@@ -219,8 +226,7 @@ TEST_F(HudMarkers, TheIconRowKeeps20FramesFades40AndEndsOnThe61st) {
         mem.write_u16(t + 0xB0, 60);
         for (int f = 1; f <= 60; ++f) {
             step_task(t);
-            const int c = 61 - f;
-            const uint32_t a = pairs == 0 || c - 1 >= 40 ? 128 : static_cast<uint32_t>(255 * (c - 1) / 40);
+            const uint32_t a = pairs == 0 || f <= 20 ? 128u : fade[f - 21];
             for (uint32_t k = 0; k < 4; ++k) ASSERT_EQ(mem.u8(kind(k) + 0xB), a) << f << " object " << k;
             ASSERT_FALSE(destroyed(t)) << f;
         }

@@ -2,6 +2,26 @@
 // chain on the opponent's model, the effect task under the opponent, the hold
 // and release paths of action 19 and the released opponent's way to its
 // removal in fight phase 14.
+//
+// Why the rig's effects of some kinds count 2 when they end: the effect
+// task's count E.p (+0x4C) rises by one for each coloured effect that ends
+// (the real effect tasks of section 14 do exactly that), and otherwise only by
+// the chain's own steps. Counted that way it stops one short of every wait
+// these chains end with:
+// - actions 35-37: 1 at the emission, +2 for the two effects not emitted,
+//   +1 when the kind-8 effect ends: 4, and stop_action_effects_after_5 waits
+//   for more than 4 (with the actor flag: 1, +1 when kind 8 ends, +1 and +1
+//   when kinds 9 and 10 end: 4 again);
+// - action 19 held: 1, +1 when kind 11 ends, +1 at the hold's counted frame,
+//   +1 when kind 12 ends: 4, again against the wait for more than 4;
+// - action 19 released: 1, +1 when kind 11 ends, +1 at the release: 3, and
+//   release_opponent_motion_action waits for more than 3.
+// Nothing of the game that is known adds the missing count (the effect
+// kinds' own handlers come from the game's kind table, which is game data),
+// so the chains cannot be followed to their ends on the real effect tasks; the
+// rig's effect of the last kind to end (8, 12, 11) counts 2 instead of 1 and
+// each test says so. The first test below shows the wait with every effect
+// counting 1.
 #include <bit>
 
 #include <gtest/gtest.h>
@@ -52,9 +72,23 @@ struct ColourCase {
 };
 class OpponentColours : public OpponentMotion, public testing::WithParamInterface<ColourCase> {};
 
+// With every effect counting 1 when it ends, as the real effect tasks count,
+// actions 35-37 stay in stop_action_effects_after_5 with E.p at 4 once every
+// effect has ended, the opponent still in the presentation.
+TEST_F(OpponentMotion, CountedOneAnEffectActions35To37WaitAtFourForTheFifth) {
+    const uint32_t effect = start(35);
+    const std::vector<uint32_t> seen = run_until(fight_handler, 150);
+    EXPECT_EQ(seen, (std::vector<uint32_t>{arm_opponent, stop_after_5}));
+    EXPECT_EQ(handler_of(task_a), stop_after_5);
+    EXPECT_TRUE(effects->live.empty()) << "every effect has ended";
+    EXPECT_EQ(mem.u16(effect + 0x4C), 4);
+    EXPECT_EQ(mem.u16(effect + 0x4E), 3);
+    EXPECT_EQ(mem.u8(gs + 0x1035), 1) << "the presentation is not ended";
+}
+
 TEST_P(OpponentColours, OnlyPresentTheOpponentAndWaitForTheEffects) {
     const ColourCase c = GetParam();
-    effects->raise_at_end[8] = 2;
+    effects->raise_at_end[8] = 2;  // the fifth count (see the top of this file)
     const uint32_t effect = start(c.action);
     ASSERT_EQ(mem.u32(effect + 0x0C), task_b);
     const std::vector<uint32_t> seen = run_until(fight_handler);
@@ -104,7 +138,7 @@ TEST_F(OpponentMotion, WithTheActorFlagActions35To37AddTheKinds9And10) {
 
 TEST_F(OpponentMotion, Action19HoldsTheOpponentUntilItsSequenceHasRunOut) {
     motion->last_frame[opponent_motion(8)] = 45;
-    effects->raise_at_end[12] = 2;
+    effects->raise_at_end[12] = 2;  // the fifth count (see the top of this file)
     const uint32_t effect = start(19);
     const std::vector<uint32_t> seen = run_until(fight_handler, 300);
     EXPECT_EQ(seen, (std::vector<uint32_t>{arm_opponent, run_opponent, hold, stop_after_5, finish_opponent}));
@@ -132,7 +166,7 @@ TEST_F(OpponentMotion, Action19HoldsTheOpponentUntilItsSequenceHasRunOut) {
 
 TEST_F(OpponentMotion, Action19ReleasesTheOpponentTowardItsRemovalInPhase14) {
     mem.write_u8(record_a + 0x2DA, 1);
-    effects->raise_at_end[11] = 2;
+    effects->raise_at_end[11] = 2;  // the fourth count (see the top of this file)
     mem.write_u32(0x80390300, 0x77);
     mem.write_u32(0x80390304, 1);
     const uint32_t held = testbench::call_guest(rdram(), &ctx, 0x80005670, {task_b, uint32_t{0x80390300}}).v0_u32();

@@ -179,7 +179,7 @@ TEST_F(ResultLists, EveryFifthLineClearsThePageAndTheLastEndsTheList) {
 
 TEST_F(ResultLists, TheItemWindowsTimeline) {
     testbench::PatchedEntryFake item(velquora::section_11::get_item_data_word_address, velquora::section_11::get_item_data_word);
-    item.script_returns({}, static_cast<int32_t>(0x80700011u));
+    item.script_returns({}, static_cast<int32_t>(0x80780011u));
     testbench::PatchedEntryFake release(velquora::section_11::release_resource_id_address, velquora::section_11::release_resource_id);
     testbench::PatchedEntryFake pieces(velquora::section_17::spawn_bank_object_overlay17_address, velquora::section_17::spawn_bank_object_overlay17);
     std::vector<std::string> events;
@@ -198,7 +198,7 @@ TEST_F(ResultLists, TheItemWindowsTimeline) {
     ASSERT_EQ(print->calls().size(), 1u);
     const testbench::RecordedCall& p = print->calls()[0];
     EXPECT_EQ((std::vector<uint32_t>{p.a0, p.a1, p.a2, p.a3, p.stack[0], p.stack[1], p.stack[2]}),
-              (std::vector<uint32_t>{0, 1158, 176, 0x8038CB24, 4, 0, 0x80700011}));
+              (std::vector<uint32_t>{0, 1158, 176, 0x8038CB24, 4, 0, 0x80780011}));
     EXPECT_EQ(item.calls()[0].a0, 17u);
     ASSERT_EQ(pieces.calls().size(), 3u);
     const uint32_t want[3][12] = {{102, 80, 166, 16, 32, 0, 0, 255, 203, 0}, {118, 96, 166, 128, 32, 0, 0, 255, 203, 1},

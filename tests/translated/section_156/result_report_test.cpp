@@ -30,7 +30,7 @@ protected:
         panel = std::make_unique<testbench::PatchedEntryFake>(velquora::section_11::spawn_object_two_colors_address,
                                                               velquora::section_11::spawn_object_two_colors);
         item = std::make_unique<testbench::PatchedEntryFake>(velquora::section_11::get_item_data_word_address, velquora::section_11::get_item_data_word);
-        item->script_returns({}, static_cast<int32_t>(0x80700042u));
+        item->script_returns({}, static_cast<int32_t>(0x80780042u));
         grader = std::make_unique<testbench::PatchedEntryFake>(velquora::section_20::grade_fight_performance_address,
                                                                velquora::section_20::grade_fight_performance);
         grader->script_returns({}, 2);
@@ -80,8 +80,8 @@ TEST_F(ResultReport, TheFirstLineByRecordAsStateOrTheFallback) {
     // {record B +0x9E, record A's state byte, format (0: nothing), argument, move use counted}
     const std::tuple<uint16_t, uint8_t, uint32_t, uint32_t, bool> rows[] = {
         {0xFFFF, 3, 0x8038CA3C, 0, false}, {0xFFFF, 11, 0x8038CA3C, 0, false}, {0, 3, 0x8038CA54, 0x80650000, true},
-        {0, 10, 0x8038CA54, 0x80650000, true}, {0, 15, 0x8038CA54, 0x80650000, true}, {0, 11, 0x8038CA5C, 0x80700042, false},
-        {0, 12, 0x8038CA5C, 0x80700042, false}, {0, 13, 0, 0, false}};
+        {0, 10, 0x8038CA54, 0x80650000, true}, {0, 15, 0x8038CA54, 0x80650000, true}, {0, 11, 0x8038CA5C, 0x80780042, false},
+        {0, 12, 0x8038CA5C, 0x80780042, false}, {0, 13, 0, 0, false}};
     for (const auto& [marker, state, format, argument, counted] : rows) {
         print->clear_calls();
         uses->clear_calls();

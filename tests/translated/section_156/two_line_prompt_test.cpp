@@ -37,7 +37,7 @@ protected:
         print = std::make_unique<testbench::PatchedEntryFake>(velquora::section_6::print_text_address, velquora::section_6::print_text);
         destroy = std::make_unique<testbench::PatchedEntryFake>(velquora::section_6::destroy_task_address, velquora::section_6::destroy_task);
         item = std::make_unique<testbench::PatchedEntryFake>(velquora::section_11::get_item_data_word_address, velquora::section_11::get_item_data_word);
-        item->on_call([](uint8_t*, zephr_context* c) { c->r2 = static_cast<int32_t>(0x80700000u + static_cast<uint32_t>(c->r4)); });
+        item->on_call([](uint8_t*, zephr_context* c) { c->r2 = static_cast<int32_t>(0x80780000u + static_cast<uint32_t>(c->r4)); });
         flag = std::make_unique<testbench::PatchedEntryFake>(velquora::section_20::overlay20_flag_23264_set_address,
                                                              velquora::section_20::overlay20_flag_23264_set);
         flag->script_returns({}, 1);
@@ -96,7 +96,7 @@ TEST_F(TwoLinePrompt, TheTextOfALine) {
     }
     // {+0x93 O, +0x94, text}
     const std::tuple<uint8_t, uint8_t, uint32_t> without_line[] = {
-        {11, 5, 0x80700005}, {12, 6, 0x80700006}, {19, 6, t_string(19)}, {3, 9, 0x80600009}, {20, 2, 0x80600002}};
+        {11, 5, 0x80780005}, {12, 6, 0x80780006}, {19, 6, t_string(19)}, {3, 9, 0x80600009}, {20, 2, 0x80600002}};
     for (const auto& [o, index, want] : without_line) {
         mem.write_u8(t + 0x93, o);
         mem.write_u8(t + 0x94, index);

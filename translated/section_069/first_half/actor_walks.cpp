@@ -9,6 +9,7 @@
 // cast families) and the handler keeps its results.
 #include <bit>
 
+#include "velquora/event_overlay/actor_walk_frames.h"
 #include "velquora/event_overlay/families.h"
 #include "velquora/event_overlay/ordered_gate_motion.h"
 #include "velquora/event_overlay/timer_lerp_gate.h"
@@ -57,10 +58,7 @@ bool motion_is(uint8_t* rdram, zephr_context* ctx, uint32_t test, uint32_t motio
 // The sound at the actor's position as its record holds it now; without a
 // record there is no position and no sound.
 void play_at_actor(uint8_t* rdram, zephr_context* ctx, uint32_t k, uint32_t sound, float volume) {
-    const uint32_t record = eo::placement_record(rdram, k);
-    if (missing(record)) return;
-    call_guest(rdram, ctx, LOOKUP_FUNC(s285::play_positional_sound_address), load_f32(rdram, record + 4),
-               load_f32(rdram, record + 8), load_f32(rdram, record + 0xC), sound, volume, 1.0f);
+    eo::play_sound_at_actor(rdram, ctx, k - 1, sound, volume);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 // the cast families) and the handler keeps its calls and results.
 #include <bit>
 
+#include "velquora/event_overlay/actor_walk_frames.h"
 #include "velquora/event_overlay/families.h"
 #include "velquora/event_overlay/ordered_gate_motion.h"
 #include "velquora/event_overlay/timer_lerp_gate.h"
@@ -79,21 +80,14 @@ bool actor4_ready(uint8_t* rdram, zephr_context* ctx) {
     return call_guest(rdram, ctx, LOOKUP_FUNC(s60::event_actor04_is_ready_address)) != 0;
 }
 int32_t call(uint8_t* rdram, zephr_context* ctx, uint32_t routine) { return call_guest(rdram, ctx, LOOKUP_FUNC(routine)); }
-bool shows(uint8_t* rdram, zephr_context* ctx, uint32_t motion, uint32_t value) {
-    return call_guest(rdram, ctx, LOOKUP_FUNC(s60::event_actor12_motion_is_address), motion, value) != 0;
-}
 
 // A walk's step while z is not yet below its limit: the sound at the
 // actor's position (as the record holds it now) when its motion record shows
 // (0x0320001B, 0) or (0x0320001B, second); the second test only when the
 // first fails.
 void footstep(uint8_t* rdram, zephr_context* ctx, uint32_t second, uint32_t volume_word) {
-    if (!shows(rdram, ctx, 0x0320001B, 0) && !shows(rdram, ctx, 0x0320001B, second)) return;
-    const uint32_t record = eo::placement_record(rdram, actor);
-    if (missing(record)) return;
-    call_guest(rdram, ctx, LOOKUP_FUNC(s285::play_positional_sound_address), load_f32(rdram, record + 4),
-               load_f32(rdram, record + 8), load_f32(rdram, record + 0xC), 1185u,
-               eo::module_f32(rdram, section, volume_word), 1.0f);
+    eo::play_footsteps(rdram, ctx, section, actor - 1,
+                       {s60::event_actor12_motion_is_address, 0x0320001B, 0, second, 1185, {0.0f, volume_word}, 1.0f});
 }
 
 // The record's z widened to double; a missing record has no z, so the walk

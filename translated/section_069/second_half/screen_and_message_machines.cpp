@@ -59,7 +59,7 @@ ZEPHR_FUNC void func_801F99E8_7180A8(uint8_t* rdram, zephr_context* ctx) {
         const uint32_t count = load_u32(rdram, counter) + 1;
         store_u32(rdram, counter, count);
         if (count < white_fade_calls) break;
-        store_u16(rdram, g::draw_control, 0);
+        store_u16(rdram, g::input_block_half, 0);
         call_guest(rdram, ctx, LOOKUP_FUNC(s285::start_event_screen_fade_address), load_u32(rdram, g::event_task_word),
                    255u, 255u, 255u, 30u, 0u, 2u);
         store_u32(rdram, phase, 1);
@@ -67,7 +67,7 @@ ZEPHR_FUNC void func_801F99E8_7180A8(uint8_t* rdram, zephr_context* ctx) {
     }
     case 1:
         if (screen_fade_runs(rdram)) break;
-        store_u16(rdram, g::draw_control, 0);
+        store_u16(rdram, g::input_block_half, 0);
         return return_s32(ctx, 2);
     default:
         break;

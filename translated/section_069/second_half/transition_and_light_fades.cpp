@@ -66,7 +66,7 @@ ZEPHR_FUNC void func_801F4F48_713608(uint8_t* rdram, zephr_context* ctx) {
     } else if (phase == 1) {
         const uint32_t count = word(rdram, release_countdown);
         if (count == 0) {
-            store_u16(rdram, g::draw_control, 0);
+            store_u16(rdram, g::input_block_half, 0);
             set_word(rdram, transition_phase, 2);
         } else {
             set_word(rdram, release_countdown, count - 1);

@@ -9,6 +9,7 @@
 #include <bit>
 #include <cstdint>
 
+#include "velquora/event_overlay/actor_walk_frames.h"
 #include "velquora/event_overlay/arithmetic.h"
 #include "velquora/event_overlay/families.h"
 #include "velquora/guest.h"
@@ -49,13 +50,7 @@ void post(uint8_t* rdram, zephr_context* ctx, Kind kind, uint32_t slot, uint32_t
 // (0x01680003, 20), or else (0x01680003, 40): the second value is asked only
 // when the first does not match.
 void footstep(uint8_t* rdram, zephr_context* ctx, uint32_t k, uint32_t motion_is, uint32_t sound, uint32_t loudness) {
-    if (call_guest(rdram, ctx, LOOKUP_FUNC(motion_is), footstep_motion, 20u) == 0 &&
-        call_guest(rdram, ctx, LOOKUP_FUNC(motion_is), footstep_motion, 40u) == 0)
-        return;
-    const uint32_t record = eo::placement_record(rdram, k);
-    if (missing(record)) return;
-    call_guest(rdram, ctx, LOOKUP_FUNC(s285::play_positional_sound_address), load_f32(rdram, record + 4),
-               load_f32(rdram, record + 8), load_f32(rdram, record + 0xC), sound, module_float(rdram, loudness), 1.0f);
+    eo::play_footsteps(rdram, ctx, section, k - 1, {motion_is, footstep_motion, 20, 40, sound, {0.0f, loudness}, 1.0f});
 }
 
 bool timer_reached(uint8_t* rdram, zephr_context* ctx, uint32_t key_b, uint32_t seconds_bits) {

@@ -2,12 +2,11 @@
 // the renderer tools (which own it): made and destroyed by the F1 key, fed
 // the window's input first, built each frame between `newFrame` and
 // `endFrame` on the renderer state's thread, and drawn into each presented
-// frame by the present thread. It owns the Dear ImGui context with its SDL2
-// platform back end and its Vulkan renderer back end (the Direct3D 12 and
-// Win32 back ends are not built on this platform).
+// frame by the present thread. It owns the Dear ImGui context with its
+// platform back end (SDL2 on an SDL window, else Win32) and its renderer
+// back end (Vulkan or Direct3D 12); the Win32 and Direct3D 12 ones are
+// built for Windows only.
 #pragma once
-
-#include <SDL.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -16,6 +15,9 @@
 
 #include "lumbrix/configuration.h"
 #include "torvid/render_objects.h"
+
+struct SDL_Window;
+union SDL_Event;
 
 namespace Lumbrix {
 
@@ -49,13 +51,19 @@ public:
     // The Vulkan back end's result check: prints failures.
     static void checkVulkanResult(std::int32_t result);
 
+    // The Vulkan back end's render pass and descriptor pool (Vulkan only).
     struct VulkanObjects;
+    struct VulkanObjectsDeleter {
+        void operator()(VulkanObjects* objects) const;
+    };
 
     torvid::RenderDevice* device = nullptr;
     torvid::RenderSwapChain* swapChain = nullptr;
     GraphicsAPI graphicsApi = GraphicsAPI::Vulkan;
     SDL_Window* sdlWindow = nullptr;
-    std::unique_ptr<VulkanObjects> vulkanObjects;
+    // The font texture's descriptor (Direct3D 12 only).
+    std::unique_ptr<torvid::RenderDescriptorSet> fontDescriptorSet;
+    std::unique_ptr<VulkanObjects, VulkanObjectsDeleter> vulkanObjects;
     std::mutex frameMutex;
     // Whether the game editor's Debugger tab was drawn in the last frame:
     // its F4 (pause) is then the inspector's, not the hot key's.
@@ -63,6 +71,7 @@ public:
 
 private:
     bool frameOpen = false;
+    bool platformReady = false;
     bool rendererReady = false;
 };
 

@@ -109,6 +109,8 @@ ModMenu* get_mod_menu();
 // wins).
 void update_mod_list(bool scan_mods);
 void update_mod_menu();
+// Called at the start of every update_mod_menu (a process test counts them).
+void set_update_mod_menu_observer_for_tests(void (*observer)());
 // While the Mods tab is the active tab: down from every tab of the
 // configuration menu's strip goes to the first mod entry (auto without one).
 void update_config_tabs_navigation();

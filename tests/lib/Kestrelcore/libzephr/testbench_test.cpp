@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include "testbench/big_endian_image.h"
@@ -76,7 +77,7 @@ TEST_F(TestBench, CallGuestGoesThroughTheFunctionMap) {
 TEST_F(TestBench, RecordingFakesLogAndAnswerAsScripted) {
     testbench::RecordingFake fake(0x80020000);
     fake.script_returns({5, 6}, -1);
-    mem.write_u32(initial_sp + 0x10, 0xABCD);
+    mem.write_stack_u32(initial_sp + 0x10, 0xABCD);
     auto first = testbench::call_guest(rdram(), &ctx, 0x80020000, {int32_t{1}, int32_t{2}});
     auto second = testbench::call_guest(rdram(), &ctx, 0x80020000, {F32{0.5f}});
     auto third = testbench::call_guest(rdram(), &ctx, 0x80020000);
@@ -142,11 +143,34 @@ TEST_F(TestBench, MemoryDiffReportsOnlyUndeclaredWrites) {
     testbench::MemorySnapshot before(rdram());
     mem.write_u32(0x80001000, 1);
     mem.write_u8(0x80002003, 9);
-    mem.write_u32(initial_sp - 8, 7);  // the stack below sp
+    mem.write_stack_u32(initial_sp - 8, 7);  // the stack below sp
     auto changes = before.unexpected_changes({{0x80001000, 4}}, initial_sp);
     ASSERT_EQ(changes.size(), 1u);
     EXPECT_EQ(changes[0], 0x80002003u);
     EXPECT_TRUE(before.describe_unexpected({{0x80001000, 4}, {0x80002003, 1}}, initial_sp).empty());
+}
+
+// The guest stack's range, from 64 KiB below sp to its argument words above
+// it, takes no record: the first one written there fails the test; the words
+// placed as stack arguments and the writes of a stand-in (the guest code's
+// own) do not, nor does a record just outside the range.
+TEST_F(TestBench, ARecordOnTheGuestStackFailsTheTest) {
+    EXPECT_EQ(stack_begin, 0x806F0000u);
+    EXPECT_EQ(stack_end, 0x80700080u);
+    EXPECT_NONFATAL_FAILURE(mem.write_u32(initial_sp, 7), "a record written at 0x80700000 lies in the guest stack's range");
+    testbench::GuestMemory other;
+    other.guard_stack(stack_begin, stack_end);
+    EXPECT_NONFATAL_FAILURE(other.write_bytes(stack_begin - 2, {1, 2, 3}), "a record written at 0x806efffe");
+    testbench::GuestMemory clean;
+    clean.guard_stack(stack_begin, stack_end);
+    clean.write_u32(stack_begin - 4, 1);
+    clean.write_u32(stack_end, 2);
+    clean.write_stack_u32(initial_sp + 0x10, 3);
+    {
+        const testbench::GuestCodeScope stand_in;
+        clean.write_f64(initial_sp - 0x20, 1.5);
+    }
+    EXPECT_EQ(clean.u32(initial_sp + 0x10), 3u);
 }
 
 TEST(BigEndianImageBuilder, WritesInTheCartridgesOrder) {

@@ -42,7 +42,7 @@ namespace testbench {
 namespace event_family {
 
 // Where the harness builds the actor chain and the event objects.
-inline constexpr uint32_t track4_task = 0x80700000;
+inline constexpr uint32_t track4_task = 0x80708000;  // off the guest stack's range
 inline constexpr uint32_t actor_task(uint32_t slot) { return 0x80700100 + 0x100 * slot; }
 inline constexpr uint32_t actor_object(uint32_t slot) { return 0x80701000 + 0x100 * slot; }
 inline constexpr uint32_t actor_record(uint32_t slot) { return 0x80702000 + 0x100 * slot; }
@@ -527,7 +527,7 @@ private:
     void prepare(const velquora::event_overlay::GatedActionsRow& row, uint32_t failing) {
         build_event_records(prepared_actors, prepared_objects);
         mem.write_u8(velquora::globals::screen_fade_busy_byte, 0);
-        mem.write_u16(velquora::globals::draw_control, 0x77);
+        mem.write_u16(velquora::globals::input_block_half, 0x77);
         mem.write_u32(velquora::globals::event_task_word, 0x80520000);
         uint64_t clock = 0;
         for (uint32_t i = 0; i < row.gate_count; ++i)
@@ -593,7 +593,7 @@ private:
                 allowed.push_back({event_family::object_record(a.words[0]) + 4, 0x10});
                 allowed.push_back({event_family::event_object(a.words[0]) + 0x22, 1});
             }
-            if (a.kind == Action::Kind::unblock_input) allowed.push_back({velquora::globals::draw_control, 2});
+            if (a.kind == Action::Kind::unblock_input) allowed.push_back({velquora::globals::input_block_half, 2});
             if (a.kind == Action::Kind::call && a.address == velquora::section_60::start_event_timer_address) {
                 allowed.push_back({event_world::timer_slots, 32 * 16});
                 allowed.push_back({event_world::timer_count, 4});
@@ -680,7 +680,7 @@ private:
             break;
         }
         case Action::Kind::unblock_input:
-            EXPECT_EQ(mem.u16(velquora::globals::draw_control), 0u) << std::hex << where;
+            EXPECT_EQ(mem.u16(velquora::globals::input_block_half), 0u) << std::hex << where;
             break;
         case Action::Kind::none:
             break;

@@ -147,7 +147,7 @@ protected:
         using namespace event_handler_call;
         const SavedRegisters saved = seed_callee_saved();
         const uint32_t entry_sp = sp();
-        for (uint32_t a = entry_sp - 0x400; a < entry_sp + 8; a += 4) mem.write_u32(a, 0x5EED0000u | (a & 0xFFFF));
+        for (uint32_t a = entry_sp - 0x400; a < entry_sp + 8; a += 4) mem.write_stack_u32(a, 0x5EED0000u | (a & 0xFFFF));
         const MemorySnapshot before(rdram());
         world->clear_log();
         const int32_t v0 = call(address, args).v0_s32();

@@ -102,12 +102,16 @@ private:
 // bank loader answers 1 (ready) unless scripted; start_message makes its
 // message the current one, so message_idle (which runs for real) answers 0
 // until the test clears the current-message word (end_message).
+// animate_model_ended stands in for animate_model (one frame of a model's
+// motion; 1 once it played to its end) and blend_to_motion_ended for
+// blend_model_animation (one frame of the blend to a motion record; 1 once
+// complete), as the scene modules' states wait on them.
 struct SceneServices {
     PatchedEntryFake bank{velquora::section_11::load_task_bank_address, velquora::section_11::load_task_bank};
     PatchedEntryFake camera{velquora::section_11::set_camera_goal_address, velquora::section_11::set_camera_goal};
-    PatchedEntryFake model_contact{velquora::section_6::animate_model_address, velquora::section_6::animate_model};
-    PatchedEntryFake point_contact{velquora::section_6::blend_model_animation_address,
-                                   velquora::section_6::blend_model_animation};
+    PatchedEntryFake animate_model_ended{velquora::section_6::animate_model_address, velquora::section_6::animate_model};
+    PatchedEntryFake blend_to_motion_ended{velquora::section_6::blend_model_animation_address,
+                                           velquora::section_6::blend_model_animation};
     PatchedEntryFake actor{velquora::section_11::create_actor_task_default_address,
                            velquora::section_11::create_actor_task_default};
     PatchedEntryFake message{velquora::section_6::start_message_address, velquora::section_6::start_message};

@@ -9,6 +9,7 @@ namespace Lumbrix {
 
 // The inspector of the renderer tools: made and destroyed, takes no input.
 struct Inspector::VulkanObjects {};
+void Inspector::VulkanObjectsDeleter::operator()(VulkanObjects* objects) const { delete objects; }
 Inspector::Inspector(torvid::RenderDevice*, torvid::RenderSwapChain*, GraphicsAPI, SDL_Window*) {
     testbench::lumbrix_fakes::record("inspectorCreated");
 }

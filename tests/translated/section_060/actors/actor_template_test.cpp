@@ -1,4 +1,4 @@
-// One test per shape of the actor template with the Parts' own values:
+// One test per shape of the actor template with the actors' own values:
 // create, the queries, the update's motions and the actors' differences.
 #include <bit>
 #include <string>

@@ -1,5 +1,5 @@
-// The actors' props, fades, render mode and colour flicker with the Parts'
-// values.
+// The actors' props, fades, render mode and colour flicker with the
+// actors' own values.
 #include <bit>
 
 #include "actor_harness.h"

@@ -92,7 +92,7 @@ void EffectStandIns::spawn(uint8_t* rdram, zephr_context* ctx, const testbench::
     }
     zephr::store_u16(rdram, parent + 0x4E, static_cast<uint16_t>(zephr::load_u16(rdram, parent + 0x4E) + 1));
     live.push_back({parent, kind, static_cast<int>(stack_arg(rdram, ctx, duration_offset) & 0xFFFF)});
-    ctx->r2 = static_cast<int32_t>(0x80700000u + 0x10u * static_cast<uint32_t>(spawns.size()));
+    ctx->r2 = static_cast<int32_t>(0x80780000u + 0x10u * static_cast<uint32_t>(spawns.size()));
 }
 
 void EffectStandIns::advance(uint8_t* rdram, const std::vector<uint32_t>& live_tasks) {

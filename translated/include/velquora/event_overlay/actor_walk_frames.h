@@ -54,7 +54,15 @@ void actor_walk_frames(uint8_t* rdram, zephr_context* ctx, const ActorWalkFrames
 // the caller's frame holds the two stack words.
 void play_footsteps(uint8_t* rdram, zephr_context* ctx, uint16_t section, uint32_t slot, const Footsteps& footsteps);
 
-// event_frames_since(key_a, key_b) as the float of an unsigned count.
-float frames_since(uint8_t* rdram, zephr_context* ctx, uint32_t key_a, uint32_t key_b);
+// play_positional_sound at the actor in `slot` as its x, y, z stand now,
+// with the sound, the loudness factor and the distance factor (the caller's
+// frame holds the two stack words). Without the actor's record there is no
+// position to play at: nothing is played.
+void play_sound_at_actor(uint8_t* rdram, zephr_context* ctx, uint32_t slot, uint32_t sound, float loudness,
+                         float distance = 1.0f);
+// The same at a kind record the caller has found (not missing): its x, y, z
+// as they stand now.
+void play_sound_at_record(uint8_t* rdram, zephr_context* ctx, uint32_t record, uint32_t sound, float loudness,
+                          float distance = 1.0f);
 
 }  // namespace velquora::event_overlay

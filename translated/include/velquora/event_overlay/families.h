@@ -94,6 +94,14 @@ private:
 // `event_clock_reached_us` for a time that fits in 32 bits: a0 = 0, a1 = the time.
 bool event_clock_reached_us(uint8_t* rdram, zephr_context* ctx, uint32_t microseconds);
 
+// The state of machine m of track T: get_event_track(T)'s record word
+// +0xC + 24m (signed).
+int32_t machine_state(uint8_t* rdram, zephr_context* ctx, uint32_t track, uint32_t machine = 0);
+
+// The one walk of the cast task chain: T0 is the track-4 task (the word
+// 0x801DAB14), Tk the first child (task word +8) of Tk-1; 0 once a link is
+// missing. Every helper that finds an actor's task or record goes through it.
+uint32_t cast_task(const uint8_t* rdram, uint32_t k);
 // The placement record of cast task Tk (its first object's word +0x2C), the
 // chain walked afresh from the track-4 task word; 0 while Tk or its first
 // object is missing.
@@ -123,6 +131,9 @@ struct FloatSource {
     float constant = 0.0f;
     uint32_t module_word = 0;  // 0: the constant
 };
+// The float a source gives now: the module float read where `section` is
+// loaded, or the constant.
+float float_of(const uint8_t* rdram, uint16_t section, const FloatSource& source);
 
 // One call of an actor step: a posted motion (slot, motion id, p1, p2, speed),
 // or an operation of a numbered event actor that takes one value in a0.

@@ -68,6 +68,7 @@ namespace globals = velquora::globals;
 using eo::frames_reached;
 using eo::frames_since;
 using eo::frames_since_float;
+using eo::machine_state;
 using eo::play_event_sound;
 using eo::start_frame_counter;
 using eo::stop_frame_counter;

@@ -49,10 +49,10 @@ struct OrderedGateMotionRow {
 
 void ordered_gate_motion(uint8_t* rdram, zephr_context* ctx, const OrderedGateMotionRow& row);
 
-// The chain's k-th task (k >= 1), 0 when a link is missing.
-uint32_t chain_actor_task(const uint8_t* rdram, uint32_t k);
-// Chain actor k's kind record, 0 when the task, its first object or the record is missing.
-uint32_t chain_actor_record(const uint8_t* rdram, uint32_t k);
+// The chain's k-th task (k >= 1) and its kind record, as the cast's
+// handlers name them: the chain walk of families.h.
+inline uint32_t chain_actor_task(const uint8_t* rdram, uint32_t k) { return cast_task(rdram, k); }
+inline uint32_t chain_actor_record(const uint8_t* rdram, uint32_t k) { return placement_record(rdram, k); }
 // x, y, z and then the u16 yaw of chain actor k, the chain walked again for each store.
 void place_chain_actor(uint8_t* rdram, uint32_t k, float x, float y, float z, uint16_t yaw);
 

@@ -24,8 +24,4 @@ struct PlacementFloatSourcesRow {
 
 void placement_float_sources(uint8_t* rdram, zephr_context* ctx, const PlacementFloatSourcesRow& row);
 
-// Kn: the kind record (object word +0x2C) of the first object of Cn, the
-// n-th first child below the anchor task; 0 when a link or the object is missing.
-uint32_t anchor_kind_record(const uint8_t* rdram, uint32_t n);
-
 }  // namespace velquora::event_overlay

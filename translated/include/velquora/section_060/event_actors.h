@@ -163,7 +163,7 @@ struct Member {
     uint32_t param;         // address, word, set_word, set_byte: the word; start_fade: the flag
 };
 
-// The routines of the roles. a0.. as the Parts give them; `self` is the
+// The routines of the roles. a0.. as the game passes them; `self` is the
 // member's own address for the handlers that install themselves again.
 void create(uint8_t* rdram, zephr_context* ctx, const ActorRow& row);
 void wait_model(uint8_t* rdram, zephr_context* ctx, const ActorRow& row, uint32_t self, bool reinstalls);
