@@ -248,27 +248,10 @@ bool near(const Colour& a, const Colour& b, int tolerance) {
     return true;
 }
 
-// The text's pixels inside a box, 4 pixels in from its edges (past its
-// border and its corners): those much lighter than the box's own colour
-// there at its middle left (the labels are light on dark buttons).
+// How many text pixels a box holds and where they lie.
 struct Ink {
     int count = 0, left = 0, right = -1, top = 0, bottom = -1;
 };
-Ink ink_in(const WindowImage& shot, const MenuRun::Box& b) {
-    const Colour fill = shot.at(static_cast<std::uint32_t>(b.x + 4), static_cast<std::uint32_t>(b.mid_y()));
-    const int base = fill[0] + fill[1] + fill[2];
-    Ink ink;
-    for (int y = b.y + 4; y < b.y + b.height - 4; ++y)
-        for (int x = b.x + 4; x < b.x + b.width - 4; ++x) {
-            const Colour c = shot.at(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y));
-            if (c[0] + c[1] + c[2] < base + 150) continue;
-            if (ink.count++ == 0) ink = {1, x, x, y, y};
-            ink.left = std::min(ink.left, x), ink.right = std::max(ink.right, x);
-            ink.top = std::min(ink.top, y), ink.bottom = std::max(ink.bottom, y);
-        }
-    return ink;
-}
-
 // The text's pixels in a box: those much lighter than `base`.
 Ink ink_over(const WindowImage& shot, const MenuRun::Box& b, const Colour& base_colour) {
     const int base = base_colour[0] + base_colour[1] + base_colour[2];
@@ -282,6 +265,13 @@ Ink ink_over(const WindowImage& shot, const MenuRun::Box& b, const Colour& base_
             ink.top = std::min(ink.top, y), ink.bottom = std::max(ink.bottom, y);
         }
     return ink;
+}
+// The text's pixels inside a box, 4 pixels in from its edges (past its
+// border and its corners): those much lighter than the box's own colour
+// there at its middle left (the labels are light on dark buttons).
+Ink ink_in(const WindowImage& shot, const MenuRun::Box& b) {
+    const Colour fill = shot.at(static_cast<std::uint32_t>(b.x + 4), static_cast<std::uint32_t>(b.mid_y()));
+    return ink_over(shot, {b.x + 4, b.y + 4, b.width - 8, b.height - 8}, fill);
 }
 
 // A button's label lies on one line in its middle: every pixel of its text
