@@ -10,19 +10,12 @@
 #include <vector>
 
 #include "ai_family_rows.h"
+#include "testbench/row_oracle.h"
 
 namespace {
 
+using testbench::row_of_section;
 using namespace ai_family_test;
-
-// The row of `table` for AI module `section`; nullptr (and a failure) when there is none.
-template <typename Row, size_t N>
-const Row* row_of(const Row (&table)[N], uint16_t section) {
-    for (const Row& row : table)
-        if (row.section == section) return &row;
-    ADD_FAILURE() << "no row of module " << section;
-    return nullptr;
-}
 
 // Module 159's entry: reset, then the main handler 0x8038CFF4. Module 171's
 // and 189's: reset, halfword +0x98 := 3 and 5, main handler 0x8038CFFC.
@@ -43,7 +36,7 @@ TEST(FamilyOraclesAi, Entries) {
         {261, EntryShape::clear_a0, 0x8038CFF8, 0},
     };
     for (const auto& m : members) {
-        const EntryRow* row = row_of(entry_rows, m.section);
+        const EntryRow* row = row_of_section(entry_rows, m.section);
         ASSERT_NE(row, nullptr);
         EXPECT_EQ(row->shape, m.shape) << m.section;
         EXPECT_EQ(row->main_handler, m.main_handler) << m.section;
@@ -90,7 +83,7 @@ TEST(FamilyOraclesAi, DecisionStarts) {
         {279, 0x8038D97C, StartClear::reset, {{1, 0xA0, 99}}, {}, 0x8038D800, 0x8038DA0C},
     };
     for (const auto& m : members) {
-        const DecisionStartRow* row = row_of(decision_start_rows, m.section);
+        const DecisionStartRow* row = row_of_section(decision_start_rows, m.section);
         ASSERT_NE(row, nullptr);
         EXPECT_EQ(row->address, m.address) << m.section;
         EXPECT_EQ(row->clear, m.clear) << m.section;
@@ -128,7 +121,7 @@ TEST(FamilyOraclesAi, MoveKinds) {
         {279, 0x8038DC3C, MoveShape::gauge, {A::kind2, A::kind0}, 0.0},
     };
     for (const auto& m : members) {
-        const MoveKindRow* row = row_of(move_kind_rows, m.section);
+        const MoveKindRow* row = row_of_section(move_kind_rows, m.section);
         ASSERT_NE(row, nullptr);
         EXPECT_EQ(row->address, m.address) << m.section;
         EXPECT_EQ(row->shape, m.shape) << m.section;

@@ -7,23 +7,17 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
+#include "testbench/row_oracle.h"
 #include "velquora/scene_family/family_rows.h"
 
 namespace {
 
+using testbench::row_of_section;
 namespace sf = velquora::scene_family;
 namespace rows = velquora::scene_family::rows;
 using Kind = sf::Value::Kind;
-
-// The row of `table` for scene module `section`; nullptr (and a failure) when there is none.
-template <typename Row, size_t N>
-const Row* row_of(const Row (&table)[N], uint16_t section) {
-    for (const Row& row : table)
-        if (row.section == section) return &row;
-    ADD_FAILURE() << "no row of section " << section;
-    return nullptr;
-}
 
 // A value a handler reads: a constant, or a float or double of the module's data at its link address.
 struct LiteralValue {
@@ -35,12 +29,16 @@ LiteralValue constant(double v) { return {Kind::constant, v, 0}; }
 LiteralValue f32_at(uint32_t address) { return {Kind::f32_at, 0.0, address}; }
 LiteralValue f64_at(uint32_t address) { return {Kind::f64_at, 0.0, address}; }
 
-void expect_value(const sf::Value& v, const LiteralValue& e, uint16_t section, const char* what) {
-    EXPECT_EQ(v.kind, e.kind) << section << ' ' << what;
-    if (e.kind == Kind::constant) {
-        EXPECT_EQ(v.constant, e.constant) << section << ' ' << what;
-    } else {
-        EXPECT_EQ(v.address, e.address) << section << ' ' << what;
+// The values of a row, in the order the test lists them, against the literals.
+void expect_values(const std::vector<sf::Value>& values, const std::vector<LiteralValue>& expected, uint16_t section) {
+    ASSERT_EQ(values.size(), expected.size()) << section;
+    for (size_t i = 0; i < values.size(); ++i) {
+        EXPECT_EQ(values[i].kind, expected[i].kind) << section << " value " << i;
+        if (expected[i].kind == Kind::constant) {
+            EXPECT_EQ(values[i].constant, expected[i].constant) << section << " value " << i;
+        } else {
+            EXPECT_EQ(values[i].address, expected[i].address) << section << " value " << i;
+        }
     }
 }
 
@@ -72,51 +70,54 @@ void expect_value(const sf::Value& v, const LiteralValue& e, uint16_t section, c
 // 0x80256FC8; display blocks 0x8024F130, 0x8024F180, 0x8024F1E0; held at the
 // end.
 TEST(FamilyOraclesScene, LightColumns) {
+    // states: load, setup, fade in, grow, widen, rings, fade out; values: x, z, column y, ring base, scales
+    // a, b, c, stretch, widening, ring top, ring restart; displays: rings, column, flash.
     const struct {
         uint16_t section;
-        uint32_t load, setup, fade_in, grow, widen, rings, fade_out, signalled_slot;
-        LiteralValue x, z, column_y, ring_base, scale_a, scale_b, scale_c, stretch, widening, ring_top, ring_restart;
-        uint32_t ring_display, column_display, flash_display;
+        std::vector<uint32_t> states;
+        uint32_t signalled_slot;
+        std::vector<LiteralValue> values;
+        std::vector<uint32_t> displays;
         sf::ColumnEnd end;
     } members[] = {
-        {41, 0x80241184, 0x802411D4, 0x802415DC, 0x80241630, 0x802416A8, 0x8024173C, 0x80241854, 0x10D0,
-         f32_at(0x8025BE1C), f32_at(0x8025BE18), f32_at(0x8025BE34), f64_at(0x8025BE28), f32_at(0x8025BE24),
-         f32_at(0x8025BE20), f32_at(0x8025BE30), f64_at(0x8025BE38), f64_at(0x8025BE40), f64_at(0x8025BE50),
-         f32_at(0x8025BE48), 0x80254470, 0x80254520, 0x80254580, sf::ColumnEnd::retire},
-        {53, 0x80240F78, 0x80240FC8, 0x802413B8, 0x8024140C, 0x80241484, 0x80241518, 0x8024162C, 0x10B8,
-         constant(240.0), constant(-49.0), constant(-616.0), constant(-613.0), f32_at(0x80252524),
-         f32_at(0x80252520), f32_at(0x80252528), f64_at(0x80252530), f64_at(0x80252538), f32_at(0x80252544),
-         f32_at(0x80252540), 0x8024BBD8, 0x8024BC28, 0x8024BC88, sf::ColumnEnd::hold},
-        {50, 0x80241854, 0x802418A4, 0x80241C8C, 0x80241CE0, 0x80241D58, 0x80241DEC, 0x80241F00, 0x10D0,
-         f32_at(0x80256FB0), constant(-400.0), constant(0.0), constant(3.0), f32_at(0x80256FB8),
-         f32_at(0x80256FB4), f32_at(0x80256FBC), f64_at(0x80256FC0), f64_at(0x80256FC8), constant(21.0),
-         constant(3.0), 0x8024F130, 0x8024F180, 0x8024F1E0, sf::ColumnEnd::hold},
+        {41,
+         {0x80241184, 0x802411D4, 0x802415DC, 0x80241630, 0x802416A8, 0x8024173C, 0x80241854},
+         0x10D0,
+         {f32_at(0x8025BE1C), f32_at(0x8025BE18), f32_at(0x8025BE34), f64_at(0x8025BE28), f32_at(0x8025BE24),
+          f32_at(0x8025BE20), f32_at(0x8025BE30), f64_at(0x8025BE38), f64_at(0x8025BE40), f64_at(0x8025BE50),
+          f32_at(0x8025BE48)},
+         {0x80254470, 0x80254520, 0x80254580},
+         sf::ColumnEnd::retire},
+        {53,
+         {0x80240F78, 0x80240FC8, 0x802413B8, 0x8024140C, 0x80241484, 0x80241518, 0x8024162C},
+         0x10B8,
+         {constant(240.0), constant(-49.0), constant(-616.0), constant(-613.0), f32_at(0x80252524),
+          f32_at(0x80252520), f32_at(0x80252528), f64_at(0x80252530), f64_at(0x80252538), f32_at(0x80252544),
+          f32_at(0x80252540)},
+         {0x8024BBD8, 0x8024BC28, 0x8024BC88},
+         sf::ColumnEnd::hold},
+        {50,
+         {0x80241854, 0x802418A4, 0x80241C8C, 0x80241CE0, 0x80241D58, 0x80241DEC, 0x80241F00},
+         0x10D0,
+         {f32_at(0x80256FB0), constant(-400.0), constant(0.0), constant(3.0), f32_at(0x80256FB8),
+          f32_at(0x80256FB4), f32_at(0x80256FBC), f64_at(0x80256FC0), f64_at(0x80256FC8), constant(21.0),
+          constant(3.0)},
+         {0x8024F130, 0x8024F180, 0x8024F1E0},
+         sf::ColumnEnd::hold},
     };
     for (const auto& m : members) {
-        const sf::LightColumnRow* row = row_of(rows::light_columns, m.section);
+        const sf::LightColumnRow* row = row_of_section(rows::light_columns, m.section);
         ASSERT_NE(row, nullptr);
-        EXPECT_EQ(row->load, m.load) << m.section;
-        EXPECT_EQ(row->setup, m.setup) << m.section;
-        EXPECT_EQ(row->fade_in, m.fade_in) << m.section;
-        EXPECT_EQ(row->grow, m.grow) << m.section;
-        EXPECT_EQ(row->widen, m.widen) << m.section;
-        EXPECT_EQ(row->rings, m.rings) << m.section;
-        EXPECT_EQ(row->fade_out, m.fade_out) << m.section;
+        EXPECT_EQ((std::vector<uint32_t>{row->load, row->setup, row->fade_in, row->grow, row->widen, row->rings,
+                                         row->fade_out}),
+                  m.states)
+            << m.section;
         EXPECT_EQ(row->signalled_slot, m.signalled_slot) << m.section;
-        expect_value(row->x, m.x, m.section, "x");
-        expect_value(row->z, m.z, m.section, "z");
-        expect_value(row->column_y, m.column_y, m.section, "column y");
-        expect_value(row->ring_base, m.ring_base, m.section, "ring base");
-        expect_value(row->scale_a, m.scale_a, m.section, "scale a");
-        expect_value(row->scale_b, m.scale_b, m.section, "scale b");
-        expect_value(row->scale_c, m.scale_c, m.section, "scale c");
-        expect_value(row->stretch, m.stretch, m.section, "stretch");
-        expect_value(row->widening, m.widening, m.section, "widening");
-        expect_value(row->ring_top, m.ring_top, m.section, "ring top");
-        expect_value(row->ring_restart, m.ring_restart, m.section, "ring restart");
-        EXPECT_EQ(row->ring_display, m.ring_display) << m.section;
-        EXPECT_EQ(row->column_display, m.column_display) << m.section;
-        EXPECT_EQ(row->flash_display, m.flash_display) << m.section;
+        expect_values({row->x, row->z, row->column_y, row->ring_base, row->scale_a, row->scale_b, row->scale_c,
+                       row->stretch, row->widening, row->ring_top, row->ring_restart},
+                      m.values, m.section);
+        EXPECT_EQ((std::vector<uint32_t>{row->ring_display, row->column_display, row->flash_display}), m.displays)
+            << m.section;
         EXPECT_EQ(row->end, m.end) << m.section;
     }
 }
@@ -137,38 +138,49 @@ TEST(FamilyOraclesScene, LightColumns) {
 // 0x8024BB88, core depth the float at 0x8025250C, growth and shrink the
 // doubles 0x80252510 and 0x80252518.
 TEST(FamilyOraclesScene, GlowActors) {
+    // states: load, create, setup, first wait, grow, second wait, shrink, leave (0: none); values: core
+    // depth, growth, shrink.
     const struct {
         uint16_t section;
-        uint32_t load, create, setup, wait_first, grow, wait_second, shrink, leave;
+        std::vector<uint32_t> states;
         uint16_t type;
         uint32_t display;
-        LiteralValue core_depth, growth, shrink_step;
+        std::vector<LiteralValue> values;
         sf::GlowEnd end;
         uint32_t cleared_slot;
     } members[] = {
-        {41, 0x80240D6C, 0x80240DB4, 0x80240E10, 0x80240F94, 0x80240FFC, 0x80241078, 0x802410BC, 0x8024114C, 50,
-         0x80254420, f32_at(0x8025BE00), f64_at(0x8025BE08), f64_at(0x8025BE10), sf::GlowEnd::leave, 0x10D0},
-        {50, 0x802414A0, 0x802414E8, 0x80241544, 0x802416C8, 0x80241730, 0x802417AC, 0x802417F0, 0, 49,
-         0x8024F0E0, f32_at(0x80256F98), f64_at(0x80256FA0), f64_at(0x80256FA8), sf::GlowEnd::hold, 0},
-        {53, 0x80240BC4, 0x80240C0C, 0x80240C68, 0x80240DEC, 0x80240E54, 0x80240ED0, 0x80240F14, 0, 49,
-         0x8024BB88, f32_at(0x8025250C), f64_at(0x80252510), f64_at(0x80252518), sf::GlowEnd::hold, 0},
+        {41,
+         {0x80240D6C, 0x80240DB4, 0x80240E10, 0x80240F94, 0x80240FFC, 0x80241078, 0x802410BC, 0x8024114C},
+         50,
+         0x80254420,
+         {f32_at(0x8025BE00), f64_at(0x8025BE08), f64_at(0x8025BE10)},
+         sf::GlowEnd::leave,
+         0x10D0},
+        {50,
+         {0x802414A0, 0x802414E8, 0x80241544, 0x802416C8, 0x80241730, 0x802417AC, 0x802417F0, 0},
+         49,
+         0x8024F0E0,
+         {f32_at(0x80256F98), f64_at(0x80256FA0), f64_at(0x80256FA8)},
+         sf::GlowEnd::hold,
+         0},
+        {53,
+         {0x80240BC4, 0x80240C0C, 0x80240C68, 0x80240DEC, 0x80240E54, 0x80240ED0, 0x80240F14, 0},
+         49,
+         0x8024BB88,
+         {f32_at(0x8025250C), f64_at(0x80252510), f64_at(0x80252518)},
+         sf::GlowEnd::hold,
+         0},
     };
     for (const auto& m : members) {
-        const sf::GlowActorRow* row = row_of(rows::glow_actors, m.section);
+        const sf::GlowActorRow* row = row_of_section(rows::glow_actors, m.section);
         ASSERT_NE(row, nullptr);
-        EXPECT_EQ(row->load, m.load) << m.section;
-        EXPECT_EQ(row->create, m.create) << m.section;
-        EXPECT_EQ(row->setup, m.setup) << m.section;
-        EXPECT_EQ(row->wait_first, m.wait_first) << m.section;
-        EXPECT_EQ(row->grow, m.grow) << m.section;
-        EXPECT_EQ(row->wait_second, m.wait_second) << m.section;
-        EXPECT_EQ(row->shrink, m.shrink) << m.section;
-        EXPECT_EQ(row->leave, m.leave) << m.section;
+        EXPECT_EQ((std::vector<uint32_t>{row->load, row->create, row->setup, row->wait_first, row->grow,
+                                         row->wait_second, row->shrink, row->leave}),
+                  m.states)
+            << m.section;
         EXPECT_EQ(row->type, m.type) << m.section;
         EXPECT_EQ(row->display, m.display) << m.section;
-        expect_value(row->core_depth, m.core_depth, m.section, "core depth");
-        expect_value(row->growth, m.growth, m.section, "growth");
-        expect_value(row->shrink_step, m.shrink_step, m.section, "shrink");
+        expect_values({row->core_depth, row->growth, row->shrink_step}, m.values, m.section);
         EXPECT_EQ(row->end, m.end) << m.section;
         EXPECT_EQ(row->cleared_slot, m.cleared_slot) << m.section;
     }
@@ -186,7 +198,7 @@ TEST(FamilyOraclesScene, TypedActors) {
         uint32_t behaviour;
     } members[] = {{41, 0x80240C44, 0x80240C8C, 46, 0x80240CE8}, {50, 0x802413F0, 0x80241438, 50, 0x80241494}};
     for (const auto& m : members) {
-        const sf::TypedActorRow* row = row_of(rows::typed_actors, m.section);
+        const sf::TypedActorRow* row = row_of_section(rows::typed_actors, m.section);
         ASSERT_NE(row, nullptr);
         EXPECT_EQ(row->load, m.load) << m.section;
         EXPECT_EQ(row->create, m.create) << m.section;
