@@ -97,4 +97,14 @@ inline void expect_actions(const velquora::event_overlay::EventAction* actions, 
     }
 }
 
+// The row of `rows` for module `section`, in the families that hold one row
+// a module and no address; nullptr (and a failure) when there is none.
+template <typename Row, size_t N>
+const Row* row_of_section(const Row (&rows)[N], uint16_t section) {
+    for (const Row& row : rows)
+        if (row.section == section) return &row;
+    ADD_FAILURE() << "no row of section " << section;
+    return nullptr;
+}
+
 }  // namespace testbench
