@@ -89,18 +89,9 @@ TEST(FamilyOraclesB117, LightSetStartingThePulse) {
     const eo::LightSetPulseStartRow* row = row_at(rows::light_set_pulse_start, 0x801E3020);
     ASSERT_NE(row, nullptr);
     EXPECT_EQ(row->section, 117);
-    EXPECT_EQ(row->lights.count, 3u);
-    const struct {
-        std::vector<uint32_t> color;
-        std::vector<int32_t> direction;
-    } lights[] = {{{179, 179, 179}, {-64, -64, 26}}, {{179, 179, 179}, {64, 64, -26}}, {{0, 0, 0}, {32, 64, -32}}};
-    for (size_t i = 0; i < std::size(lights); ++i) {
-        const eo::EventLight& l = row->lights.lights[i];
-        EXPECT_EQ(std::vector<uint32_t>(l.color, l.color + 3), lights[i].color) << i;
-        EXPECT_EQ(std::vector<int32_t>(l.direction, l.direction + 3), lights[i].direction) << i;
-    }
-    EXPECT_EQ(std::vector<uint32_t>(row->lights.ambient, row->lights.ambient + 3), (std::vector<uint32_t>{40, 40, 40}));
-    EXPECT_EQ(row->lights.n, 2);
+    testbench::expect_light_set(row->lights,
+                                {{{179, 179, 179}, {-64, -64, 26}}, {{179, 179, 179}, {64, 64, -26}}, {{0, 0, 0}, {32, 64, -32}}},
+                                {40, 40, 40}, 2, 0x801E3020);
     EXPECT_EQ(row->direction_word, m(0xADF4));
     EXPECT_EQ(row->step_word, m(0xADF8));
 }
