@@ -107,4 +107,22 @@ const Row* row_of_section(const Row (&rows)[N], uint16_t section) {
     return nullptr;
 }
 
+// A light set: the count of lights, each light's colour and direction, the
+// ambient colour and N.
+struct LiteralLight {
+    std::vector<uint32_t> color;
+    std::vector<int32_t> direction;
+};
+inline void expect_light_set(const velquora::event_overlay::LightSetRow& row, const std::vector<LiteralLight>& lights,
+                             const std::vector<uint32_t>& ambient, int32_t n, uint32_t handler) {
+    ASSERT_EQ(row.count, lights.size()) << std::hex << handler;
+    for (size_t i = 0; i < lights.size(); ++i) {
+        const auto& l = row.lights[i];
+        EXPECT_EQ(std::vector<uint32_t>(l.color, l.color + 3), lights[i].color) << std::hex << handler << " light " << i;
+        EXPECT_EQ(std::vector<int32_t>(l.direction, l.direction + 3), lights[i].direction) << std::hex << handler << " light " << i;
+    }
+    EXPECT_EQ(std::vector<uint32_t>(row.ambient, row.ambient + 3), ambient) << std::hex << handler;
+    EXPECT_EQ(row.n, n) << std::hex << handler;
+}
+
 }  // namespace testbench
