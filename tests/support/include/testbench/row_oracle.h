@@ -126,3 +126,15 @@ inline void expect_light_set(const velquora::event_overlay::LightSetRow& row, co
 }
 
 }  // namespace testbench
+
+namespace testbench {
+
+// An actor call of the value kind: the routine at `operation` with `value`.
+inline void expect_value_call(const velquora::event_overlay::ActorCall& call, uint32_t operation, uint32_t value,
+                              uint32_t handler) {
+    EXPECT_EQ(call.kind, velquora::event_overlay::ActorCall::Kind::value) << std::hex << handler;
+    EXPECT_EQ(call.operation, operation) << std::hex << handler;
+    EXPECT_EQ(call.value, value) << std::hex << handler;
+}
+
+}  // namespace testbench
