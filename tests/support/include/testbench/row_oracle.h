@@ -125,10 +125,6 @@ inline void expect_light_set(const velquora::event_overlay::LightSetRow& row, co
     EXPECT_EQ(row.n, n) << std::hex << handler;
 }
 
-}  // namespace testbench
-
-namespace testbench {
-
 // An actor call of the value kind: the routine at `operation` with `value`.
 inline void expect_value_call(const velquora::event_overlay::ActorCall& call, uint32_t operation, uint32_t value,
                               uint32_t handler) {
