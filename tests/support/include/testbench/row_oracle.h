@@ -98,3 +98,19 @@ inline void expect_actions(const velquora::event_overlay::EventAction* actions, 
 }
 
 }  // namespace testbench
+
+namespace testbench {
+
+// A gate condition: its kind, the test routine it calls and the clock time.
+struct LiteralCondition {
+    velquora::event_overlay::GateCondition::Kind kind = velquora::event_overlay::GateCondition::Kind::none;
+    uint32_t address = 0, value = 0;
+};
+inline void expect_condition(const velquora::event_overlay::GateCondition& condition, const LiteralCondition& expected,
+                             uint32_t handler, size_t index) {
+    EXPECT_EQ(condition.kind, expected.kind) << std::hex << handler << " condition " << index;
+    EXPECT_EQ(condition.address, expected.address) << std::hex << handler << " condition " << index;
+    EXPECT_EQ(condition.value, expected.value) << std::hex << handler << " condition " << index;
+}
+
+}  // namespace testbench

@@ -1,0 +1,114 @@
+// Section 99's family oracles (group a): for the height ramps on a keyed
+// timer, actor 17's phased motion handler and the light sweep and scroll
+// steps, members with their own values as their handlers' descriptions give
+// them. The family harness takes what it expects from the rows; these
+// literals do not, so a wrong cell in one of these rows fails here.
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <vector>
+
+#include "testbench/row_oracle.h"
+#include "velquora/event_overlay/call_step.h"
+#include "velquora/event_overlay/motion_sequence_exit_states.h"
+#include "velquora/event_overlay/section_099_rows.h"
+#include "velquora/event_overlay/timer_lerp_gate.h"
+
+namespace section99 {
+namespace {
+
+namespace rows = velquora::event_overlay::section_99;
+namespace eo = velquora::event_overlay;
+using Act = eo::EventAction::Kind;
+using Cond = eo::GateCondition::Kind;
+using F = testbench::LiteralFloat;
+using testbench::LiteralAction;
+using testbench::module_float;
+using testbench::row_at;
+
+// The module is loaded at 0x801E1BE0. The ramp of object 2 on timer (3, 2):
+// L = 0.7666664 s (0x3F444440), divisor [+0x5680], length [+0x5688], y =
+// f * -102.0 + -116.0 into +8; 14 / 13. The ramp of object 3 on timer (3,
+// 3): L = 2.5 s, divisor [+0x5690], length 2.5, y = f * -212.0 + 158.0; 8 / 7.
+TEST(FamilyOraclesA099, HeightRampsOnAKeyedTimer) {
+    const struct {
+        uint32_t handler, key_b, seconds_bits, divisor;
+        F span;
+        float scale, offset;
+        uint32_t object;
+        int32_t own, next;
+    } members[] = {{0x801E3D60, 2, 0x3F444440, 0x801E7260, module_float(0x801E7268), -102.0f, -116.0f, 2, 13, 14},
+                   {0x801E3F9C, 3, 0x40200000, 0x801E7270, F{2.5f}, -212.0f, 158.0f, 3, 7, 8}};
+    for (const auto& m : members) {
+        const eo::TimerLerpGateRow* row = row_at(rows::timer_lerp_gate, m.handler);
+        ASSERT_NE(row, nullptr);
+        EXPECT_EQ(row->section, 99) << std::hex << m.handler;
+        EXPECT_EQ(row->key_a, 3u) << std::hex << m.handler;
+        EXPECT_EQ(row->key_b, m.key_b) << std::hex << m.handler;
+        EXPECT_EQ(std::bit_cast<uint32_t>(row->seconds), m.seconds_bits) << std::hex << m.handler;
+        EXPECT_EQ(row->divisor, m.divisor) << std::hex << m.handler;
+        testbench::expect_float_source(row->span, m.span, m.handler, "span", 0);
+        EXPECT_EQ(row->scale, m.scale) << std::hex << m.handler;
+        testbench::expect_float_source(row->offset, F{m.offset}, m.handler, "offset", 0);
+        EXPECT_FALSE(row->actor) << std::hex << m.handler;
+        EXPECT_EQ(row->index, m.object) << std::hex << m.handler;
+        EXPECT_EQ(row->field, 0x8u) << std::hex << m.handler;
+        EXPECT_EQ(row->sound, 0u) << std::hex << m.handler;
+        EXPECT_EQ(row->own, m.own) << std::hex << m.handler;
+        EXPECT_EQ(row->next, m.next) << std::hex << m.handler;
+    }
+}
+
+// Actor 17's phased handler 0x801E5854 (N = 4) on the phase word [+0x5054]:
+// phase 0 when event_actor17_is_ready (0x801D51A4): play_sound_id(574)
+// (0x8038D28C), post_actor_timed_motion(2, 0x02A80034, 0, 0, 3.0), phase 1;
+// phase 1 when event_actor17_busy (0x801D5194) answers 0:
+// post_actor_motion(2, 0x02A80034, 0, 0x100, 10.0), phase 2; phase 2 with
+// no guard returns 5.
+TEST(FamilyOraclesA099, ActorPhasedMotions) {
+    constexpr uint32_t post_motion = 0x801CC470, post_timed_motion = 0x801CC4D8;
+    const struct {
+        testbench::LiteralCondition condition;
+        std::vector<LiteralAction> actions;
+        bool exits;
+        int32_t then;
+    } steps[] = {
+        {{Cond::test_nonzero, 0x801D51A4},
+         {{Act::call, 0x8038D28C, {574}}, {Act::post, post_timed_motion, {2, 0x02A80034, 0, 0}, 3.0f}},
+         false, 1},
+        {{Cond::test_zero, 0x801D5194}, {{Act::post, post_motion, {2, 0x02A80034, 0, 0x100}, 10.0f}}, false, 2},
+        {{Cond::none}, {}, true, 5},
+    };
+    const eo::MotionSequenceExitStatesRow* row = row_at(rows::motion_sequence_exit_states, 0x801E5854);
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->section, 99);
+    EXPECT_EQ(row->word, 0x801E6C34u);
+    EXPECT_EQ(row->own, 4);
+    ASSERT_EQ(row->step_count, std::size(steps));
+    for (size_t i = 0; i < std::size(steps); ++i) {
+        const eo::ExitSequenceStep& s = row->steps[i];
+        testbench::expect_condition(s.condition, steps[i].condition, row->address, i);
+        testbench::expect_actions(s.actions, s.action_count, steps[i].actions, row->address);
+        EXPECT_EQ(s.exits, steps[i].exits) << "step " << i;
+        EXPECT_EQ(s.then, steps[i].then) << "step " << i;
+    }
+}
+
+// The first light sweep calls sweep_event_light_direction (0x801E2FA0) and
+// returns 3; the last scroll handler calls scroll_event_objects_down
+// (0x801E4558) and returns 5.
+TEST(FamilyOraclesA099, LightSweepAndScrollSteps) {
+    const struct {
+        uint32_t handler, function;
+        int32_t n;
+    } members[] = {{0x801E30B4, 0x801E2FA0, 3}, {0x801E46A0, 0x801E4558, 5}};
+    for (const auto& m : members) {
+        const eo::CallStepRow* row = row_at(rows::call_step, m.handler);
+        ASSERT_NE(row, nullptr);
+        EXPECT_EQ(row->function, m.function) << std::hex << m.handler;
+        EXPECT_EQ(row->n, m.n) << std::hex << m.handler;
+    }
+}
+
+}  // namespace
+}  // namespace section99
