@@ -1,0 +1,52 @@
+// Section 96's family oracles (group a): the model object made from section
+// 285's object descriptor, and the light sweep and colour pulse steps, as
+// their handlers' descriptions give them. The family harness takes what it
+// expects from the rows; these literals do not, so a wrong cell in one of
+// these rows fails here.
+#include <gtest/gtest.h>
+
+#include "testbench/row_oracle.h"
+#include "velquora/event_overlay/call_step.h"
+#include "velquora/event_overlay/section_096_rows.h"
+#include "velquora/event_overlay/spawn_bank_object_by_descriptor.h"
+
+namespace section96 {
+namespace {
+
+namespace rows = velquora::event_overlay::section_96;
+namespace eo = velquora::event_overlay;
+
+// 0x801E2EE0: create_object from the descriptor 0x8038D840; object 0 gets
+// bank 1091, entry 0; the kind record's word +0x30 = 0x8017AE98; returns 2.
+TEST(FamilyOraclesA096, ModelObjectFromItsDescriptor) {
+    // The row keeps its address in its spawn part.
+    const eo::SpawnBankObjectByDescriptorRow* row = nullptr;
+    for (const auto& r : rows::spawn_bank_object_by_descriptor)
+        if (r.spawn.address == 0x801E2EE0) row = &r;
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->descriptor, 0x8038D840u);
+    EXPECT_EQ(row->spawn.object, 0u);
+    EXPECT_EQ(row->spawn.bank, 1091u);
+    EXPECT_EQ(row->spawn.entry, 0u);
+    EXPECT_EQ(row->spawn.render, 0x8017AE98u);
+    EXPECT_EQ(row->spawn.n, 2);
+}
+
+// The light sweep 0x801E2E84 calls step_light_sweep (0x801E2CF8) and returns
+// 5; the pulse reset 0x801E3ED8 calls reset_colour_pulse (0x801E3CA4) and
+// returns 2.
+TEST(FamilyOraclesA096, LightSweepAndPulseResetSteps) {
+    const struct {
+        uint32_t handler, function;
+        int32_t n;
+    } members[] = {{0x801E2E84, 0x801E2CF8, 5}, {0x801E3ED8, 0x801E3CA4, 2}};
+    for (const auto& m : members) {
+        const eo::CallStepRow* row = testbench::row_at(rows::call_step, m.handler);
+        ASSERT_NE(row, nullptr);
+        EXPECT_EQ(row->function, m.function) << std::hex << m.handler;
+        EXPECT_EQ(row->n, m.n) << std::hex << m.handler;
+    }
+}
+
+}  // namespace
+}  // namespace section96
