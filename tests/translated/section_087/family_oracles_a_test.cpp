@@ -1,9 +1,9 @@
 // Section 87's family oracles (group a): for the timed slides of an event
-// object on its keyed timer, the first slide of the table, the one whose z
-// is computed in double precision and the one that its own timer ends, as
-// their handlers' descriptions give them. The family harness takes what it
-// expects from the rows; these literals do not, so a wrong cell in one of
-// these rows fails here.
+// object on its keyed timer, the first slide of the table, one that moves
+// before its clock, one whose z is computed in double precision and the one
+// that its own timer ends, as their handlers' descriptions give them. The
+// family harness takes what it expects from the rows; these literals do not,
+// so a wrong cell in one of these rows fails here.
 #include <gtest/gtest.h>
 
 #include "testbench/row_oracle.h"
@@ -24,14 +24,16 @@ void expect_source(const eo::SlideSource& s, double constant, uint32_t word, uin
 }
 
 // The module is loaded at 0x801E1BE0; [+X] is the word at 0x801E1BE0 + X.
-// 0x801E3648: object 1 on timer (3, 1), D [+0x7938], P 0.5, x = [+0x7940] +
-// (-10.5) u, z = [+0x7944] + (-10.5) u in single precision; move, then the
-// clock at 12.5 s with the final ([+0x7948], [+0x794C]); 10 / 9.
-// 0x801E37F0: object 2 on timer (3, 2), D [+0x7950], P 0.5, x = [+0x7958] +
-// (-10.5) u, z = [+0x7960] + (-10.5) u in double precision; the clock first
-// at 3.0 s; 3 / 2. 0x801E41E4: object 5 on timer (3, 5), D [+0x7A10], P
-// 1.0, x = [+0x7A1C] + [+0x7A18] u, z = [+0x7A20] + [+0x7A18] u; the timer
-// first, at 1.0 s of timer (3, 5); 6 / 5.
+// The first, 0x801E34C4: object 1 on timer (3, 1), D [+0x7920], div 0.5, x =
+// [+0x7928] + 10.5 frac, z = [+0x7930] + frac * 10.5 in double arithmetic;
+// the clock first at 3,000,000 us; 3 / 2. 0x801E3648: object 1 on timer (3,
+// 1), D [+0x7938], P 0.5, x = [+0x7940] + (-10.5) u, z = [+0x7944] + (-10.5)
+// u in single precision; move, then the clock at 12.5 s with the final
+// ([+0x7948], [+0x794C]); 10 / 9. 0x801E37F0: object 2 on timer (3, 2), D
+// [+0x7950], P 0.5, x = [+0x7958] + (-10.5) u, z = [+0x7960] + (-10.5) u in
+// double precision; the clock first at 3.0 s; 3 / 2. 0x801E41E4: object 5 on
+// timer (3, 5), D [+0x7A10], P 1.0, x = [+0x7A1C] + [+0x7A18] u, z =
+// [+0x7A20] + [+0x7A18] u; the timer first, at 1.0 s of timer (3, 5); 6 / 5.
 TEST(FamilyOraclesA087, TimedSlides) {
     enum class End { clock_first, move_first, timer_first };
     const struct {
@@ -49,6 +51,8 @@ TEST(FamilyOraclesA087, TimedSlides) {
         float timer_seconds;
         int32_t own, next;
     } members[] = {
+        {0x801E34C4, 1, 0x801E9500, 0.5, 0x801E9508, 10.5, 0, true, 0x801E9510, 10.5, 0, End::clock_first, 3'000'000, 0, 0,
+         0.0f, 2, 3},
         {0x801E3648, 1, 0x801E9518, 0.5, 0x801E9520, -10.5, 0, false, 0x801E9524, -10.5, 0, End::move_first, 12'500'000,
          0x801E9528, 0x801E952C, 0.0f, 9, 10},
         {0x801E37F0, 2, 0x801E9530, 0.5, 0x801E9538, -10.5, 0, true, 0x801E9540, -10.5, 0, End::clock_first, 3'000'000, 0, 0,
