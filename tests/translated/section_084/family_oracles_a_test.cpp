@@ -1,6 +1,6 @@
 // Section 84's family oracles (group a): for the clock-timed effects of the
-// runtime's second effect family, the first handler of the table (two
-// effects), the one with three effects and the one with a coloured effect,
+// runtime's second effect family, the first handler of the table, one with
+// two effects, the one with three effects and the one with a coloured effect,
 // as their handlers' descriptions give them. The family harness takes what
 // it expects from the rows; these literals do not, so a wrong cell in one
 // of these rows fails here.
@@ -30,6 +30,9 @@ struct LiteralEffect {
 };
 
 // The module is loaded at 0x801E1BE0; [+X] is the float at 0x801E1BE0 + X.
+// The table's first, 0x801E4148 at 12,133,333 us: kind 0 at (-10.0, 5.0,
+// -39.0) turned (0, 326, 27), scales ([+0x12BC0], [+0x12BC4]), white on
+// white, parameter 3, 1 cycle; 10 / 9.
 // 0x801E4018 at 12.0 s: kind 0 at (-8.0, 12.0, -40.0) turned (0, 335, 31),
 // scales ([+0x12BBC], [+0x12BBC]); kind 1 at (-1.0, 12.0, -39.0) turned (0,
 // 346, 17), scales (0.5, 0.5); both white on white, parameter 3, 2 cycles;
@@ -46,6 +49,10 @@ TEST(FamilyOraclesA084, ClockTimedEffects) {
         std::vector<LiteralEffect> effects;
         int32_t own, next;
     } members[] = {
+        {0x801E4148,
+         12'133'333,
+         {{0, {F{-10.0f}, F{5.0f}, F{-39.0f}}, {0, 326, 27}, {module_float(0x801F47A0), module_float(0x801F47A4)}, white, 3, 1}},
+         9, 10},
         {0x801E4018,
          12'000'000,
          {{0, {F{-8.0f}, F{12.0f}, F{-40.0f}}, {0, 335, 31}, {module_float(0x801F479C), module_float(0x801F479C)}, white, 3, 2},

@@ -1,8 +1,9 @@
 // Section 99's family oracles (group a): for the height ramps on a keyed
-// timer, actor 17's phased motion handler and the light sweep and scroll
-// steps, members with their own values as their handlers' descriptions give
-// them. The family harness takes what it expects from the rows; these
-// literals do not, so a wrong cell in one of these rows fails here.
+// timer, actor 1's motion sequence (the family's first member), actor 17's
+// phased motion handler and the light sweep and scroll steps, members with
+// their own values as their handlers' descriptions give them. The family
+// harness takes what it expects from the rows; these literals do not, so a
+// wrong cell in one of these rows fails here.
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -59,38 +60,66 @@ TEST(FamilyOraclesA099, HeightRampsOnAKeyedTimer) {
     }
 }
 
-// Actor 17's phased handler 0x801E5854 (N = 4) on the phase word [+0x5054]:
-// phase 0 when event_actor17_is_ready (0x801D51A4): play_sound_id(574)
-// (0x8038D28C), post_actor_timed_motion(2, 0x02A80034, 0, 0, 3.0), phase 1;
-// phase 1 when event_actor17_busy (0x801D5194) answers 0:
-// post_actor_motion(2, 0x02A80034, 0, 0x100, 10.0), phase 2; phase 2 with
+// Actor 1's motion sequence of state 25 (0x801E4EEC, the first) on
+// s99_actor1_step (+0x4F68), idle = event_actor01_busy (0x801CE274)
+// answers 0, ready = event_actor01_is_ready (0x801CE284) answers non-zero:
+//   0 idle:  motion (0, 0x03480061, 0, 0, 5.0), counter 1
+//   1 ready: timed motion (0, 0x03480062, 0, 0, 3.0), counter 2
+//   2 idle:  motion (0, 0x03480062, 0, 0, 6.0), counter 3
+//   3 ready: timed motion (0, 0x0348005E, 0, 0, 3.0), counter 4
+//   4 idle:  motion (0, 0x0348005E, 0, 256, 10.0), exit to state 26
+// and 25 otherwise. Actor 17's phased handler 0x801E5854 (N = 4) on the
+// phase word +0x5054: phase 0 when event_actor17_is_ready (0x801D51A4):
+// play_sound_id(574) (0x8038D28C), post_actor_timed_motion(2, 0x02A80034,
+// 0, 0, 3.0), phase 1; phase 1 when event_actor17_busy (0x801D5194) answers
+// 0: post_actor_motion(2, 0x02A80034, 0, 0x100, 10.0), phase 2; phase 2 with
 // no guard returns 5.
-TEST(FamilyOraclesA099, ActorPhasedMotions) {
+TEST(FamilyOraclesA099, ActorMotionSequences) {
     constexpr uint32_t post_motion = 0x801CC470, post_timed_motion = 0x801CC4D8;
-    const struct {
+    constexpr uint32_t actor1_busy = 0x801CE274, actor1_ready = 0x801CE284;
+    struct Step {
         testbench::LiteralCondition condition;
         std::vector<LiteralAction> actions;
         bool exits;
         int32_t then;
-    } steps[] = {
-        {{Cond::test_nonzero, 0x801D51A4},
-         {{Act::call, 0x8038D28C, {574}}, {Act::post, post_timed_motion, {2, 0x02A80034, 0, 0}, 3.0f}},
-         false, 1},
-        {{Cond::test_zero, 0x801D5194}, {{Act::post, post_motion, {2, 0x02A80034, 0, 0x100}, 10.0f}}, false, 2},
-        {{Cond::none}, {}, true, 5},
     };
-    const eo::MotionSequenceExitStatesRow* row = row_at(rows::motion_sequence_exit_states, 0x801E5854);
-    ASSERT_NE(row, nullptr);
-    EXPECT_EQ(row->section, 99);
-    EXPECT_EQ(row->word, 0x801E6C34u);
-    EXPECT_EQ(row->own, 4);
-    ASSERT_EQ(row->step_count, std::size(steps));
-    for (size_t i = 0; i < std::size(steps); ++i) {
-        const eo::ExitSequenceStep& s = row->steps[i];
-        testbench::expect_condition(s.condition, steps[i].condition, row->address, i);
-        testbench::expect_actions(s.actions, s.action_count, steps[i].actions, row->address);
-        EXPECT_EQ(s.exits, steps[i].exits) << "step " << i;
-        EXPECT_EQ(s.then, steps[i].then) << "step " << i;
+    const struct {
+        uint32_t handler, word;
+        std::vector<Step> steps;
+        int32_t own;
+    } members[] = {
+        {0x801E4EEC,
+         0x801E6B48,
+         {{{Cond::test_zero, actor1_busy}, {{Act::post, post_motion, {0, 0x03480061, 0, 0}, 5.0f}}, false, 1},
+          {{Cond::test_nonzero, actor1_ready}, {{Act::post, post_timed_motion, {0, 0x03480062, 0, 0}, 3.0f}}, false, 2},
+          {{Cond::test_zero, actor1_busy}, {{Act::post, post_motion, {0, 0x03480062, 0, 0}, 6.0f}}, false, 3},
+          {{Cond::test_nonzero, actor1_ready}, {{Act::post, post_timed_motion, {0, 0x0348005E, 0, 0}, 3.0f}}, false, 4},
+          {{Cond::test_zero, actor1_busy}, {{Act::post, post_motion, {0, 0x0348005E, 0, 256}, 10.0f}}, true, 26}},
+         25},
+        {0x801E5854,
+         0x801E6C34,
+         {{{Cond::test_nonzero, 0x801D51A4},
+           {{Act::call, 0x8038D28C, {574}}, {Act::post, post_timed_motion, {2, 0x02A80034, 0, 0}, 3.0f}},
+           false,
+           1},
+          {{Cond::test_zero, 0x801D5194}, {{Act::post, post_motion, {2, 0x02A80034, 0, 0x100}, 10.0f}}, false, 2},
+          {{Cond::none}, {}, true, 5}},
+         4},
+    };
+    for (const auto& m : members) {
+        const eo::MotionSequenceExitStatesRow* row = row_at(rows::motion_sequence_exit_states, m.handler);
+        ASSERT_NE(row, nullptr);
+        EXPECT_EQ(row->section, 99) << std::hex << m.handler;
+        EXPECT_EQ(row->word, m.word) << std::hex << m.handler;
+        EXPECT_EQ(row->own, m.own) << std::hex << m.handler;
+        ASSERT_EQ(row->step_count, m.steps.size()) << std::hex << m.handler;
+        for (size_t i = 0; i < m.steps.size(); ++i) {
+            const eo::ExitSequenceStep& s = row->steps[i];
+            testbench::expect_condition(s.condition, m.steps[i].condition, m.handler, i);
+            testbench::expect_actions(s.actions, s.action_count, m.steps[i].actions, m.handler);
+            EXPECT_EQ(s.exits, m.steps[i].exits) << std::hex << m.handler << " step " << i;
+            EXPECT_EQ(s.then, m.steps[i].then) << std::hex << m.handler << " step " << i;
+        }
     }
 }
 
