@@ -83,37 +83,45 @@ TEST(FamilyOraclesA066, LightAnimationSteps) {
 // cycle's double at 0x801F5858, F at 0x801F5860; 10 / 9.
 TEST(FamilyOraclesA066, TimedMoveGates) {
     using U = eo::ClockWindowMoveRow::Update;
-    {
-        const eo::ClockWindowMoveRow* row = row_at(rows::clock_window_move, 0x801E3A44);
+    const struct {
+        uint32_t handler, object, start_us, end_us;
+        double t0;
+        uint32_t divisor;
+        U update;
+        float window;
+        // line: the field, K, B and the double tail; rise_tilt: Y0, D2 and F
+        uint32_t field;
+        float scale, offset;
+        bool double_tail;
+        uint32_t base_float, cycle_divisor, tilt_factor;
+    } members[] = {
+        {0x801E3A44, 1, 24'000'000, 26'000'000, 24.0, 0x801F5808, U::line, 2.0f, 0x4, -2.5f, 2.5f, true, 0, 0, 0},
+        {0x801E4A44, 8, 4'000'000, 13'000'000, 4.0, 0x801F5848, U::rise_tilt, 9.0f, 0, 0.0f, 0.0f, false, 0x801F5850, 0x801F5858,
+         0x801F5860},
+    };
+    for (const auto& m : members) {
+        const eo::ClockWindowMoveRow* row = row_at(rows::clock_window_move, m.handler);
         ASSERT_NE(row, nullptr);
-        EXPECT_EQ(row->index, 1u);
-        EXPECT_EQ(row->start_us, 24'000'000u);
-        EXPECT_EQ(row->end_us, 26'000'000u);
-        EXPECT_EQ(row->t0, 24.0);
-        EXPECT_EQ(row->divisor, 0x801F5808u);
-        EXPECT_EQ(row->update, U::line);
-        EXPECT_EQ(row->field, 0x4u);
-        EXPECT_EQ(row->window, 2.0f);
-        EXPECT_EQ(row->scale, -2.5f);
-        EXPECT_TRUE(row->has_offset);
-        EXPECT_EQ(row->offset, 2.5f);
-        EXPECT_TRUE(row->double_tail);
-        EXPECT_EQ(row->n, 9);
-    }
-    {
-        const eo::ClockWindowMoveRow* row = row_at(rows::clock_window_move, 0x801E4A44);
-        ASSERT_NE(row, nullptr);
-        EXPECT_EQ(row->index, 8u);
-        EXPECT_EQ(row->start_us, 4'000'000u);
-        EXPECT_EQ(row->end_us, 13'000'000u);
-        EXPECT_EQ(row->t0, 4.0);
-        EXPECT_EQ(row->divisor, 0x801F5848u);
-        EXPECT_EQ(row->update, U::rise_tilt);
-        EXPECT_EQ(row->window, 9.0f);
-        EXPECT_EQ(row->base_float, 0x801F5850u);
-        EXPECT_EQ(row->cycle_divisor, 0x801F5858u);
-        EXPECT_EQ(row->tilt_factor, 0x801F5860u);
-        EXPECT_EQ(row->n, 9);
+        EXPECT_EQ(row->section, 66) << std::hex << m.handler;
+        EXPECT_EQ(row->index, m.object) << std::hex << m.handler;
+        EXPECT_EQ(row->start_us, m.start_us) << std::hex << m.handler;
+        EXPECT_EQ(row->end_us, m.end_us) << std::hex << m.handler;
+        EXPECT_EQ(row->t0, m.t0) << std::hex << m.handler;
+        EXPECT_EQ(row->divisor, m.divisor) << std::hex << m.handler;
+        EXPECT_EQ(row->update, m.update) << std::hex << m.handler;
+        EXPECT_EQ(row->window, m.window) << std::hex << m.handler;
+        if (m.update == U::line) {
+            EXPECT_EQ(row->field, m.field) << std::hex << m.handler;
+            EXPECT_EQ(row->scale, m.scale) << std::hex << m.handler;
+            EXPECT_TRUE(row->has_offset) << std::hex << m.handler;
+            EXPECT_EQ(row->offset, m.offset) << std::hex << m.handler;
+            EXPECT_EQ(row->double_tail, m.double_tail) << std::hex << m.handler;
+        } else {
+            EXPECT_EQ(row->base_float, m.base_float) << std::hex << m.handler;
+            EXPECT_EQ(row->cycle_divisor, m.cycle_divisor) << std::hex << m.handler;
+            EXPECT_EQ(row->tilt_factor, m.tilt_factor) << std::hex << m.handler;
+        }
+        EXPECT_EQ(row->n, 9) << std::hex << m.handler;
     }
 }
 

@@ -21,10 +21,8 @@ namespace eo = velquora::event_overlay;
 // 0x801E2EE0: create_object from the descriptor 0x8038D840; object 0 gets
 // bank 1091, entry 0; the kind record's word +0x30 = 0x8017AE98; returns 2.
 TEST(FamilyOraclesA096, ModelObjectFromItsDescriptor) {
-    // The row keeps its address in its spawn part.
-    const eo::SpawnBankObjectByDescriptorRow* row = nullptr;
-    for (const auto& r : rows::spawn_bank_object_by_descriptor)
-        if (r.spawn.address == 0x801E2EE0) row = &r;
+    const eo::SpawnBankObjectByDescriptorRow* row =
+        testbench::row_at(rows::spawn_bank_object_by_descriptor, 0x801E2EE0, [](const auto& r) { return r.spawn.address; });
     ASSERT_NE(row, nullptr);
     EXPECT_EQ(row->descriptor, 0x8038D840u);
     EXPECT_EQ(row->spawn.object, 0u);

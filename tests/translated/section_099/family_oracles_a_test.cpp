@@ -77,15 +77,9 @@ TEST(FamilyOraclesA099, HeightRampsOnAKeyedTimer) {
 TEST(FamilyOraclesA099, ActorMotionSequences) {
     constexpr uint32_t post_motion = 0x801CC470, post_timed_motion = 0x801CC4D8;
     constexpr uint32_t actor1_busy = 0x801CE274, actor1_ready = 0x801CE284;
-    struct Step {
-        testbench::LiteralCondition condition;
-        std::vector<LiteralAction> actions;
-        bool exits;
-        int32_t then;
-    };
     const struct {
         uint32_t handler, word;
-        std::vector<Step> steps;
+        std::vector<testbench::LiteralStep> steps;
         int32_t own;
     } members[] = {
         {0x801E4EEC,
@@ -112,14 +106,7 @@ TEST(FamilyOraclesA099, ActorMotionSequences) {
         EXPECT_EQ(row->section, 99) << std::hex << m.handler;
         EXPECT_EQ(row->word, m.word) << std::hex << m.handler;
         EXPECT_EQ(row->own, m.own) << std::hex << m.handler;
-        ASSERT_EQ(row->step_count, m.steps.size()) << std::hex << m.handler;
-        for (size_t i = 0; i < m.steps.size(); ++i) {
-            const eo::ExitSequenceStep& s = row->steps[i];
-            testbench::expect_condition(s.condition, m.steps[i].condition, m.handler, i);
-            testbench::expect_actions(s.actions, s.action_count, m.steps[i].actions, m.handler);
-            EXPECT_EQ(s.exits, m.steps[i].exits) << std::hex << m.handler << " step " << i;
-            EXPECT_EQ(s.then, m.steps[i].then) << std::hex << m.handler << " step " << i;
-        }
+        testbench::expect_sequence_steps(row->steps, row->step_count, m.steps, m.handler);
     }
 }
 

@@ -35,12 +35,7 @@ TEST(FamilyOraclesA102, ActorMotionSequenceThatSkipsSteps) {
     constexpr uint32_t busy = 0x801D5194, ready = 0x801D51A4, set_target = 0x801D51F0, post_motion = 0x801CC470,
                        post_timed_motion = 0x801CC4D8;
     const LiteralAction target_off{Act::call, set_target, {0}};
-    const struct {
-        testbench::LiteralCondition condition;
-        std::vector<LiteralAction> actions;
-        bool exits;
-        int32_t then;
-    } steps[] = {
+    const std::vector<testbench::LiteralStep> steps = {
         {{Cond::test_zero, busy}, {{Act::post, post_motion, {1, 0x3480069, 0, 0}, 4.0f}}, false, 1},
         {{Cond::test_nonzero, ready}, {{Act::post, post_timed_motion, {1, 0x3480069, 0, 0}, 10.0f}}, false, 2},
         {{Cond::test_zero, busy}, {{Act::post, post_motion, {1, 0x3480069, 0, 0}, 4.0f}}, false, 3},
@@ -54,14 +49,7 @@ TEST(FamilyOraclesA102, ActorMotionSequenceThatSkipsSteps) {
     EXPECT_EQ(row->section, 102);
     EXPECT_EQ(row->word, 0x801EA7ACu);
     EXPECT_EQ(row->own, 14);
-    ASSERT_EQ(row->step_count, std::size(steps));
-    for (size_t i = 0; i < std::size(steps); ++i) {
-        const eo::ExitSequenceStep& s = row->steps[i];
-        testbench::expect_condition(s.condition, steps[i].condition, row->address, i);
-        testbench::expect_actions(s.actions, s.action_count, steps[i].actions, row->address);
-        EXPECT_EQ(s.exits, steps[i].exits) << "step " << i;
-        EXPECT_EQ(s.then, steps[i].then) << "step " << i;
-    }
+    testbench::expect_sequence_steps(row->steps, row->step_count, steps, row->address);
 }
 
 }  // namespace

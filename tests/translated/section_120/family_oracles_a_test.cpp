@@ -19,10 +19,8 @@ namespace eo = velquora::event_overlay;
 // 0x801E47A4, the twin of 0x801E26A4: create_object from 0x8038D840; object
 // 0 gets bank 1123, entry 0; word +0x30 = 0x8017AE98; returns 2.
 TEST(FamilyOraclesA120, TwinObjectSetUp) {
-    // The row keeps its address in its spawn part.
-    const eo::SpawnBankObjectByDescriptorRow* row = nullptr;
-    for (const auto& r : rows::spawn_bank_object_by_descriptor)
-        if (r.spawn.address == 0x801E47A4) row = &r;
+    const eo::SpawnBankObjectByDescriptorRow* row =
+        testbench::row_at(rows::spawn_bank_object_by_descriptor, 0x801E47A4, [](const auto& r) { return r.spawn.address; });
     ASSERT_NE(row, nullptr);
     EXPECT_EQ(row->descriptor, 0x8038D840u);
     EXPECT_EQ(row->spawn.object, 0u);

@@ -39,9 +39,8 @@ TEST(FamilyOraclesA135, CameraPanWithASoundAtItsEnd) {
                                    module_float(0x801E3B50),
                                    F{33.0f},
                                    F{33.0f}};
-    const eo::ScalarShotMoveSoundRow* row = nullptr;  // the row keeps its address in its move part
-    for (const auto& r : rows::scalar_shot_move_sound)
-        if (r.move.address == 0x801E1CF4) row = &r;
+    const eo::ScalarShotMoveSoundRow* row =
+        testbench::row_at(rows::scalar_shot_move_sound, 0x801E1CF4, [](const auto& r) { return r.move.address; });
     ASSERT_NE(row, nullptr);
     EXPECT_EQ(row->move.section, 135);
     testbench::expect_float_sources(row->move.values, std::size(row->move.values), values, 0x801E1CF4, "value");

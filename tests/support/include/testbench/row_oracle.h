@@ -114,3 +114,37 @@ inline void expect_condition(const velquora::event_overlay::GateCondition& condi
 }
 
 }  // namespace testbench
+
+namespace testbench {
+
+// A step of a step sequence: its condition, its actions, and the state it
+// exits with or the counter value it stores (`then`).
+struct LiteralStep {
+    LiteralCondition condition;
+    std::vector<LiteralAction> actions;
+    bool exits = false;
+    int32_t then = 0;
+};
+template <typename Step>
+void expect_sequence_steps(const Step* steps, uint32_t count, const std::vector<LiteralStep>& expected, uint32_t handler) {
+    ASSERT_EQ(count, expected.size()) << std::hex << handler << " steps";
+    for (size_t i = 0; i < expected.size(); ++i) {
+        expect_condition(steps[i].condition, expected[i].condition, handler, i);
+        expect_actions(steps[i].actions, steps[i].action_count, expected[i].actions, handler);
+        EXPECT_EQ(steps[i].exits, expected[i].exits) << std::hex << handler << " step " << i;
+        EXPECT_EQ(steps[i].then, expected[i].then) << std::hex << handler << " step " << i;
+    }
+}
+
+// The row of `rows` whose address, as `address_of(row)` reads it (a row
+// that keeps its address in an inner part), is `address`; nullptr (and a
+// failure) when there is none.
+template <typename Row, size_t N, typename AddressOf>
+const Row* row_at(const Row (&rows)[N], uint32_t address, AddressOf address_of) {
+    for (const Row& row : rows)
+        if (address_of(row) == address) return &row;
+    ADD_FAILURE() << "no row at 0x" << std::hex << address;
+    return nullptr;
+}
+
+}  // namespace testbench
