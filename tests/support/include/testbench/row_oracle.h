@@ -134,3 +134,53 @@ inline void expect_value_call(const velquora::event_overlay::ActorCall& call, ui
 }
 
 }  // namespace testbench
+
+namespace testbench {
+
+// A gate condition: its kind, the test routine it calls and the clock time.
+struct LiteralCondition {
+    velquora::event_overlay::GateCondition::Kind kind = velquora::event_overlay::GateCondition::Kind::none;
+    uint32_t address = 0, value = 0;
+};
+inline void expect_condition(const velquora::event_overlay::GateCondition& condition, const LiteralCondition& expected,
+                             uint32_t handler, size_t index) {
+    EXPECT_EQ(condition.kind, expected.kind) << std::hex << handler << " condition " << index;
+    EXPECT_EQ(condition.address, expected.address) << std::hex << handler << " condition " << index;
+    EXPECT_EQ(condition.value, expected.value) << std::hex << handler << " condition " << index;
+}
+
+}  // namespace testbench
+
+namespace testbench {
+
+// A step of a step sequence: its condition, its actions, and the state it
+// exits with or the counter value it stores (`then`).
+struct LiteralStep {
+    LiteralCondition condition;
+    std::vector<LiteralAction> actions;
+    bool exits = false;
+    int32_t then = 0;
+};
+template <typename Step>
+void expect_sequence_steps(const Step* steps, uint32_t count, const std::vector<LiteralStep>& expected, uint32_t handler) {
+    ASSERT_EQ(count, expected.size()) << std::hex << handler << " steps";
+    for (size_t i = 0; i < expected.size(); ++i) {
+        expect_condition(steps[i].condition, expected[i].condition, handler, i);
+        expect_actions(steps[i].actions, steps[i].action_count, expected[i].actions, handler);
+        EXPECT_EQ(steps[i].exits, expected[i].exits) << std::hex << handler << " step " << i;
+        EXPECT_EQ(steps[i].then, expected[i].then) << std::hex << handler << " step " << i;
+    }
+}
+
+// The row of `rows` whose address, as `address_of(row)` reads it (a row
+// that keeps its address in an inner part), is `address`; nullptr (and a
+// failure) when there is none.
+template <typename Row, size_t N, typename AddressOf>
+const Row* row_at(const Row (&rows)[N], uint32_t address, AddressOf address_of) {
+    for (const Row& row : rows)
+        if (address_of(row) == address) return &row;
+    ADD_FAILURE() << "no row at 0x" << std::hex << address;
+    return nullptr;
+}
+
+}  // namespace testbench
