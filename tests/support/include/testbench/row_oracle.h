@@ -133,10 +133,6 @@ inline void expect_value_call(const velquora::event_overlay::ActorCall& call, ui
     EXPECT_EQ(call.value, value) << std::hex << handler;
 }
 
-}  // namespace testbench
-
-namespace testbench {
-
 // A gate condition: its kind, the test routine it calls and the clock time.
 struct LiteralCondition {
     velquora::event_overlay::GateCondition::Kind kind = velquora::event_overlay::GateCondition::Kind::none;
@@ -148,10 +144,6 @@ inline void expect_condition(const velquora::event_overlay::GateCondition& condi
     EXPECT_EQ(condition.address, expected.address) << std::hex << handler << " condition " << index;
     EXPECT_EQ(condition.value, expected.value) << std::hex << handler << " condition " << index;
 }
-
-}  // namespace testbench
-
-namespace testbench {
 
 // A step of a step sequence: its condition, its actions, and the state it
 // exits with or the counter value it stores (`then`).
