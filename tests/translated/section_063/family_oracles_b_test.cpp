@@ -1,6 +1,5 @@
-// Section 63's family oracles (second group): the bank loads, the camera
-// drifts, the camera paths on the event clock, the actor placement cues and
-// the sound step, the first member of each table and one with an unusual
+// Section 63's family oracles (second group): the camera drifts, the camera
+// paths on the event clock and the actor placement cues, the first member of each table and one with an unusual
 // value, as their handlers' descriptions give them. The family harness takes
 // what it expects from the rows; these literals do not, so a wrong cell in
 // one of these rows fails here.
@@ -25,25 +24,6 @@ using testbench::row_at;
 
 // D+offset: the overlay's data at its load address 0x801E1BE0.
 constexpr uint32_t d(uint32_t offset) { return 0x801E1BE0u + offset; }
-
-// The first bank load: bank 161 into 0x8038DD90, counted with
-// next_bank_slot_ok, then 1; the next: bank 601 into 0x8038DD68 with no
-// count, then 1.
-TEST(FamilyOraclesB63, BankLoads) {
-    const struct {
-        uint32_t handler, bank, record;
-        bool counted;
-    } members[] = {{0x801E1DD0, 161, 0x8038DD90, true}, {0x801E389C, 601, 0x8038DD68, false}};
-    for (const auto& m : members) {
-        const eo::BankLoadRow* row = row_at(rows::bank_load, m.handler);
-        ASSERT_NE(row, nullptr);
-        ASSERT_EQ(row->load_count, 1u) << std::hex << m.handler;
-        EXPECT_EQ(row->loads[0].bank, m.bank) << std::hex << m.handler;
-        EXPECT_EQ(row->loads[0].record, m.record) << std::hex << m.handler;
-        EXPECT_EQ(row->loads[0].counted, m.counted) << std::hex << m.handler;
-        EXPECT_EQ(row->n, 1) << std::hex << m.handler;
-    }
-}
 
 // Camera drift 0x801E1C38: before 20.0 s adds D+0x1A0DC, D+0x1A0E0,
 // D+0x1A0E4 to the eye and D+0x1A0E8, D+0x1A0EC, D+0x1A0F0 to the target and
@@ -164,14 +144,6 @@ TEST(FamilyOraclesB63, OrderedGatePlacePosts) {
         testbench::expect_float_source(row->motion.value, m.value, m.handler, "motion value", 0);
         EXPECT_EQ(row->n, m.n) << std::hex << m.handler;
     }
-}
-
-// The sound step 0x801E22A8: play_event_sound(125) on every call, then 3.
-TEST(FamilyOraclesB63, SoundStep) {
-    const eo::SoundStepRow* row = row_at(rows::sound_step, 0x801E22A8);
-    ASSERT_NE(row, nullptr);
-    EXPECT_EQ(std::vector<uint32_t>(row->sounds, row->sounds + row->sound_count), std::vector<uint32_t>{125});
-    EXPECT_EQ(row->n, 3);
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // Section 63's family oracles (group c): the timed single sounds, the
-// spin-angle copies, the camera move M7 and the two-stage sounds, as their
+// spin-angle copies and the two-stage sounds, as their
 // handlers' descriptions give them. The family harness takes what it
 // expects from the rows; these literals do not, so a wrong cell in one of
 // these rows fails here.
@@ -10,7 +10,6 @@
 #include "testbench/row_oracle.h"
 #include "velquora/event_overlay/clock_sound_gate.h"
 #include "velquora/event_overlay/module_copy_step.h"
-#include "velquora/event_overlay/scalar_shot_move.h"
 #include "velquora/event_overlay/section_063_rows.h"
 #include "velquora/event_overlay/two_stage_clock_sounds.h"
 
@@ -19,8 +18,6 @@ namespace {
 
 namespace rows = velquora::event_overlay::section_63;
 namespace eo = velquora::event_overlay;
-using F = testbench::LiteralFloat;
-using testbench::module_float;
 
 // D, the overlay's base: its words and floats are named by their offsets.
 constexpr uint32_t D = 0x801E1BE0;
@@ -64,24 +61,6 @@ TEST(FamilyOraclesC063, SpinAngleCopies) {
         EXPECT_EQ(row->to, D + 0x1B8D0) << std::hex << e.handler;
         EXPECT_EQ(row->n, e.n) << std::hex << e.handler;
     }
-}
-
-// The camera move M7 at 0x801E33C4 (section 63's only member): 0.0 to 4.0,
-// eye from (D+0x1A398, 17.8, D+0x1A3A0) to (D+0x1A3A4, D+0x1A3A8,
-// D+0x1A3AC), target from (D+0x1A3B0, D+0x1A3B4, D+0x1A39C) to (D+0x1A3B8,
-// D+0x1A398, D+0x1A39C), scalar 40.0 to D+0x1A3BC; 14 when ended, else 13.
-TEST(FamilyOraclesC063, CameraMoveM7) {
-    const eo::ScalarShotMoveRow* row = testbench::row_at(rows::scalar_shot_move, 0x801E33C4);
-    ASSERT_NE(row, nullptr);
-    testbench::expect_float_sources(
-        row->values, std::size(row->values),
-        {F{0.0f}, F{4.0f}, module_float(D + 0x1A398), F{17.8f}, module_float(D + 0x1A3A0), module_float(D + 0x1A3A4),
-         module_float(D + 0x1A3A8), module_float(D + 0x1A3AC), module_float(D + 0x1A3B0), module_float(D + 0x1A3B4),
-         module_float(D + 0x1A39C), module_float(D + 0x1A3B8), module_float(D + 0x1A398), module_float(D + 0x1A39C),
-         F{40.0f}, module_float(D + 0x1A3BC)},
-        row->address, "value");
-    EXPECT_EQ(row->own, 13);
-    EXPECT_EQ(row->next, 14);
 }
 
 // Two-stage sounds: 0x801F0590 (the family's first member) on the stage

@@ -1,15 +1,12 @@
 // Section 66's family oracles (group a): for the waits gates, clear-waits
-// steps, actor gates, light animation steps, timed move gates and quadratic
+// steps, actor gates, timed move gates and quadratic
 // timer handlers, the first row of each table and a member with an unusual
 // value, as their handlers' descriptions give them. The family harness takes
 // what it expects from the rows; these literals do not, so a wrong cell in
 // one of these rows fails here.
 #include <gtest/gtest.h>
 
-#include <vector>
-
 #include "testbench/row_oracle.h"
-#include "velquora/event_overlay/call_step.h"
 #include "velquora/event_overlay/clock_window_move.h"
 #include "velquora/event_overlay/families.h"
 #include "velquora/event_overlay/quadratic_timer.h"
@@ -63,17 +60,6 @@ TEST(FamilyOraclesA066, ActorGates) {
         EXPECT_FALSE(row->sets_arguments) << std::hex << m.handler;
         EXPECT_EQ(row->n, m.n) << std::hex << m.handler;
         testbench::expect_motion(row->action, m.action, m.handler);
-    }
-}
-
-// The two light animation steps each call animate_event_lights (0x801EF550)
-// and return 3.
-TEST(FamilyOraclesA066, LightAnimationSteps) {
-    for (uint32_t handler : {0x801EF890u, 0x801EF8B8u}) {
-        const eo::CallStepRow* row = row_at(rows::call_step, handler);
-        ASSERT_NE(row, nullptr);
-        EXPECT_EQ(row->function, 0x801EF550u) << std::hex << handler;
-        EXPECT_EQ(row->n, 3) << std::hex << handler;
     }
 }
 

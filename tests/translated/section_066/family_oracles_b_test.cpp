@@ -1,6 +1,5 @@
-// Section 66's family oracles (second group): the actor steps, the bank
-// load with three counted banks, the sound steps, the clock gates with a
-// shot and the track gates with a shot, the first member of each table and
+// Section 66's family oracles (second group): the actor steps, the clock
+// gates with a shot and the track gates with a shot, the first member of each table and
 // members with an unusual value, as their handlers' descriptions give them.
 // The family harness takes what it expects from the rows; these literals do
 // not, so a wrong cell in one of these rows fails here.
@@ -54,38 +53,6 @@ TEST(FamilyOraclesB66, ActorSteps) {
         }
         testbench::expect_motion(row->calls[first_motion], m.motion, m.handler);
         EXPECT_EQ(row->n, m.n) << std::hex << m.handler;
-    }
-}
-
-// The bank-load step 0x801EC390: bank 722 into 0x8038DD90, bank 724 into
-// 0x8038DDA8, bank 132 into 0x8038DDC0, count_bank_record after each; 1.
-TEST(FamilyOraclesB66, BankLoadOfThreeCountedBanks) {
-    const eo::BankLoadRow* row = row_at(rows::bank_load, 0x801EC390);
-    ASSERT_NE(row, nullptr);
-    const struct {
-        uint32_t bank, record;
-    } loads[] = {{722, 0x8038DD90}, {724, 0x8038DDA8}, {132, 0x8038DDC0}};
-    ASSERT_EQ(row->load_count, std::size(loads));
-    for (size_t i = 0; i < std::size(loads); ++i) {
-        EXPECT_EQ(row->loads[i].bank, loads[i].bank) << i;
-        EXPECT_EQ(row->loads[i].record, loads[i].record) << i;
-        EXPECT_TRUE(row->loads[i].counted) << i;
-    }
-    EXPECT_EQ(row->n, 1);
-}
-
-// The first sound step 0x801F1E98: sound 355, then 1; the sound-cue
-// machine's start 0x801EEFF4: sounds 137, then 354, then 1.
-TEST(FamilyOraclesB66, SoundSteps) {
-    const struct {
-        uint32_t handler;
-        std::vector<uint32_t> sounds;
-    } members[] = {{0x801F1E98, {355}}, {0x801EEFF4, {137, 354}}};
-    for (const auto& m : members) {
-        const eo::SoundStepRow* row = row_at(rows::sound_step, m.handler);
-        ASSERT_NE(row, nullptr);
-        EXPECT_EQ(std::vector<uint32_t>(row->sounds, row->sounds + row->sound_count), m.sounds) << std::hex << m.handler;
-        EXPECT_EQ(row->n, 1) << std::hex << m.handler;
     }
 }
 

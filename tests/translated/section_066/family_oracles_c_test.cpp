@@ -1,7 +1,6 @@
 // Section 66's family oracles (group c): the arm-waits steps, the clock
 // gates that post a motion, actor 11's five-phase motion series, the light
-// sets, the shot timer steps, actor 11's latch handlers, the machine-slot
-// gate and the track-and-waits gates that play sounds; two members of each
+// sets, the shot timer steps and the track-and-waits gates that play sounds; two members of each
 // (one where the section has only one) as their handlers' descriptions give
 // them. The family harness takes what it expects from the rows; these
 // literals do not, so a wrong cell in one of these rows fails here.
@@ -15,8 +14,6 @@
 #include "velquora/event_overlay/five_phase_timed_motions.h"
 #include "velquora/event_overlay/section_066_rows.h"
 #include "velquora/event_overlay/shot_timer_step.h"
-#include "velquora/event_overlay/sub_state_sequence.h"
-#include "velquora/event_overlay/track_gated_actions.h"
 #include "velquora/event_overlay/track_waits_sounds.h"
 
 namespace section66 {
@@ -25,7 +22,6 @@ namespace {
 namespace rows = velquora::event_overlay::section_66;
 namespace eo = velquora::event_overlay;
 using Call = eo::ActorCall::Kind;
-using Act = eo::EventAction::Kind;
 using testbench::LiteralMotion;
 
 constexpr uint32_t post_actor_timed_motion = 0x801CC4D8;
@@ -143,51 +139,6 @@ TEST(FamilyOraclesC066, ShotTimerSteps) {
         ASSERT_NE(row, nullptr);
         EXPECT_EQ(row->n, e.n) << std::hex << e.handler;
     }
-}
-
-// Actor 11's latch handler 0x801ED7B0 (the family's first member) on the
-// step counter 0x801F488C: W = 0: event_actor11_set_target(1),
-// post_actor_motion(2, 0x03200006, 0, 0, 5.0), W = 1, 16; W = 1: once
-// event_actor11_is_ready answers non-zero, event_actor11_set_target(0) and
-// 17; any other W: 16.
-TEST(FamilyOraclesC066, LatchHandler) {
-    using StepTest = eo::SequenceStep::Test;
-    const eo::SubStateSequenceRow* row = testbench::row_at(rows::sub_state_sequence, 0x801ED7B0);
-    ASSERT_NE(row, nullptr);
-    EXPECT_EQ(row->word, 0x801F488Cu);
-    const eo::SequenceStep& first = row->steps[0];
-    EXPECT_EQ(first.kind, StepTest::none);
-    ASSERT_EQ(first.call_count, 2u);
-    testbench::expect_value_call(first.calls[0], actor11_set_target, 1, row->address);
-    testbench::expect_motion(first.calls[1], {Call::motion, 2, 0x03200006, 0, 0, 5.0f}, row->address);
-    EXPECT_FALSE(first.finishes);
-    EXPECT_EQ(first.then, 1u);
-    const eo::SequenceStep& second = row->steps[1];
-    EXPECT_EQ(second.kind, StepTest::ready);
-    EXPECT_EQ(second.test, actor11_is_ready);
-    ASSERT_EQ(second.call_count, 1u);
-    testbench::expect_value_call(second.calls[0], actor11_set_target, 0, row->address);
-    EXPECT_TRUE(second.finishes);
-    EXPECT_EQ(row->steps[2].kind, StepTest::absent);
-    EXPECT_EQ(row->steps[3].kind, StepTest::absent);
-    EXPECT_EQ(row->own, 16);
-    EXPECT_EQ(row->next, 17);
-}
-
-// The machine-slot gate 0x801EDF00 (the family's first member): track 4's
-// machine slot 2 below 8, 4; else post_actor_timed_motion(3, 0x02A80004, 0,
-// 0x1001, 20.0) and 5.
-TEST(FamilyOraclesC066, MachineSlotGate) {
-    const eo::TrackGatedActionsRow* row = testbench::row_at(rows::track_gated_actions, 0x801EDF00);
-    ASSERT_NE(row, nullptr);
-    EXPECT_EQ(row->track, 4u);
-    EXPECT_EQ(row->machine, 2u);
-    EXPECT_EQ(row->threshold, 8);
-    EXPECT_EQ(row->waiting_count, 0u);
-    testbench::expect_actions(row->actions, row->action_count,
-                              {{Act::post, post_actor_timed_motion, {3, 0x02A80004, 0, 0x1001}, 20.0f}}, row->address);
-    EXPECT_EQ(row->own, 4);
-    EXPECT_EQ(row->next, 5);
 }
 
 // The track-and-waits gates that play sounds: 0x801EA5C4 (the family's

@@ -1,6 +1,6 @@
 // Section 69's family oracles (second group): the effect spawns on the
 // event clock, the turns on a clock window, the screen fades with a sound,
-// the light fade, the motion-sequence gates, the actor placements and the
+// the motion-sequence gates, the actor placements and the
 // track gates that start an actor's level, the first member of each table
 // and one with an unusual value, as their handlers' descriptions give them.
 // The family harness takes what it expects from the rows; these literals do
@@ -13,7 +13,6 @@
 #include "velquora/event_overlay/clock_effects.h"
 #include "velquora/event_overlay/clock_window_rate_turn.h"
 #include "velquora/event_overlay/fade_start_sound.h"
-#include "velquora/event_overlay/light_fade_gate.h"
 #include "velquora/event_overlay/section_069_rows.h"
 #include "velquora/event_overlay/track_waits_level_start.h"
 
@@ -136,21 +135,6 @@ TEST(FamilyOraclesB69, FadesWithASound) {
         }
         EXPECT_EQ(row->n, m.n) << std::hex << m.handler;
     }
-}
-
-// The light fade 0x801E2D14: fade_event_lights(light 0, key 0, 3.0 s,
-// a3 = 0.0, then 200.0, 255.0, 0.0, 200.0, 255.0, 0.0, 0.0, -100.0, 0.0,
-// 0.0, 100.0), 5 / 4.
-TEST(FamilyOraclesB69, LightFade) {
-    const eo::LightFadeGateRow* row = row_at(rows::light_fade_gate, 0x801E2D14);
-    ASSERT_NE(row, nullptr);
-    EXPECT_EQ(row->light, 0u);
-    EXPECT_EQ(row->key_b, 0u);
-    EXPECT_EQ(row->seconds, 3.0f);
-    const std::vector<float> values = {0.0f, 200.0f, 255.0f, 0.0f, 200.0f, 255.0f, 0.0f, 0.0f, -100.0f, 0.0f, 0.0f, 100.0f};
-    EXPECT_EQ(std::vector<float>(row->values, row->values + 12), values);
-    EXPECT_EQ(row->own, 4);
-    EXPECT_EQ(row->next, 5);
 }
 
 constexpr uint32_t actor12_is_ready = 0x801D2C10, actor12_busy = 0x801D2C00, actor14_is_ready = 0x801D3270,

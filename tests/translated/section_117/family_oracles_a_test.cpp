@@ -1,6 +1,5 @@
 // Section 117's family oracles (group a): for actor 2's arc and walk steps,
-// the frame-counter fades, the gated particle bursts, the flag-setting pairs
-// and the ambient pulse step, the first row of each table and a member with
+// the frame-counter fades and the gated particle bursts, the first row of each table and a member with
 // an unusual value, as their handlers' descriptions give them. The family
 // harness takes what it expects from the rows; these literals do not, so a
 // wrong cell in one of these rows fails here.
@@ -12,9 +11,7 @@
 #include "velquora/event_overlay/counter_path_step.h"
 #include "velquora/event_overlay/frame_counter_fade.h"
 #include "velquora/event_overlay/gated_particle_burst.h"
-#include "velquora/event_overlay/module_flag_pair.h"
 #include "velquora/event_overlay/section_117_rows.h"
-#include "velquora/event_overlay/triangle_ambient_pulse.h"
 
 namespace section117 {
 namespace {
@@ -149,30 +146,6 @@ TEST(FamilyOraclesA117, GatedParticleBursts) {
         }
         EXPECT_EQ(row->n, m.n) << std::hex << m.handler;
     }
-}
-
-// The flag-setting handlers: +0xAF70 = 1, +0xAF74 = 0, 2; +0xAFB0 = 1,
-// +0xAFB4 = 0, 2. The ambient pulse step keeps its direction in +0xADF4 and
-// its counter in +0xADF8.
-TEST(FamilyOraclesA117, FlagPairsAndTheAmbientPulse) {
-    const struct {
-        uint32_t handler;
-        std::vector<uint32_t> words, values;
-        int32_t n;
-    } pairs[] = {{0x801E4490, {0x801ECB50, 0x801ECB54}, {1, 0}, 2}, {0x801E46EC, {0x801ECB90, 0x801ECB94}, {1, 0}, 2}};
-    for (const auto& m : pairs) {
-        const eo::ModuleFlagPairRow* row = row_at(rows::module_flag_pair, m.handler);
-        ASSERT_NE(row, nullptr);
-        EXPECT_EQ(row->section, 117) << std::hex << m.handler;
-        EXPECT_EQ(std::vector<uint32_t>(row->words, row->words + 2), m.words) << std::hex << m.handler;
-        EXPECT_EQ(std::vector<uint32_t>(row->values, row->values + 2), m.values) << std::hex << m.handler;
-        EXPECT_EQ(row->n, m.n) << std::hex << m.handler;
-    }
-    const eo::TriangleAmbientPulseRow* pulse = row_at(rows::triangle_ambient_pulse, 0x801E2E34);
-    ASSERT_NE(pulse, nullptr);
-    EXPECT_EQ(pulse->section, 117);
-    EXPECT_EQ(pulse->direction_word, 0x801EC9D4u);
-    EXPECT_EQ(pulse->step_word, 0x801EC9D8u);
 }
 
 }  // namespace

@@ -1,6 +1,4 @@
-// Section 120's family oracles (second group): the two-phase motions, and a
-// second member each of the alpha pulse and of the light set that starts the
-// ambient pulse, as their handlers' descriptions give them. The family
+// Section 120's family oracles (second group): the two-phase motions, as their handlers' descriptions give them. The family
 // harness takes what it expects from the rows; these literals do not, so a
 // wrong cell in one of these rows fails here.
 #include <gtest/gtest.h>
@@ -8,8 +6,6 @@
 #include <vector>
 
 #include "testbench/row_oracle.h"
-#include "velquora/event_overlay/byte_pulse_step.h"
-#include "velquora/event_overlay/light_set_pulse_start.h"
 #include "velquora/event_overlay/section_120_rows.h"
 #include "velquora/event_overlay/two_phase_motion.h"
 
@@ -68,33 +64,6 @@ TEST(FamilyOraclesB120, TwoPhaseMotions) {
         testbench::expect_motion(row->motion, x.motion, x.handler);
         EXPECT_EQ(row->n, x.n) << std::hex << x.handler;
     }
-}
-
-// The alpha pulse step 0x801E2EFC: direction +0x6570, count +0x6574, 30
-// steps, (c / 30.0) * 255.0 into byte +0x4B of object 2's record.
-TEST(FamilyOraclesB120, AlphaPulse) {
-    const eo::BytePulseStepRow* row = row_at(rows::byte_pulse_step, 0x801E2EFC);
-    ASSERT_NE(row, nullptr);
-    EXPECT_EQ(row->section, 120);
-    EXPECT_EQ(row->direction_word, m(0x6570));
-    EXPECT_EQ(row->step_word, m(0x6574));
-    EXPECT_EQ(row->period, 30);
-    EXPECT_EQ(row->divisor, 30.0f);
-    EXPECT_EQ(row->scale, 255.0f);
-    EXPECT_EQ(row->element, 2u);
-    EXPECT_EQ(row->offset, 0x4Bu);
-}
-
-// The second light set of the section, 0x801E45DC: three lights as the
-// first, ambient (40, 40, 40); 1 into +0x675C and 0 into +0x6760; 2.
-TEST(FamilyOraclesB120, LightSetStartingThePulse) {
-    const eo::LightSetPulseStartRow* row = row_at(rows::light_set_pulse_start, 0x801E45DC);
-    ASSERT_NE(row, nullptr);
-    testbench::expect_light_set(row->lights,
-                                {{{179, 179, 179}, {-64, -64, 26}}, {{179, 179, 179}, {64, 64, -26}}, {{0, 0, 0}, {32, 64, -32}}},
-                                {40, 40, 40}, 2, 0x801E45DC);
-    EXPECT_EQ(row->direction_word, m(0x675C));
-    EXPECT_EQ(row->step_word, m(0x6760));
 }
 
 }  // namespace

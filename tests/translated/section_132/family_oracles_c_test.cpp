@@ -1,5 +1,4 @@
-// Section 132's family oracles (group c): the counted screen-fade handler
-// and the frame-counter walks with footsteps, as their handlers'
+// Section 132's family oracles (group c): the frame-counter walks with footsteps, as their handlers'
 // descriptions give them. The family harness takes what it expects from the
 // rows; these literals do not, so a wrong cell in one of these rows fails
 // here.
@@ -8,7 +7,6 @@
 #include <vector>
 
 #include "testbench/row_oracle.h"
-#include "velquora/event_overlay/counted_actions.h"
 #include "velquora/event_overlay/frame_counter_walk_footsteps.h"
 #include "velquora/event_overlay/section_132_rows.h"
 
@@ -17,29 +15,11 @@ namespace {
 
 namespace rows = velquora::event_overlay::section_132;
 namespace eo = velquora::event_overlay;
-using Act = eo::EventAction::Kind;
 using F = testbench::LiteralFloat;
 using testbench::module_float;
 
 // The module's load address: its words and floats are named by their offsets.
 constexpr uint32_t m = 0x801E1BE0;
-
-// func_801E6098_7C0618, the counted screen fade on module word +0x571C with
-// limit 91: while the byte 0x801BBD54 is non-zero 6, nothing counted; on
-// the acting step the input-block half-word = 0, the fade starter with
-// black (0, 0, 0), duration 15 and mode 1, then sound 10; 7, else 6.
-TEST(FamilyOraclesC132, CountedScreenFade) {
-    const eo::CountedActionsRow* row = testbench::row_at(rows::counted_actions, 0x801E6098);
-    ASSERT_NE(row, nullptr);
-    EXPECT_EQ(row->word, m + 0x571C);
-    EXPECT_EQ(row->limit, 91);
-    EXPECT_TRUE(row->scene_clear);
-    testbench::expect_actions(row->actions, row->action_count,
-                              {{Act::unblock_input}, {Act::fade, 0, {0, 0, 0, 15, 1}}, {Act::call, 0x8038D28C, {10}}},
-                              row->address);
-    EXPECT_EQ(row->own, 6);
-    EXPECT_EQ(row->next, 7);
-}
 
 // func_801E42EC_7BE86C (the family's first member): counter (4, 0) over 15
 // frames; K1.x := +0x5B20 * t + -2.5, then K1.z := +0x5B28 + +0x5B24 * t;

@@ -1,6 +1,5 @@
-// Section 138's family oracles (second group): the ambient pulse routine,
-// the camera moves that run the bob step, and the word pair routines that
-// set the pulses' start values, as their handlers' descriptions give them.
+// Section 138's family oracles (second group): the camera moves that run
+// the bob step, as their handlers' descriptions give them.
 // The family harness takes what it expects from the rows; these literals do
 // not, so a wrong cell in one of these rows fails here.
 #include <gtest/gtest.h>
@@ -8,8 +7,6 @@
 #include <vector>
 
 #include "testbench/row_oracle.h"
-#include "velquora/event_overlay/counter_flag_ambient_pulse.h"
-#include "velquora/event_overlay/module_word_pair_routine.h"
 #include "velquora/event_overlay/scalar_shot_move_step_routine.h"
 #include "velquora/event_overlay/section_138_rows.h"
 
@@ -19,23 +16,10 @@ namespace {
 namespace rows = velquora::event_overlay::section_138;
 namespace eo = velquora::event_overlay;
 using F = testbench::LiteralFloat;
-using testbench::row_at;
 
 // +offset: section 138's module data at its load address 0x801E1BE0.
 constexpr uint32_t m(uint32_t offset) { return 0x801E1BE0u + offset; }
 testbench::LiteralFloat mf(uint32_t offset) { return testbench::module_float(m(offset)); }
-
-// ev138_pulse_ambient (0x801E3E8C), the family's first member: counter
-// +0x570C, direction flag +0x5710, last red, green, blue floats from
-// 0x801E72F4.
-TEST(FamilyOraclesB138, AmbientPulse) {
-    const eo::CounterFlagAmbientPulseRow* row = row_at(rows::counter_flag_ambient_pulse, 0x801E3E8C);
-    ASSERT_NE(row, nullptr);
-    EXPECT_EQ(row->section, 138);
-    EXPECT_EQ(row->counter, m(0x570C));
-    EXPECT_EQ(row->flag, m(0x5710));
-    EXPECT_EQ(row->colours, 0x801E72F4u);
-}
 
 // 0x801E1EE0: from 0.0 s to +0x5C4C s; eye from the saved eye (+0x5D70,
 // +0x5D74, +0x5D78) to (0.0, +0x5C50, +0x5C54); target from the saved
@@ -73,22 +57,6 @@ TEST(FamilyOraclesB138, CameraMovesWithTheBobStep) {
         EXPECT_EQ(row->routine, 0x801E1C28u) << std::hex << x.handler;
         EXPECT_EQ(row->kept_eye, x.kept_eye) << std::hex << x.handler;
         EXPECT_EQ(row->kept_target, x.kept_target) << std::hex << x.handler;
-    }
-}
-
-// 0x801E3AAC: +0x56FC := 0, +0x5700 := 1 (alpha pulse A's start);
-// 0x801E3E74: +0x570C := 0, +0x5710 := 1 (the ambient pulse's start).
-TEST(FamilyOraclesB138, PulseStartWords) {
-    const struct {
-        uint32_t handler;
-        std::vector<uint32_t> words;
-    } members[] = {{0x801E3AAC, {m(0x56FC), m(0x5700)}}, {0x801E3E74, {m(0x570C), m(0x5710)}}};
-    for (const auto& x : members) {
-        const eo::ModuleFlagPairRow* row = row_at(rows::module_word_pair_routine, x.handler);
-        ASSERT_NE(row, nullptr);
-        EXPECT_EQ(row->section, 138) << std::hex << x.handler;
-        EXPECT_EQ(std::vector<uint32_t>(row->words, row->words + 2), x.words) << std::hex << x.handler;
-        EXPECT_EQ(std::vector<uint32_t>(row->values, row->values + 2), (std::vector<uint32_t>{0, 1})) << std::hex << x.handler;
     }
 }
 

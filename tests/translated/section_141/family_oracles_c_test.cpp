@@ -1,6 +1,5 @@
 // Section 141's family oracles (group c): the object-6 and object-7 alpha
-// pulse steps, and the track gate that clears the effect sequence's step
-// while it waits, as their handlers' descriptions give them. The family
+// pulse steps, as their handlers' descriptions give them. The family
 // harness takes what it expects from the rows; these literals do not, so a
 // wrong cell in one of these rows fails here.
 #include <gtest/gtest.h>
@@ -8,14 +7,12 @@
 #include "testbench/row_oracle.h"
 #include "velquora/event_overlay/counter_flag_byte_ramp.h"
 #include "velquora/event_overlay/section_141_rows.h"
-#include "velquora/event_overlay/track_gated_actions.h"
 
 namespace section141 {
 namespace {
 
 namespace rows = velquora::event_overlay::section_141;
 namespace eo = velquora::event_overlay;
-using Act = eo::EventAction::Kind;
 
 // The module's load address: its words are named by their offsets.
 constexpr uint32_t m = 0x801E1BE0;
@@ -37,20 +34,6 @@ TEST(FamilyOraclesC141, AlphaPulseSteps) {
         EXPECT_EQ(row->element, e.element) << std::hex << e.handler;
         EXPECT_EQ(row->offset, 0x4Bu) << std::hex << e.handler;
     }
-}
-
-// ev141_track_3300 0x801E3300, a track gate that acts while it waits: track
-// 4, machine 1; below 6 it clears 0x801E57E8 and returns 2; at 6 or more 3.
-TEST(FamilyOraclesC141, TrackGateClearingWhileItWaits) {
-    const eo::TrackGatedActionsRow* row = testbench::row_at(rows::track_gated_actions, 0x801E3300);
-    ASSERT_NE(row, nullptr);
-    EXPECT_EQ(row->track, 4u);
-    EXPECT_EQ(row->machine, 1u);
-    EXPECT_EQ(row->threshold, 6);
-    testbench::expect_actions(row->waiting, row->waiting_count, {{Act::set_word, 0x801E57E8, {0}}}, row->address);
-    EXPECT_EQ(row->action_count, 0u);
-    EXPECT_EQ(row->own, 2);
-    EXPECT_EQ(row->next, 3);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -18,12 +19,18 @@
 namespace testbench {
 
 // The row of `rows` at `address`; nullptr (and a failure) when there is none.
-template <typename Row, size_t N>
-const Row* row_at(const Row (&rows)[N], uint32_t address) {
+// The rows are a section's array or a span of one, so that a table of cases
+// can name several sections' rows.
+template <typename Row>
+const Row* row_at(std::span<const Row> rows, uint32_t address) {
     for (const Row& row : rows)
         if (row.address == address) return &row;
     ADD_FAILURE() << "no row at 0x" << std::hex << address;
     return nullptr;
+}
+template <typename Row, size_t N>
+const Row* row_at(const Row (&rows)[N], uint32_t address) {
+    return row_at(std::span<const Row>(rows), address);
 }
 
 // A float cell: a constant, or a module float (its link address).
@@ -167,12 +174,16 @@ void expect_sequence_steps(const Step* steps, uint32_t count, const std::vector<
 // The row of `rows` whose address, as `address_of(row)` reads it (a row
 // that keeps its address in an inner part), is `address`; nullptr (and a
 // failure) when there is none.
-template <typename Row, size_t N, typename AddressOf>
-const Row* row_at(const Row (&rows)[N], uint32_t address, AddressOf address_of) {
+template <typename Row, typename AddressOf>
+const Row* row_at(std::span<const Row> rows, uint32_t address, AddressOf address_of) {
     for (const Row& row : rows)
         if (address_of(row) == address) return &row;
     ADD_FAILURE() << "no row at 0x" << std::hex << address;
     return nullptr;
+}
+template <typename Row, size_t N, typename AddressOf>
+const Row* row_at(const Row (&rows)[N], uint32_t address, AddressOf address_of) {
+    return row_at(std::span<const Row>(rows), address, address_of);
 }
 
 }  // namespace testbench
