@@ -28,7 +28,7 @@ constexpr uint32_t asserting_stack = 0x805C0000, waiting_stack = 0x805B0000, idl
 constexpr uint32_t caller_ra = 0x801E2468;
 constexpr uint32_t block = 1;
 
-vantrel::LightSemaphore g_delivered, g_quiet, g_end;
+vantrel::LightSemaphore g_asserting, g_delivered, g_quiet, g_end;
 
 // Waits on the queue: the first message is the one the parked thread hands
 // on; the second has it end the asserting thread, after which it waits for
@@ -51,7 +51,9 @@ void idle_main(uint8_t*, zephr_context*) {
 
 // Starts the waiting thread above itself (which runs until it waits) and the
 // idle thread below, then asserts a false condition as event code would, from
-// its own return address.
+// its own return address. It tells the test just before the call: a message
+// posted earlier could reach the waiting thread through its own receive, which
+// also delivers the host's messages, before there is anything to park.
 void asserting_main(uint8_t* rdram, zephr_context* ctx) {
     vantrel::osCreateThread(rdram, waiting_thread, 2, waiting_entry, 0, waiting_stack, 20);
     vantrel::osStartThread(rdram, waiting_thread);
@@ -61,6 +63,7 @@ void asserting_main(uint8_t* rdram, zephr_context* ctx) {
     ctx->r5 = 0x11;
     ctx->r6 = 0x22;
     ctx->r31 = static_cast<int32_t>(caller_ra);
+    g_asserting.signal();
     zephr::get_function(static_cast<int32_t>(s60::event_assert_address))(rdram, ctx);
     zephr::store_u32(rdram, ran_on, 1);
 }
@@ -99,14 +102,16 @@ TEST_F(EventAssert, AFalseConditionIsReportedAndItsThreadParksForGood) {
     vantrel::osStartThread(rdram(), asserting_thread);
     // Only the park loop delivers the host's message while the waiting thread
     // waits and the asserting one keeps the processor.
-    vantrel::post_external_message(queue, 7, false, false);
-    const bool delivered = g_delivered.wait(10'000'000);
+    const bool asserting = g_asserting.wait(10'000'000);
+    if (asserting) vantrel::post_external_message(queue, 7, false, false);
+    const bool delivered = asserting && g_delivered.wait(10'000'000);
     vantrel::post_external_message(queue, 8, false, false);
     const bool quiet = delivered && g_quiet.wait(10'000'000);
     for (uint32_t thread : {waiting_thread, idle_thread}) vantrel::osDestroyThread(rdram(), thread);
     g_end.signal();
     vantrel::wait_for_live_thread_contexts(0);
     const std::string err = testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(asserting) << "the asserting thread never reached its assertion\n" << err;
     ASSERT_TRUE(delivered) << "the parked thread handed no message on\n" << err;
     ASSERT_TRUE(quiet) << "the asserting thread was not ended\n" << err;
     EXPECT_EQ(mem.u32(received), 7u);
