@@ -13,6 +13,7 @@
 
 #include "headless_imgui.h"
 #include "scripted_dialogs.h"
+#include "testbench/temp_folder.h"
 #include "lumbrix/debugger_tab.h"
 #include "lumbrix/framebuffer_manager.h"
 #include "lumbrix/raster_shader.h"
@@ -227,8 +228,8 @@ struct ShaderDump {
 class DrawCallShaderDump : public DrawCallInspector, public testing::WithParamInterface<ShaderDump> {};
 
 TEST_P(DrawCallShaderDump, WritesTheGeneratedTextOrNothingOnCancel) {
-    const fs::path file = fs::temp_directory_path() / "vq-draw-call-shader.hlsl";
-    fs::remove(file);
+    const testbench::TempFolder folder;
+    const fs::path file = folder / "draw-call-shader.hlsl";
     openCall();
     dialogs.answers = {""};
     widgets.press(GetParam().button);
@@ -244,7 +245,6 @@ TEST_P(DrawCallShaderDump, WritesTheGeneratedTextOrNothingOnCancel) {
     const RasterShaderText expected = RasterShader::generateShaderText(w->framebufferPairs[0].projections[0].drawCalls[0].renderParams);
     EXPECT_FALSE(text.str().empty());
     EXPECT_EQ(text.str(), GetParam().pixel ? expected.pixelShader : expected.vertexShader);
-    fs::remove(file);
 }
 
 INSTANTIATE_TEST_SUITE_P(Shaders, DrawCallShaderDump,

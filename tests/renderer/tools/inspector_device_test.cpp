@@ -7,7 +7,6 @@
 // rest of the program.
 #include <gtest/gtest.h>
 #include <imgui.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -19,6 +18,7 @@
 #include <string_view>
 
 #include "lumbrix/inspector.h"
+#include "testbench/temp_folder.h"
 #include "testbench/vulkan_device_fixture.h"
 #include "vulkan_command_list.h"
 #include "x11_test_window.h"
@@ -156,10 +156,9 @@ bool near(Pixel a, Pixel b) {
 }
 
 TEST_F(InspectorOnVulkan, ThreeFramesShowTheGameEditorAndTheInspectorIsBuiltAgain) {
-    const std::filesystem::path folder =
-        std::filesystem::temp_directory_path() /
-        (std::filesystem::path(u8"vq-inspector-données-✓-") += std::to_string(getpid()));
-    std::filesystem::remove_all(folder);
+    // A folder name outside ASCII: the layout file's path goes through the UTF-8 conversions.
+    const testbench::TempFolder temp;
+    const std::filesystem::path folder = temp.path() / std::filesystem::path(u8"inspector-données-✓");
     std::filesystem::create_directories(folder);
     const std::filesystem::path ini = folder / "lumbrix-imgui.ini";
     {
@@ -201,7 +200,6 @@ TEST_F(InspectorOnVulkan, ThreeFramesShowTheGameEditorAndTheInspectorIsBuiltAgai
     EXPECT_TRUE(lettered);
     EXPECT_TRUE(near(shot->at(350, 260), Pixel{0, 0, 64}));
     EXPECT_TRUE(near(shot->at(20, 20), Pixel{0, 0, 64}));
-    std::filesystem::remove_all(folder);
 }
 
 TEST_F(InspectorOnVulkan, DrawingBeforeTheFirstFrameRecordsNothing) {

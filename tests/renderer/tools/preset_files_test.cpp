@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "testbench/temp_folder.h"
 #include "lumbrix/preset_draw_call.h"
 #include "lumbrix/preset_library.h"
 #include "lumbrix/preset_lights.h"
@@ -23,15 +24,6 @@ using testing::internal::GetCapturedStderr;
 
 class PresetFiles : public testing::Test {
 protected:
-    void SetUp() override {
-        folder = std::filesystem::temp_directory_path() /
-                 ("preset_files_" + std::to_string(::getpid()) + "_" +
-                  testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(folder);
-        std::filesystem::create_directories(folder);
-    }
-    void TearDown() override { std::filesystem::remove_all(folder); }
-
     std::filesystem::path file(const std::string& name, const std::string& text) {
         const std::filesystem::path path = folder / name;
         std::ofstream(path) << text;
@@ -50,7 +42,8 @@ protected:
         return read(path);
     }
 
-    std::filesystem::path folder;
+    const testbench::TempFolder temp;
+    const std::filesystem::path folder = temp.path();
 };
 
 TEST_F(PresetFiles, EmptyLibrarySavesAnEmptyArrayAndLoadsBackEmpty) {

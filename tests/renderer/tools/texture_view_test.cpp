@@ -13,6 +13,7 @@
 #include "headless_imgui.h"
 #include "fake_view_cache.h"
 #include "scripted_dialogs.h"
+#include "testbench/temp_folder.h"
 #include "lumbrix/texture_view.h"
 #include "lumbrix/texture_cache.h"
 
@@ -124,7 +125,9 @@ TEST_F(TextureView, ADirectoryPackEditsTheReplacementsShiftAndOperation) {
 }
 
 TEST_F(TextureView, ReplaceHandsTheChosenImageRelativeToThePackWithTheDefaultShift) {
-    const fs::path pack = fs::temp_directory_path() / "vq-texture-view-pack";
+    // The pack is a folder inside the test's own, so the file beside it stays in that folder too.
+    const testbench::TempFolder folder;
+    const fs::path pack = folder / "pack";
     fs::create_directories(pack / "faces");
     cache.firstDirectory = pack;
     dialogs.answers = {(pack / "faces" / "new.png").string()};
@@ -147,12 +150,11 @@ TEST_F(TextureView, ReplaceHandsTheChosenImageRelativeToThePackWithTheDefaultShi
     frame(0x99);
     ASSERT_EQ(cache.added.size(), 2u);
     EXPECT_EQ(cache.added[1].path, "../beside.png");
-    fs::remove_all(pack);
 }
 
 TEST_F(TextureView, DumpTmemWritesTheCachedBytesRaw) {
-    const fs::path file = fs::temp_directory_path() / "vq-texture-view-tmem.bin";
-    fs::remove(file);
+    const testbench::TempFolder folder;
+    const fs::path file = folder / "tmem.bin";
     cache.tmem[0x42] = {0x00, 0x0A, 0x0D, 0x0A, 0xFF, 0x1A};  // bytes a text stream would change
     dialogs.answers = {file.string()};
     dumpTmem(cache, 0x42, 77);
@@ -162,7 +164,6 @@ TEST_F(TextureView, DumpTmemWritesTheCachedBytesRaw) {
     std::ifstream in(file, std::ios::binary);
     const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_EQ(bytes, (std::vector<char>{0x00, 0x0A, 0x0D, 0x0A, char(0xFF), 0x1A}));
-    fs::remove(file);
 }
 
 TEST_F(TextureView, DumpTmemWritesNothingForAnUnknownHashACancelOrAnUnwritableFile) {
@@ -172,7 +173,8 @@ TEST_F(TextureView, DumpTmemWritesNothingForAnUnknownHashACancelOrAnUnwritableFi
     dialogs.answers = {""};
     dumpTmem(cache, 0x42, 1);
     EXPECT_EQ(dialogs.shown.size(), 1u);
-    const fs::path unwritable = fs::temp_directory_path() / "vq-no-such-folder" / "x.bin";
+    const testbench::TempFolder folder;
+    const fs::path unwritable = folder / "no-such-folder" / "x.bin";
     dialogs.answers = {unwritable.string()};
     dumpTmem(cache, 0x42, 1);
     EXPECT_FALSE(fs::exists(unwritable));
@@ -180,9 +182,8 @@ TEST_F(TextureView, DumpTmemWritesNothingForAnUnknownHashACancelOrAnUnwritableFi
 
 TEST_F(TextureView, OverTheTextureCacheAFolderPackTakesAManualReplacement) {
     // A folder without a database is a new pack of one directory.
-    const fs::path folder = fs::temp_directory_path() / "vq-texture-view-cache-pack";
-    fs::remove_all(folder);
-    fs::create_directories(folder);
+    const testbench::TempFolder pack;
+    const fs::path folder = pack.path();
     TextureCache textures(nullptr, nullptr, 1, nullptr);
     CacheTextureView real(&textures);
     EXPECT_TRUE(real.firstPackDirectory().empty());
@@ -198,7 +199,6 @@ TEST_F(TextureView, OverTheTextureCacheAFolderPackTakesAManualReplacement) {
     frame(0x42);
     EXPECT_EQ(dialogs.shown.size(), 1u);  // neither refusal: the open dialog was shown
     EXPECT_FALSE(widgets.wasShown("Textures can only be replaced when loading a texture pack as a single directory."));
-    fs::remove_all(folder);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "lumbrix/textures_tab.h"
 #include "headless_imgui.h"
 #include "scripted_dialogs.h"
+#include "testbench/temp_folder.h"
 
 namespace {
 
@@ -144,9 +145,8 @@ TEST_F(TexturesTab, ThePropertiesAndButtonsFollowWhatIsLoaded) {
 
 TEST_F(TexturesTab, TheCachesReplacementsAreLoadedAndEditedThroughTheTab) {
     // A folder without a database is a new pack of one directory.
-    const fs::path folder = fs::temp_directory_path() / "vq-textures-tab-pack";
-    fs::remove_all(folder);
-    fs::create_directories(folder);
+    const testbench::TempFolder pack;
+    const fs::path folder = pack.path();
     TextureCache cache(nullptr, nullptr, 1, nullptr);
     CacheReplacements real(&cache);
     dialogs.answers = {folder.string()};
@@ -162,7 +162,6 @@ TEST_F(TexturesTab, TheCachesReplacementsAreLoadedAndEditedThroughTheTab) {
     EXPECT_EQ(cache.replacementConfiguration().defaultShift, ReplacementShift::Half);
     real.unload();
     EXPECT_TRUE(real.loadedSources().empty());
-    fs::remove_all(folder);
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 // update with its animation gate, the fan's angles and turn, the ambient tint
 // of the scene light record and its restoring, and the two scatter effects'
 // phases, re-placements, spins and shrinking. Snapshots of the objects'
-// kind records are also written as CSV (effect_runs/ in the temporary folder, or VQ_EFFECT_CSV_DIR).
+// kind records are also written as CSV into VQ_EFFECT_CSV_DIR when it is set.
 #include "effect_fixture.h"
 #include "velquora/section_011.h"
 #include "velquora/section_014.h"

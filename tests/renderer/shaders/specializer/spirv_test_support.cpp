@@ -1,10 +1,10 @@
 #include "spirv_test_support.h"
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+
+#include "testbench/temp_folder.h"
 
 namespace spirv_test {
 
@@ -44,25 +44,21 @@ std::vector<uint32_t> readWords(const std::filesystem::path& path) {
 
 // Writes the words to a file of their own and runs `command` on it.
 std::string runTool(const std::string& command, const std::vector<uint32_t>& words, int* status) {
-    char name[] = "/tmp/vq_spirv_XXXXXX";
-    const int fd = mkstemp(name);
+    const testbench::TempFolder folder;
+    const std::string name = (folder / "module.spv").string();
     std::vector<uint8_t> bytes(words.size() * 4);
     for (std::size_t i = 0; i < words.size(); ++i)
         for (int b = 0; b < 4; ++b) bytes[4 * i + b] = static_cast<uint8_t>(words[i] >> (8 * b));
-    const bool written = fd >= 0 && write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
-    if (fd >= 0) close(fd);
+    testbench::write_file(name, bytes);
     std::string output;
     *status = -1;
-    if (written) {
-        FILE* pipe = popen((command + " '" + name + "' 2>&1").c_str(), "r");
-        if (pipe != nullptr) {
-            char buffer[4096];
-            std::size_t n;
-            while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, n);
-            *status = pclose(pipe);
-        }
+    FILE* pipe = popen((command + " '" + name + "' 2>&1").c_str(), "r");
+    if (pipe != nullptr) {
+        char buffer[4096];
+        std::size_t n;
+        while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, n);
+        *status = pclose(pipe);
     }
-    std::remove(name);
     return output;
 }
 

@@ -227,11 +227,13 @@ public:
         }
         return s.str();
     }
-    // Writes the snapshots as `name`.csv into the folder effect_runs of the
-    // working directory (or of VQ_EFFECT_CSV_DIR when set); gives the path.
+    // With VQ_EFFECT_CSV_DIR set, writes the snapshots as `name`.csv into
+    // that folder and gives the path; otherwise writes nothing (parallel
+    // runs and other clones would share one fixed folder) and gives "".
     static std::filesystem::path write_csv(const std::string& name, const std::vector<EffectObjectState>& states) {
         const char* folder = std::getenv("VQ_EFFECT_CSV_DIR");
-        const std::filesystem::path dir = folder != nullptr ? std::filesystem::path(folder) : std::filesystem::temp_directory_path() / "effect_runs";
+        if (folder == nullptr || *folder == '\0') return {};
+        const std::filesystem::path dir(folder);
         std::filesystem::create_directories(dir);
         const auto path = dir / (name + ".csv");
         std::ofstream(path) << csv(states);
