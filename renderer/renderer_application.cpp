@@ -30,6 +30,11 @@ public:
         app.processDisplayLists(rdram, start, end, hle);
     }
     void update_screen() override { app.updateScreen(); }
+    void wait_until_presented() override {
+        if (app.workloadQueue == nullptr || app.presentQueue == nullptr || app.state == nullptr) return;
+        app.workloadQueue->waitForWorkloadId(app.state->workloadId);
+        app.presentQueue->waitForPresentId(app.state->presentId);
+    }
     void update_user_config(bool discard_framebuffers) override { app.updateUserConfig(discard_framebuffers); }
     void update_multisampling() override { app.updateMultisampling(); }
     void update_enhancement_config() override { app.updateEnhancementConfig(); }

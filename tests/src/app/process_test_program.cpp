@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -38,6 +39,8 @@
 #include "vantrel/message_queues.h"
 #include "vantrel/renderer_context.h"
 #include "vantrel/threads.h"
+#include "velquora/renderer/lumbrix_context.h"
+#include "velquora/renderer/renderer_application.h"
 #include "vantrel/time.h"
 #include "velquora/game_entry.h"
 #include "velquora/menu/config_menu.h"
@@ -297,6 +300,78 @@ void recognise_boot_microcode() {
     Lumbrix::gbiDataDatabase.push_back({cart::microcode_data_hashed, digests::microcode_data_xxh3, {microcode}});
     Lumbrix::sortGBITable(Lumbrix::gbiTextDatabase);
     Lumbrix::sortGBITable(Lumbrix::gbiDataDatabase);
+}
+
+// With the real renderer the game's time waits for its pictures: each VI
+// tick is held until the screen update it queued has been presented. A slow
+// first frame (the raster pipelines built with no shader cache, a loaded
+// machine) then delays the game instead of swallowing its first seconds,
+// so what the window shows follows the game's state, not the host's clock.
+std::mutex g_pacing_mutex;
+std::condition_variable g_pacing_changed;
+uint64_t g_screens_presented = 0;  // guarded by g_pacing_mutex
+uint64_t g_vi_ticks = 0;           // touched by the VI thread only
+void (*g_vi_callback)() = nullptr;
+
+// The renderer application of the program, which after each screen update
+// waits until it is on the screen and counts it.
+class PacedApplication final : public velquora::renderer::RendererApplication {
+public:
+    explicit PacedApplication(std::unique_ptr<RendererApplication> inner) : inner_(std::move(inner)) {}
+
+    Lumbrix::UserConfiguration& user_config() override { return inner_->user_config(); }
+    Lumbrix::EmulatorConfiguration& emulator_config() override { return inner_->emulator_config(); }
+    Lumbrix::EnhancementConfiguration& enhancement_config() override { return inner_->enhancement_config(); }
+    Lumbrix::SetupResult setup(std::uint32_t thread_id) override { return inner_->setup(thread_id); }
+    Lumbrix::GraphicsAPI chosen_graphics_api() override { return inner_->chosen_graphics_api(); }
+    void begin_task(std::uint32_t text, std::uint32_t data) override { inner_->begin_task(text, data); }
+    void process_display_lists(std::uint8_t* rdram, std::uint32_t start, std::uint32_t end, bool hle) override {
+        inner_->process_display_lists(rdram, start, end, hle);
+    }
+    void update_screen() override {
+        inner_->update_screen();
+        inner_->wait_until_presented();
+        {
+            std::lock_guard lock(g_pacing_mutex);
+            ++g_screens_presented;
+        }
+        g_pacing_changed.notify_all();
+    }
+    void wait_until_presented() override { inner_->wait_until_presented(); }
+    void update_user_config(bool discard) override { inner_->update_user_config(discard); }
+    void update_multisampling() override { inner_->update_multisampling(); }
+    void update_enhancement_config() override { inner_->update_enhancement_config(); }
+    void set_full_screen(bool on) override { inner_->set_full_screen(on); }
+    void set_framebuffer_sync_enabled(bool on) override { inner_->set_framebuffer_sync_enabled(on); }
+    void shutdown() override { inner_->shutdown(); }
+    int display_refresh_rate() override { return inner_->display_refresh_rate(); }
+    float resolution_scale() override { return inner_->resolution_scale(); }
+    int max_msaa_level() override { return inner_->max_msaa_level(); }
+    bool sample_positions_supported() override { return inner_->sample_positions_supported(); }
+
+private:
+    std::unique_ptr<RendererApplication> inner_;
+};
+
+// Each VI tick queues one screen update before its callback runs: the tick
+// goes on once that many updates are presented (or the program ends).
+void paced_vi_callback() {
+    const uint64_t tick = ++g_vi_ticks;
+    {
+        std::unique_lock lock(g_pacing_mutex);
+        while (g_screens_presented < tick && !vantrel::exit_flag_set())
+            g_pacing_changed.wait_for(lock, std::chrono::milliseconds(1));
+    }
+    if (g_vi_callback != nullptr) g_vi_callback();
+}
+
+void pace_game_on_renderer(velquora::host::HostCallbackTables& tables) {
+    velquora::renderer::set_renderer_application_factory(
+        [](const Lumbrix::ApplicationCore& core, const Lumbrix::ApplicationConfiguration& config) {
+            return std::make_unique<PacedApplication>(velquora::renderer::make_lumbrix_application(core, config));
+        });
+    g_vi_callback = tables.events.vi_callback;
+    tables.events.vi_callback = paced_vi_callback;
 }
 
 class SilentRenderer : public testbench::IdleRenderer {
@@ -642,6 +717,7 @@ void adjust_host_tables(host::HostCallbackTables& tables) {
     const bool real_renderer = std::getenv("VQ_TEST_DRAW_FRAME") != nullptr ||
                                std::getenv("VQ_TEST_REAL_RENDERER") != nullptr || boot_cartridge_mode();
     if (!real_renderer) tables.renderer.create_render_context = create_silent_renderer;
+    if (boot_cartridge_mode()) pace_game_on_renderer(tables);
     g_update_screen = tables.gfx.update_screen;
     tables.gfx.update_screen = update_screen_for_tests;
 }

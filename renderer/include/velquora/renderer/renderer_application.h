@@ -30,6 +30,10 @@ public:
     virtual void begin_task(std::uint32_t ucode_text, std::uint32_t ucode_data) = 0;
     virtual void process_display_lists(std::uint8_t* rdram, std::uint32_t start, std::uint32_t end, bool hle) = 0;
     virtual void update_screen() = 0;
+    // Waits until every frame handed over so far is drawn and presented (or
+    // skipped by the present thread); ends early when the renderer stops.
+    // Called on the graphics thread, between its entry points.
+    virtual void wait_until_presented() {}
     virtual void update_user_config(bool discard_framebuffers) = 0;
     virtual void update_multisampling() = 0;
     virtual void update_enhancement_config() = 0;
