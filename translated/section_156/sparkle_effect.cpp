@@ -56,15 +56,14 @@ ZEPHR_FUNC void func_8037FFF0_823C10(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t owner = arg_u32(ctx, 0);
     const uint16_t state = load_u16(rdram, g::game_state + effect_state);
     if (state != 0) return return_u32(ctx, state == 2 ? 1 : 0);
-    uint32_t effect = 0;
     {
         GuestFrame frame(ctx, 0x18);
-        effect = static_cast<uint32_t>(call_guest(rdram, ctx, s6::create_task, owner, module_data(effect_descriptor)));
+        call_guest(rdram, ctx, s6::create_task, owner, module_data(effect_descriptor));
     }
+    // Whether or not the effect task could be created, the owner is kept and
+    // the effect counts as running (without a task, nothing finishes it).
     store_u32(rdram, module_data(owner_word), owner);
-    // Without an effect task nothing would ever finish the effect: the state
-    // stays 0 so that a later call tries again.
-    store_u16(rdram, g::game_state + effect_state, missing(effect) ? 0 : 1);
+    store_u16(rdram, g::game_state + effect_state, 1);
     return_u32(ctx, 0);
 }
 

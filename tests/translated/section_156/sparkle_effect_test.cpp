@@ -116,15 +116,18 @@ TEST_F(SparkleEffect, TheStartAndTheStateHalfWord) {
     EXPECT_TRUE(children_of(task_a).empty());
 }
 
-TEST_F(SparkleEffect, WithoutATaskTheStartIsTriedAgain) {
+// Without an effect task the owner is still kept and the state still becomes
+// 1: the effect counts as running, and later calls start nothing.
+TEST_F(SparkleEffect, WithoutATaskTheOwnerIsKeptAndTheEffectCountsAsRunning) {
     const uint32_t free_list = mem.u32(task_free_list);
     mem.write_u32(task_free_list, 0);
     EXPECT_EQ(testbench::call_guest(rdram(), &ctx, start, {task_b}).v0_u32(), 0u);
     EXPECT_EQ(mem.u32(owner_word), task_b);
-    EXPECT_EQ(mem.u16(gs + 0xB9A), 0);
+    EXPECT_EQ(mem.u16(gs + 0xB9A), 1);
+    EXPECT_TRUE(children_of(task_b).empty());
     mem.write_u32(task_free_list, free_list);
-    testbench::call_guest(rdram(), &ctx, start, {task_b});
-    EXPECT_EQ(children_of(task_b).size(), 1u);
+    EXPECT_EQ(testbench::call_guest(rdram(), &ctx, start, {task_b}).v0_u32(), 0u);
+    EXPECT_TRUE(children_of(task_b).empty());
     EXPECT_EQ(mem.u16(gs + 0xB9A), 1);
 }
 
