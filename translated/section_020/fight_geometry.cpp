@@ -5,12 +5,10 @@
 #include "velquora/game_globals.h"
 #include "velquora/guest.h"
 #include "velquora/section_011/game_state.h"
-#include "velquora/section_020/ai_sticks.h"
 #include "velquora/section_006.h"
 #include "velquora/section_020.h"
 #include "zephr/convert.h"
 #include "zephr/func.h"
-#include "zephr/traps.h"
 
 using namespace velquora::guest;
 
@@ -169,17 +167,3 @@ ZEPHR_FUNC void func_80224AC4_5D5924(uint8_t* rdram, zephr_context* ctx) {
     if ((load_u16(rdram, record + record_yaw) & 0x1FFF) == facing) return return_s32(ctx, 0);
     velquora::section_20::face_side_direction_trap();
 }
-
-namespace velquora::section20 {
-
-// The circling stick with a half turn that the camera yaw and the fighters'
-// distance +0xB94 decide against the given distance. How they decide it is
-// not known, and no stick can be written without it: the helper ends in its
-// trap.
-void ai_stick_relative_to_camera(uint8_t*, zephr_context*) {
-    zephr::unimplemented_helper("ai_stick_relative_to_camera",
-                                "how the camera yaw and the fighters' distance against its distance argument decide the "
-                                "half turn of the stick is not described");
-}
-
-}  // namespace velquora::section20

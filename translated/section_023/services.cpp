@@ -2,7 +2,6 @@
 // action number from four small values, the class value of an entry id, and
 // the sum of a level table over a range of levels.
 #include "scene23_access.h"
-#include "velquora/named_stops.h"
 #include "zephr/traps.h"
 
 using namespace velquora::scene23;
@@ -105,7 +104,7 @@ void add_u16(uint8_t* rdram, uint32_t address, uint16_t v) {
 // scene23_apply_level_delta(record): the side's level delta applied to the
 // record's gauges and stats through the level tables, its twelve part values
 // moved by half the delta when the two profiles' levels differ in their low
-// byte, then the record's derived values refreshed. Nothing for a delta of 0.
+// byte, then the record's status build-ups refilled. Nothing for a delta of 0.
 ZEPHR_FUNC void func_80244410_5F50B0(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t r = arg_u32(ctx, 0);
     const uint32_t side = r == side_1_record ? 0 : 1;
@@ -132,5 +131,11 @@ ZEPHR_FUNC void func_80244410_5F50B0(uint8_t* rdram, zephr_context* ctx) {
             }
         }
     }
-    call_guest(rdram, ctx, velquora::section20::refresh_combatant_values, r);
+    // The refresh of the record's derived values is the combat overlay's
+    // init_status_slot_buildups: the one routine of the overlay's record
+    // set-up that is said to serve a routine of this module too, and its
+    // build-ups follow the maximum hit points that the delta has just moved.
+    // The growth counters derived from the levels are section 156's, not the
+    // overlay's, and this routine does not reload them.
+    call_guest(rdram, ctx, LOOKUP_FUNC(s20::init_status_slot_buildups_address), r);
 }

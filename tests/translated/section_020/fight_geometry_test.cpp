@@ -200,7 +200,7 @@ TEST_F(FightGeometry, TheStickRelativeToTheCameraEndsInItsTrap) {
                                         15.0f);
         },
         testing::ExitedWithCode(1),
-        "^Translated helper ai_stick_relative_to_camera is not translated: how the camera yaw and the fighters' distance "
+        "^Routine ai_stick_relative_to_camera has no guest address and is not translated: how the camera yaw and the fighters' distance "
         "against its distance argument decide the half turn of the stick is not described\n$");
 }
 

@@ -195,7 +195,7 @@ TEST_F(Scene23AiMain, TheRecoveryRule) {
                     dup2(STDERR_FILENO, STDOUT_FILENO);
                     frame();
                 },
-                testing::ExitedWithCode(1), "^Translated helper ai_stick_relative_to_camera is not translated: ");
+                testing::ExitedWithCode(1), "^Routine ai_stick_relative_to_camera has no guest address and is not translated: ");
             continue;
         }
         frame();

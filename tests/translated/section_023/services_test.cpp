@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include "scene23_fixture.h"
-#include "velquora/named_stops.h"
 #include "velquora/section_156.h"
 
 namespace {
@@ -155,15 +154,16 @@ constexpr uint32_t record_1 = 0x801BC03C, record_2 = 0x801BC3D8;
 constexpr uint32_t tables_base = 0x80388410;
 
 // scene23_apply_level_delta over the level sums of the real func_80244174,
-// each selector's table reading 10 * (selector + 1) + e at entry e, and a
-// recording stand-in of the refresh that ends it.
+// each selector's table reading 10 * (selector + 1) + e at entry e, ending in
+// the combat overlay's real refill of the status build-ups.
 class Scene23LevelDelta : public Scene23Test {
 protected:
     void SetUp() override {
         Scene23Test::SetUp();
         cap = std::make_unique<testbench::PatchedEntryFake>(0x80376D10, velquora::section_156::level_cap);
         cap->on_call([](uint8_t*, zephr_context* c) { c->r2 = 99; });
-        refresh = std::make_unique<testbench::RecordingFake>("refresh_combatant_values");
+        // The overlay's initial slot timers (section 20 data): 12 bytes of their own.
+        for (uint32_t i = 0; i < 12; ++i) mem.write_u8(slot_timer_table + i, static_cast<uint8_t>(0xA0 + i));
         const uint32_t table_of[6] = {0x6F6, 0x882, 0x0C6, 0x252, 0x56A, 0x3DE};
         for (uint32_t s = 0; s < 6; ++s)
             for (uint32_t e = 0; e < 100; ++e) mem.write_u16(tables_base + table_of[s] + 2 * e, static_cast<uint16_t>(10 * (s + 1) + e));
@@ -172,17 +172,26 @@ protected:
             for (uint32_t b : {0x04u, 0x0Au, 0x52u, 0x53u, 0x54u, 0x55u}) mem.write_u8(p + b, 3);
     }
     void TearDown() override {
-        refresh.reset();
         cap.reset();
         Scene23Test::TearDown();
     }
     void write_record(uint32_t r) {
         for (uint32_t i = 0; i < 0xA0; i += 2) mem.write_u16(r + i, static_cast<uint16_t>(0x100 + i));
+        for (uint32_t i = 0x2AC; i < 0x2D4; i += 2) mem.write_u16(r + i, 0x5555);
+        for (uint32_t i = 0; i < 6; ++i) mem.write_u16(r + 0x2C4 + 2 * i, static_cast<uint16_t>(10 * (i + 1)));
     }
-    std::unique_ptr<testbench::RecordingFake> cap, refresh;
+    // The refill: build-up +0x2B8 + 2i from counter +0x2C4 + 2i per cent of
+    // the maximum hit points, the timers +0x2AC.. from the table, byte +0x2D0 cleared.
+    void expect_refilled(uint32_t r, const uint16_t (&buildups)[6]) const {
+        for (uint32_t i = 0; i < 6; ++i) EXPECT_EQ(mem.u16(r + 0x2B8 + 2 * i), buildups[i]) << "slot " << i;
+        for (uint32_t i = 0; i < 12; ++i) EXPECT_EQ(mem.u8(r + 0x2AC + i), 0xA0 + i) << "timer byte " << i;
+        EXPECT_EQ(mem.u8(r + 0x2D0), 0);
+    }
+    static constexpr uint32_t slot_timer_table = 0x8023E300;
+    std::unique_ptr<testbench::RecordingFake> cap;
 };
 
-TEST_F(Scene23LevelDelta, TheDeltaAddsTheLevelSumsAndTheRecordIsRefreshed) {
+TEST_F(Scene23LevelDelta, TheDeltaAddsTheLevelSumsAndRefillsTheBuildUps) {
     write_record(record_2);
     mem.write_bytes(deltas, {0, 2});  // side 2 gains two levels
     mem.write_u16(0x8017DC40 + 0x48, 7);
@@ -199,19 +208,19 @@ TEST_F(Scene23LevelDelta, TheDeltaAddsTheLevelSumsAndTheRecordIsRefreshed) {
     EXPECT_EQ(mem.u16(record_2 + 0x52), 0x152 + gain(5));
     EXPECT_EQ(mem.u16(record_2 + 0x58), 0x14E + gain(2));
     EXPECT_EQ(mem.u16(record_2 + 0x5A), 0x150 + gain(3));
-    ASSERT_EQ(refresh->calls().size(), 1u);
-    EXPECT_EQ(refresh->calls()[0].a0, record_2);
-    EXPECT_EQ(before.describe_unexpected({{record_2, 0x04}, {record_2 + 0x4E, 0x0E}},
+    // The new maximum, 0x102 + 27 = 285, against the counters 10..60, truncated.
+    expect_refilled(record_2, {28, 57, 85, 114, 142, 171});
+    EXPECT_EQ(before.describe_unexpected({{record_2, 0x04}, {record_2 + 0x4E, 0x0E}, {record_2 + 0x2AC, 0x18},
+                                          {record_2 + 0x2D0, 1}},
                                          static_cast<uint32_t>(ctx.r29)),
               "");
 }
 
-TEST_F(Scene23LevelDelta, NoDeltaChangesNothingAndCallsNothing) {
+TEST_F(Scene23LevelDelta, NoDeltaChangesNothing) {
     write_record(record_1);
     mem.write_bytes(deltas, {0, 5});
     const testbench::MemorySnapshot before(rdram());
     call(apply_delta, {record_1});
-    EXPECT_TRUE(refresh->calls().empty());
     EXPECT_EQ(before.describe_unexpected({}, static_cast<uint32_t>(ctx.r29)), "");
 }
 
@@ -249,26 +258,6 @@ TEST_F(Scene23LevelDelta, LevelsEqualInTheLowByteLeaveThePartValues) {
     call(apply_delta, {record_1});
     EXPECT_EQ(mem.u16(record_1 + 0x82), 0x182);
     EXPECT_EQ(mem.u16(record_1 + 0x8E), 0x18E);
-}
-
-}  // namespace
-
-namespace {
-
-using namespace scene23_test;
-
-// Without a stand-in the refresh, whose rule is not known here, ends the
-// program naming itself and the reason.
-TEST_F(Scene23Test, TheRefreshWithoutAStandInEndsTheProgramNamingIt) {
-    EXPECT_EXIT(
-        {
-            dup2(STDERR_FILENO, STDOUT_FILENO);
-            ctx.r4 = 0x801BC03C;
-            velquora::section20::refresh_combatant_values(rdram(), &ctx);
-        },
-        ::testing::ExitedWithCode(1),
-        "^Routine refresh_combatant_values has no guest address and is not translated: which halfwords of the "
-        "combatant record it derives, and how, is not described\n$");
 }
 
 }  // namespace

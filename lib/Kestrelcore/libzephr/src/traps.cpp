@@ -27,12 +27,6 @@ void unimplemented_function(const char* name, uint32_t vram, const char* reason)
     std::_Exit(1);
 }
 
-void unimplemented_helper(const char* name, const char* reason) {
-    std::printf("Translated helper %s is not translated: %s\n", name, reason);
-    std::fflush(stdout);
-    std::_Exit(1);
-}
-
 StandInLookup installed_stand_in_lookup = nullptr;
 
 void install_stand_in_lookup(StandInLookup lookup) { installed_stand_in_lookup = lookup; }

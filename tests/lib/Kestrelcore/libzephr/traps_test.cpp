@@ -64,15 +64,6 @@ TEST(TrapsDeathTest, AnUnwrittenFunctionWithAReasonNamesItselfAndTheReason) {
         "^Translated function func_80001060_001C60 at 0x80001060 is not translated: its body is not described\n$");
 }
 
-TEST(TrapsDeathTest, AHelperWithoutAGuestAddressNamesItselfAndTheReason) {
-    EXPECT_EXIT(
-        {
-            dup2(STDERR_FILENO, STDOUT_FILENO);
-            zephr::unimplemented_helper("stick_helper", "its rule is not described");
-        },
-        ::testing::ExitedWithCode(1), "^Translated helper stick_helper is not translated: its rule is not described\n$");
-}
-
 void named_stand_in(uint8_t*, zephr_context* ctx) { ctx->r2 = 31; }
 
 TEST(TrapsDeathTest, ANativeReachedByNameRunsItsStandInOrEndsNamingItself) {

@@ -13,9 +13,6 @@ namespace zephr {
 // A listed guest function whose translation is not written yet. A reason, when
 // given, says why it is not translated and replaces the plain "not implemented".
 [[noreturn]] void unimplemented_function(const char* name, uint32_t vram, const char* reason = nullptr);
-// A helper of the translated code that has no guest address of its own and
-// cannot go on for the reason given.
-[[noreturn]] void unimplemented_helper(const char* name, const char* reason);
 
 // The stand-in seam of the tests. A test bench installs a lookup here so that
 // the traps and the console wrappers run what a test has mapped at their
