@@ -48,7 +48,7 @@ public:
         using Log = testbench::RecordingFake*;
         for (Log fake : {Log{&motion->sequence}, Log{&motion->combatant_sequence}, Log{&effects->direct}, Log{&effects->axis},
                          Log{&effects->uniform}, Log{&effects->full}, Log{&neighbours->sound}, Log{&neighbours->part_position},
-                         Log{&neighbours->action_part_models}, Log{&neighbours->rumble}, Log{&neighbours->settle_facing},
+                         Log{&neighbours->action_part_models}, Log{neighbours->rumble.get()}, Log{&neighbours->settle_facing},
                          Log{&neighbours->fight}, Log{neighbours->push.get()},
                          Log{neighbours->hit_reaction.get()}})
             fake->clear_calls();

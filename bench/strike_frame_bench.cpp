@@ -56,7 +56,7 @@ public:
     void drain_logs() {
         using Log = testbench::RecordingFake*;
         for (Log fake : {Log{&motion->sequence}, Log{&motion->combatant_sequence}, Log{&neighbours->sound},
-                         Log{&neighbours->part_position}, Log{&neighbours->action_part_models}, Log{&neighbours->rumble},
+                         Log{&neighbours->part_position}, Log{&neighbours->action_part_models}, Log{neighbours->rumble.get()},
                          Log{&neighbours->settle_facing}, Log{&neighbours->actor_action}, Log{&model_motion->blend},
                          Log{&model_motion->step}, Log{combat->push_from_strike.get()}, Log{&combat->face_side},
                          Log{&combat->character_request}, Log{hit.get()}})

@@ -17,6 +17,7 @@
 #include "testbench/geometric_cast.h"
 #include "testbench/guest_call.h"
 #include "testbench/memory_diff.h"
+#include "testbench/queued_sounds.h"
 #include "testbench/section14.h"
 #include "velquora/section_006.h"
 #include "velquora/section_011.h"
@@ -31,13 +32,7 @@ using testbench::GeometricCast;
 inline uint32_t bits(float v) { return std::bit_cast<uint32_t>(v); }
 
 // A queued request: the id, and the pan and volume bytes of the word.
-struct Request {
-    uint32_t id, pan, volume;
-    bool operator==(const Request&) const = default;
-};
-inline std::ostream& operator<<(std::ostream& os, const Request& r) {
-    return os << "{" << r.id << ", pan " << r.pan << ", volume " << r.volume << "}";
-}
+using Request = testbench::QueuedSound;
 
 inline constexpr uint32_t ground_cast = 0x80108480;  // raycast_nearest_skip_surfaces_1
 inline constexpr uint32_t sight_cast = 0x801084C4;   // raycast_nearest_skip_surfaces_2
@@ -99,20 +94,13 @@ protected:
     }
     uint32_t triple() const { return s->model + 0x1C; }
 
-    std::vector<Request> requests() const {
-        std::vector<Request> out;
-        for (uint32_t i = 0; i < mem.u8(sr::count); ++i) {
-            const uint32_t w = mem.u32(sr::queue + 4 * i);
-            out.push_back({w & 0xFFFF, (w >> 16) & 0xFF, w >> 24});
-        }
-        return out;
-    }
+    std::vector<Request> requests() const { return testbench::queued_sounds(mem); }
     std::vector<uint32_t> ids() const {
         std::vector<uint32_t> out;
         for (const Request& r : requests()) out.push_back(r.id);
         return out;
     }
-    void clear_requests() { mem.write_u8(sr::count, 0); }
+    void clear_requests() { testbench::clear_queued_sounds(mem); }
 
     // The test caller's locals for the id and scale pointers.
     static constexpr uint32_t id_slot() { return 0x80600000; }

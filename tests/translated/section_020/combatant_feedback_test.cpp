@@ -1,29 +1,44 @@
-// A combatant's rumble and sounds: the rumble of a combatant task does
-// nothing (no combatant has a controller of its own), the mapped sound plays
-// its id unless the opponent's type remaps it, which ends in the routine's
-// trap, and the opponent's mapped sound is that of the other task.
+// A combatant's rumble and sounds: the rumble of a player's combatant goes to
+// its controller through the real set_controller_rumble (any other combatant
+// has none), the mapped sound plays its id unless the remapping changes it,
+// which ends in the routine's trap, the opponent's mapped sound is that of the
+// other task, and a sound at a task plays through the field's real positional
+// sound at the point of the task's first object.
+#include <bit>
 #include <memory>
+#include <optional>
 #include <ostream>
+#include <string>
 
 #include "testbench/fakes.h"
 #include "testbench/memory_diff.h"
+#include "testbench/queued_sounds.h"
 #include "two_fighters_fixture.h"
+#include "velquora/native_addresses.h"
 #include "velquora/section_006.h"
 
 namespace {
 
 using namespace fight_test;
 constexpr uint32_t rumble = 0x802254F8, stop_rumble = 0x80225540;
-constexpr uint32_t mapped_sound = 0x802264D0, opponent_sound = 0x802266CC;
+constexpr uint32_t mapped_sound = 0x802264D0, opponent_sound = 0x802266CC, sound_at_task = 0x80226710;
 constexpr uint32_t play_sound = 0x80020718;
 constexpr const char* remap_trap =
-    "\\(play_combatant_sound_mapped\\) at 0x802264D0 is not translated: the ids that 947..957 and 635 become against "
-    "object types 244..246 are not given";
+    "\\(play_combatant_sound_mapped\\) at 0x802264D0 is not translated: the object types for which 641 becomes a "
+    "surface-specific id, and the ids that 947..957 and 635 become against object types 244..246, are not given";
+
+// The pads of the four controller ports (ControllerState, 32 bytes apart) and
+// the rumble state of channels 0 and 1.
+constexpr uint32_t port_pad(uint32_t channel) { return 0x80089474 + 32 * channel; }
+constexpr uint32_t countdowns = 0x801BF190, patterns = 0x801BF194;
+constexpr uint32_t pak_present = 0x80037780, stop_counts = 0x80037770;
+constexpr uint32_t virtual_pad = 0x80305000;
 
 class CombatantFeedback : public TwoFightersTest {
 protected:
     void SetUp() override {
         TwoFightersTest::SetUp();
+        map_second_segment();
         sound = std::make_unique<testbench::PatchedEntryFake>(play_sound, velquora::section_6::play_sound);
     }
     void TearDown() override {
@@ -37,15 +52,82 @@ protected:
     std::unique_ptr<testbench::PatchedEntryFake> sound;
 };
 
-TEST_F(CombatantFeedback, TheRumbleAndItsStopDoNothingForEitherCombatant) {
-    for (uint32_t task : {task_a, task_b, uint32_t{0}}) {
+// ---- the rumble ------------------------------------------------------------------------------
+
+class CombatantRumble : public CombatantFeedback {
+protected:
+    void SetUp() override {
+        CombatantFeedback::SetUp();
+        motor = std::make_unique<testbench::RecordingFake>(velquora::native_addresses::__osMotorAccess_zephr);
+        for (uint32_t ch = 0; ch < 4; ++ch) {
+            mem.write_u32(pak_present + 4 * ch, 1);
+            mem.write_u32(stop_counts + 4 * ch, 0);
+        }
+        mem.write_u8(gs + 0x16B, 0);  // play mode: not a demo
+        for (uint32_t ch = 0; ch < 2; ++ch) {
+            mem.write_u16(countdowns + 2 * ch, 0x0999);
+            mem.write_u8(patterns + ch, 0x99);
+        }
+    }
+    void TearDown() override {
+        motor.reset();
+        CombatantFeedback::TearDown();
+    }
+    std::vector<testbench::GuestRange> rumble_state() const {
+        return {{countdowns, 4}, {patterns, 2}, {stop_counts, 16}};
+    }
+    std::unique_ptr<testbench::RecordingFake> motor;
+};
+
+TEST_F(CombatantRumble, APlayersPadRumblesOnItsChannelAndStops) {
+    for (const auto& [task, channel] : {std::pair{task_a, 1u}, std::pair{task_b, 0u}}) {
+        SCOPED_TRACE(channel);
+        mem.write_u32(task + 0x68, port_pad(channel));
+        motor->clear_calls();
         const testbench::MemorySnapshot before(rdram());
         call(rumble, {task, uint32_t{20}, uint32_t{5}});
+        EXPECT_EQ(mem.u16(countdowns + 2 * channel), 5) << "the duration";
+        EXPECT_EQ(mem.u8(patterns + channel), 20) << "the strength";
+        ASSERT_EQ(motor->calls().size(), 1u);
+        EXPECT_EQ(motor->calls()[0].a1, 1u) << "motor on";
+        EXPECT_EQ(before.describe_unexpected(rumble_state(), static_cast<uint32_t>(ctx.r29)), "");
+
         call(stop_rumble, {task});
-        EXPECT_EQ(before.describe_unexpected({}, static_cast<uint32_t>(ctx.r29)), "") << std::hex << task;
+        EXPECT_EQ(mem.u16(countdowns + 2 * channel), 0);
+        EXPECT_EQ(mem.u32(stop_counts + 4 * channel), 3u) << "the motor's stop is armed";
+        EXPECT_EQ(motor->calls().size(), 1u) << "a stop starts nothing";
     }
-    EXPECT_TRUE(sound->calls().empty());
 }
+
+// {what, pad word of the task}: no player's pad, or one the rumble refuses.
+struct NoRumbleCase {
+    const char* what;
+    std::optional<uint32_t> pad;  // none: the task is 0
+};
+std::ostream& operator<<(std::ostream& os, const NoRumbleCase& c) { return os << c.what; }
+class NoRumble : public CombatantRumble, public testing::WithParamInterface<NoRumbleCase> {};
+
+TEST_P(NoRumble, ChangesNothing) {
+    const NoRumbleCase c = GetParam();
+    if (c.pad) mem.write_u32(task_a + 0x68, *c.pad);
+    const uint32_t task = c.pad ? task_a : 0;
+    const testbench::MemorySnapshot before(rdram());
+    call(rumble, {task, uint32_t{20}, uint32_t{5}});
+    call(stop_rumble, {task});
+    EXPECT_EQ(before.describe_unexpected({}, static_cast<uint32_t>(ctx.r29)), "");
+    EXPECT_TRUE(motor->calls().empty());
+}
+INSTANTIATE_TEST_SUITE_P(Pads, NoRumble, testing::Values(
+    NoRumbleCase{"the AI's virtual pad", virtual_pad},
+    NoRumbleCase{"no pad", 0u},
+    NoRumbleCase{"inside a port's record, not its start", port_pad(0) + 2},
+    NoRumbleCase{"just below the first port", port_pad(0) - 32},
+    NoRumbleCase{"just past the fourth port", port_pad(4)},
+    NoRumbleCase{"port 2, which the rumble refuses", port_pad(2)},
+    NoRumbleCase{"no task", std::nullopt}),
+    [](const testing::TestParamInfo<NoRumbleCase>& i) { return "Case" + std::to_string(i.index); });
+
+// ---- the mapped sounds -------------------------------------------------------------------------
 
 // {sound id argument, own type, opponent's type, id played}
 struct SoundCase { uint32_t id; uint16_t own, opponent; uint32_t played; };
@@ -72,11 +154,12 @@ INSTANTIATE_TEST_SUITE_P(Ids, MappedSound, testing::Values(
     SoundCase{946, 100, 244, 946},      // below the remapped ids
     SoundCase{958, 100, 246, 958},      // above them
     SoundCase{636, 100, 245, 636},
-    SoundCase{641, 41, 100, 641},       // 641 plays as given
-    SoundCase{641, 285, 244, 641},
+    SoundCase{640, 41, 100, 640},       // beside 641
+    SoundCase{642, 285, 244, 642},
     SoundCase{0x10000 | 939, 100, 244, 939}));  // only the low 16 bits are the id
 
-// {sound id, opponent's type}: the remapping, whose ids are not known, ends in the trap.
+// {sound id, opponent's type}: the remapping, whose ids are not known, ends
+// in the trap; 641 against any type, since which types change it is not known.
 struct RemapCase { uint32_t id; uint16_t opponent; };
 class RemappedSound : public CombatantFeedback, public testing::WithParamInterface<RemapCase> {};
 TEST_P(RemappedSound, EndsInTheRoutinesTrap) {
@@ -85,7 +168,8 @@ TEST_P(RemappedSound, EndsInTheRoutinesTrap) {
     EXPECT_EXIT(call_to_the_end(mapped_sound, {task_a, c.id}), testing::ExitedWithCode(1), remap_trap);
 }
 INSTANTIATE_TEST_SUITE_P(Ids, RemappedSound, testing::Values(
-    RemapCase{947, 244}, RemapCase{957, 246}, RemapCase{952, 245}, RemapCase{635, 244}, RemapCase{635, 246}));
+    RemapCase{947, 244}, RemapCase{957, 246}, RemapCase{952, 245}, RemapCase{635, 244}, RemapCase{635, 246},
+    RemapCase{641, 100}, RemapCase{641, 244}, RemapCase{0x10000 | 641, 0}));
 
 TEST_F(CombatantFeedback, TheOpponentsMappedSoundIsTheOtherTasksOwn) {
     // The first task is of a remapping type, the second is not. The second
@@ -97,6 +181,85 @@ TEST_F(CombatantFeedback, TheOpponentsMappedSoundIsTheOtherTasksOwn) {
     ASSERT_EQ(sound->calls().size(), 1u);
     EXPECT_EQ(sound->calls()[0].a0, 950u);
     EXPECT_EXIT(call_to_the_end(opponent_sound, {task_a, uint32_t{950}}), testing::ExitedWithCode(1), remap_trap);
+}
+
+// ---- the sound at a task ---------------------------------------------------------------------------
+
+// The field around the fight: section 14 with its positional curve (C1..C4,
+// values no literal of the code would match), the camera's eye at the origin
+// looking along +z.
+class SoundAtTask : public CombatantFeedback {
+protected:
+    static constexpr uint32_t camera_object = 0x80305200, camera_record = 0x80305300;
+    void SetUp() override {
+        CombatantFeedback::SetUp();
+        load_section(14);
+        const uint32_t curve = 0x801BF1A0 + 0x24B90;
+        mem.write_f64(curve, 1234.5);
+        mem.write_f64(curve + 0x08, 3.25);
+        mem.write_f64(curve + 0x10, 180.5);
+        mem.write_f64(curve + 0x18, 37.75);
+        for (uint32_t i = 0; i < 0x48; i += 4) mem.write_u32(camera_record + i, 0);
+        mem.write_f32(camera_record + 0x44, 100.0f);
+        mem.write_u32(gs + 0xE8, camera_object);
+        mem.write_u32(camera_object + 0x2C, camera_record);
+        testbench::clear_queued_sounds(mem);
+    }
+    void put_point(uint32_t kind, float x, float y, float z) {
+        mem.write_f32(kind + 0x04, x);
+        mem.write_f32(kind + 0x08, y);
+        mem.write_f32(kind + 0x0C, z);
+    }
+    std::vector<testbench::QueuedSound> play(uint32_t task, uint32_t id, float factor) {
+        testbench::clear_queued_sounds(mem);
+        call(sound_at_task, {task, id, std::bit_cast<uint32_t>(factor)});
+        return testbench::queued_sounds(mem);
+    }
+};
+
+// {x, y, z of the task's first object, volume factor, request}: the distance
+// sets the level (trunc(1234.5 / (d + 3.25)), 200 within 21), the factor
+// scales it up to the limit 180.5, the side sets the pan (64 +- 37.75).
+struct PointCase { float x, y, z, factor; testbench::QueuedSound request; };
+std::ostream& operator<<(std::ostream& os, const PointCase& c) {
+    return os << "(" << c.x << ", " << c.y << ", " << c.z << ") x " << c.factor;
+}
+class SoundAtTaskPoints : public SoundAtTask, public testing::WithParamInterface<PointCase> {};
+TEST_P(SoundAtTaskPoints, PlaysAtTheFirstObjectsPointWithTheFactorAsItsScale) {
+    const PointCase c = GetParam();
+    put_point(kind_b, c.x, c.y, c.z);
+    put_point(kind_a, 500.0f, 0.0f, 500.0f);  // the other fighter's point is not the one
+    const testbench::MemorySnapshot before(rdram());
+    EXPECT_EQ(play(task_b, 0x2A5, c.factor), (std::vector<testbench::QueuedSound>{c.request}));
+    EXPECT_EQ(before.describe_unexpected({{velquora::sound::sound_requests::queue, 32},
+                                          {velquora::sound::sound_requests::count, 1}},
+                                         static_cast<uint32_t>(ctx.r29)),
+              "");
+}
+INSTANTIATE_TEST_SUITE_P(Points, SoundAtTaskPoints, testing::Values(
+    PointCase{0.0f, 0.0f, 21.0f, 1.0f, {0x2A5, 64, 50}},     // trunc(1234.5 / 24.25)
+    PointCase{0.0f, 0.0f, 21.0f, 0.5f, {0x2A5, 64, 25}},     // half of it
+    PointCase{0.0f, 40.0f, 30.0f, 1.0f, {0x2A5, 64, 23}},    // 50 away: trunc(1234.5 / 53.25)
+    PointCase{0.0f, 0.0f, 5.0f, 0.75f, {0x2A5, 64, 150}},    // near: 200 x 0.75
+    PointCase{0.0f, 0.0f, 5.0f, 1.0f, {0x2A5, 64, 255}},     // 200 is above the limit
+    PointCase{0.0f, 0.0f, 21.0f, 0.0f, {0x2A5, 64, 0}},      // no volume field
+    PointCase{30.0f, 0.0f, 0.0f, 1.0f, {0x2A5, 26, 37}},     // a quarter turn to the side
+    PointCase{-30.0f, 0.0f, 0.0f, 1.0f, {0x2A5, 101, 37}}));
+
+TEST_F(SoundAtTask, OnlyTheLowHalfOfTheIdCounts) {
+    put_point(kind_a, 0.0f, 0.0f, 21.0f);
+    EXPECT_EQ(play(task_a, 0xFFFF0000u | 939u, 1.0f), (std::vector<testbench::QueuedSound>{{939, 64, 50}}));
+}
+
+TEST_F(SoundAtTask, ATaskWithoutAFirstObjectOrItsKindRecordPlaysNothing) {
+    put_point(kind_a, 0.0f, 0.0f, 21.0f);
+    mem.write_u32(object_a + 0x2C, 0);
+    EXPECT_TRUE(play(task_a, 0x2A5, 1.0f).empty()) << "no kind record";
+    mem.write_u32(task_a + 0x24, 0);
+    EXPECT_TRUE(play(task_a, 0x2A5, 1.0f).empty()) << "no first object";
+    const testbench::MemorySnapshot before(rdram());
+    EXPECT_TRUE(play(0, 0x2A5, 1.0f).empty()) << "no task";
+    EXPECT_EQ(before.describe_unexpected({{velquora::sound::sound_requests::count, 1}}, static_cast<uint32_t>(ctx.r29)), "");
 }
 
 }  // namespace

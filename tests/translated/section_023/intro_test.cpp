@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "scene23_fixture.h"
+#include "testbench/queued_sounds.h"
 
 namespace {
 
@@ -201,24 +202,29 @@ TEST_F(Scene23Intro, TheCueFiresOnItsFrameAsASoundOrTheEntrysAction) {
         mem.write_u16(m23::intro_index, row.index);
         const testbench::SceneActor a = actor(0, 1);
         mem.write_f32(a.model + 0x24, 1.5f);  // cue 5 x 1.5 = 7.5: frame 7
-        sound_at->clear_calls();
         actor_action.clear_calls();
+        // The cue's sound plays through the real positional sound into the
+        // sound driver's queue; the frames whose call queued it.
+        std::vector<uint16_t> sounded;
         for (uint16_t f : {6, 7, 7, 8}) {
+            testbench::clear_queued_sounds(mem);
             mem.write_u16(a.model + 0x20, f);
             call_state(m23::intro_play, a.task);
+            const std::vector<testbench::QueuedSound> queued = testbench::queued_sounds(mem);
+            if (queued.empty()) continue;
+            sounded.push_back(f);
+            ASSERT_EQ(queued.size(), 1u);
+            EXPECT_EQ(queued[0].id, row.sound);
         }
         if (row.sound != 0) {
-            ASSERT_EQ(sound_at->calls().size(), 2u) << "once on each frame the counter is 7";
-            EXPECT_EQ(sound_at->calls()[0].a0, a.task);
-            EXPECT_EQ(sound_at->calls()[0].a1, row.sound);
-            EXPECT_EQ(sound_at->calls()[0].a2, 0x3F800000u);
+            EXPECT_EQ(sounded, (std::vector<uint16_t>{7, 7})) << "once on each frame the counter is 7";
             EXPECT_EQ(actor_action.calls().size(), 0u);
         } else {
             ASSERT_EQ(actor_action.calls().size(), 2u);
             EXPECT_EQ(actor_action.calls()[0].a0, a.task);
             EXPECT_EQ(actor_action.calls()[0].a1, object_array);
             EXPECT_EQ(actor_action.calls()[0].a2, 77u);
-            EXPECT_EQ(sound_at->calls().size(), 0u);
+            EXPECT_TRUE(sounded.empty());
         }
         EXPECT_EQ(handler(a.task), m23::intro_play);
         retire(a.task);

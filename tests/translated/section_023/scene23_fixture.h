@@ -58,8 +58,6 @@ inline constexpr uint32_t reset_camera_path_cursor = 0x8037488C;  // loads the s
 inline constexpr uint32_t step_camera_path = 0x80374994;         // one frame; 1 when the shot ends
 }  // namespace m156
 
-inline constexpr uint32_t play_sound_at_task = 0x80226710;  // section 20, unwritten
-
 class Scene23Test : public testbench::SceneModuleTest {
 protected:
     void SetUp() override {
@@ -75,10 +73,8 @@ protected:
         });
         shot_load = std::make_unique<testbench::PatchedEntryFake>(m156::reset_camera_path_cursor, velquora::section_156::reset_camera_path_cursor);
         shot_step = std::make_unique<testbench::PatchedEntryFake>(m156::step_camera_path, velquora::section_156::step_camera_path);
-        sound_at = std::make_unique<testbench::RecordingFake>(testbench::SectionAddress{20, play_sound_at_task});
     }
     void TearDown() override {
-        sound_at.reset();
         shot_step.reset();
         shot_load.reset();
         shot_setup.reset();
@@ -96,7 +92,7 @@ protected:
     }
     uint32_t intro_camera_task() const { return mem.u32(gs + 0x1118); }
 
-    std::unique_ptr<testbench::RecordingFake> shot_setup, shot_load, shot_step, sound_at;
+    std::unique_ptr<testbench::RecordingFake> shot_setup, shot_load, shot_step;
     testbench::PatchedEntryFake rng{velquora::section_11::rng_next_address, velquora::section_11::rng_next};
     testbench::PatchedEntryFake last_frame{velquora::section_6::get_anim_last_frame_address,
                                            velquora::section_6::get_anim_last_frame};

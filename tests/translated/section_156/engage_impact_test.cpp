@@ -102,7 +102,7 @@ TEST_F(EngageImpact, TheTargetTakesTheImpactsAtTheEntrysFrames) {
         impact_sound->clear_calls();
         hold_counter->clear_calls();
         combat->mapped_sound.clear_calls();
-        neighbours->rumble.clear_calls();
+        neighbours->rumble->clear_calls();
         neighbours->actor_action.clear_calls();
         call_handler(engage_impact_handler, task_b);
         EXPECT_EQ(mem.u8(record_b + 0x2FA), c.impact ? 1 : 0);
@@ -128,9 +128,9 @@ TEST_F(EngageImpact, TheTargetTakesTheImpactsAtTheEntrysFrames) {
         ASSERT_EQ(combat->mapped_sound.calls().size(), 1u);
         EXPECT_EQ(combat->mapped_sound.calls()[0].a0, task_a) << "on the opponent";
         EXPECT_EQ(combat->mapped_sound.calls()[0].a1, 956u);
-        ASSERT_EQ(neighbours->rumble.calls().size(), 1u);
-        EXPECT_EQ(neighbours->rumble.calls()[0].a1, 10u);
-        EXPECT_EQ(neighbours->rumble.calls()[0].a2, 6u);
+        ASSERT_EQ(neighbours->rumble->calls().size(), 1u);
+        EXPECT_EQ(neighbours->rumble->calls()[0].a1, 10u);
+        EXPECT_EQ(neighbours->rumble->calls()[0].a2, 6u);
     }
 }
 

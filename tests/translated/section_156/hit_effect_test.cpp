@@ -146,12 +146,12 @@ TEST_P(Variants, RunTheirFrameRule) {
     EXPECT_EQ(spawned_kinds(), r.kinds);
     EXPECT_EQ(neighbours->sounds(), r.sound ? std::vector<uint32_t>{*r.sound} : std::vector<uint32_t>{});
     if (r.rumble) {
-        ASSERT_EQ(neighbours->rumble.calls().size(), 1u);
-        EXPECT_EQ(neighbours->rumble.calls()[0].a0, hit);
-        EXPECT_EQ(neighbours->rumble.calls()[0].a1, r.rumble->first);
-        EXPECT_EQ(neighbours->rumble.calls()[0].a2, r.rumble->second);
+        ASSERT_EQ(neighbours->rumble->calls().size(), 1u);
+        EXPECT_EQ(neighbours->rumble->calls()[0].a0, hit);
+        EXPECT_EQ(neighbours->rumble->calls()[0].a1, r.rumble->first);
+        EXPECT_EQ(neighbours->rumble->calls()[0].a2, r.rumble->second);
     } else {
-        EXPECT_TRUE(neighbours->rumble.calls().empty());
+        EXPECT_TRUE(neighbours->rumble->calls().empty());
     }
     EXPECT_EQ(handler_of(hit), r.next);
     EXPECT_EQ(mem.u8(hit + 0x31), r.sound ? 2 : (r.lands ? 1 : 0)) << "a landing is answered with 2";

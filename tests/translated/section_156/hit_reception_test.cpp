@@ -235,7 +235,7 @@ TEST_F(HitReception, TheReactionSequenceByLevelDirectionAndHeight) {
         mem.write_f32(record_b + 0x2EC, 0.25f);
         mem.write_u8(record_a + 0x365, 9);
         mem.write_u32(model_a + 0x1C, 0x01900001);
-        neighbours->rumble.clear_calls();
+        neighbours->rumble->clear_calls();
         neighbours->actor_action.clear_calls();
         stand_ins->from_table.clear_calls();
         start(c.direction, c.height);
@@ -256,11 +256,11 @@ TEST_F(HitReception, TheReactionSequenceByLevelDirectionAndHeight) {
         EXPECT_EQ(mem.f32(record_a + 0x368), part) << c.name << ": the body point";
         EXPECT_EQ(mem.f32(record_a + 0x36C), 2 * part) << c.name;
         if (c.rumble_strength < 0) {
-            EXPECT_TRUE(neighbours->rumble.calls().empty()) << c.name;
+            EXPECT_TRUE(neighbours->rumble->calls().empty()) << c.name;
         } else {
-            ASSERT_EQ(neighbours->rumble.calls().size(), 1u) << c.name;
-            EXPECT_EQ(neighbours->rumble.calls()[0].a1, static_cast<uint32_t>(c.rumble_strength)) << c.name;
-            EXPECT_EQ(neighbours->rumble.calls()[0].a2, static_cast<uint32_t>(c.rumble_frames)) << c.name;
+            ASSERT_EQ(neighbours->rumble->calls().size(), 1u) << c.name;
+            EXPECT_EQ(neighbours->rumble->calls()[0].a1, static_cast<uint32_t>(c.rumble_strength)) << c.name;
+            EXPECT_EQ(neighbours->rumble->calls()[0].a2, static_cast<uint32_t>(c.rumble_frames)) << c.name;
         }
         ASSERT_EQ(neighbours->actor_action.calls().size(), c.starts_action ? 1u : 0u) << c.name;
         if (c.starts_action) {
@@ -406,12 +406,12 @@ TEST_F(HitReception, TheEarlyWaysOut) {
     mem.write_u32(record_a + 0x30, 0);
     mem.write_u8(record_a + 0x320, 3);
     set_level(6);
-    neighbours->rumble.clear_calls();
+    neighbours->rumble->clear_calls();
     start(1, 0);
     EXPECT_EQ(mem.u32(model_a + 0x7C), level6_reaction);
     EXPECT_EQ(mem.u8(record_a + 0x320), 0);
     EXPECT_EQ(handler_of(task_a), step_reaction);
-    EXPECT_TRUE(neighbours->rumble.calls().empty());
+    EXPECT_TRUE(neighbours->rumble->calls().empty());
 }
 
 TEST_F(HitReception, ThePostureBitsAfterAHit) {

@@ -456,10 +456,10 @@ TEST_F(HoldBreak, ABehindHoldsBreakIsTestedOnItsFrameAndARefusalReclinches) {
         if (c.reclinch) {
             EXPECT_EQ(mem.u16(model_b + 0x22) & 0x0002, 0x0002) << "both break motions play backwards";
             EXPECT_EQ(mem.u16(model_a + 0x22) & 0x0002, 0x0002);
-            ASSERT_FALSE(neighbours->rumble.calls().empty());
-            EXPECT_EQ(neighbours->rumble.calls().back().a0, task_a);
-            EXPECT_EQ(neighbours->rumble.calls().back().a1, 20u);
-            EXPECT_EQ(neighbours->rumble.calls().back().a2, 2u);
+            ASSERT_FALSE(neighbours->rumble->calls().empty());
+            EXPECT_EQ(neighbours->rumble->calls().back().a0, task_a);
+            EXPECT_EQ(neighbours->rumble->calls().back().a1, 20u);
+            EXPECT_EQ(neighbours->rumble->calls().back().a2, 2u);
         }
     }
     // The backwards motions count down to frame 0, where both end: the renewed clinch settles.

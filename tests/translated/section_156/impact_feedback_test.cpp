@@ -56,14 +56,14 @@ TEST_F(ImpactFeedback, TheImpactSoundByGroundAndStrength) {
         mem.write_u16(task_a + 0x36, c.type);
         stand_ins->surface.script_returns({c.surface});
         neighbours->sound.clear_calls();
-        neighbours->rumble.clear_calls();
+        neighbours->rumble->clear_calls();
         const testbench::MemorySnapshot before(rdram());
         testbench::call_guest(rdram(), &ctx, impact_sound, {task_a, object_array, c.strength});
         EXPECT_EQ(neighbours->sounds(), c.sounds) << c.strength << " " << c.surface << " " << c.type;
-        ASSERT_EQ(neighbours->rumble.calls().size(), 1u);
-        EXPECT_EQ(neighbours->rumble.calls()[0].a0, task_a);
-        EXPECT_EQ(neighbours->rumble.calls()[0].a1, c.rumble);
-        EXPECT_EQ(neighbours->rumble.calls()[0].a2, c.frames);
+        ASSERT_EQ(neighbours->rumble->calls().size(), 1u);
+        EXPECT_EQ(neighbours->rumble->calls()[0].a0, task_a);
+        EXPECT_EQ(neighbours->rumble->calls()[0].a1, c.rumble);
+        EXPECT_EQ(neighbours->rumble->calls()[0].a2, c.frames);
         EXPECT_EQ(unexpected_changes(before, {}), "");
     }
 }
@@ -78,7 +78,7 @@ TEST_F(ImpactFeedback, APartImpactMarksTheRecordAndPutsAnEffectAtThePart) {
         mem.write_u8(record_b + 0x2FA, 0);
         stand_ins->fixed_effect.clear_calls();
         stand_ins->opponent_sound.clear_calls();
-        neighbours->rumble.clear_calls();
+        neighbours->rumble->clear_calls();
         testbench::call_guest(rdram(), &ctx, velquora::section_6::collect_task_objects_address, {task_b});
         const testbench::MemorySnapshot before(rdram());
         testbench::call_guest(rdram(), &ctx, c.address, {task_b, object_array, model_b, record_b, c.part | 0x10000, c.sound});
@@ -92,9 +92,9 @@ TEST_F(ImpactFeedback, APartImpactMarksTheRecordAndPutsAnEffectAtThePart) {
         ASSERT_EQ(stand_ins->opponent_sound.calls().size(), 1u);
         EXPECT_EQ(stand_ins->opponent_sound.calls()[0].a0, task_b);
         EXPECT_EQ(stand_ins->opponent_sound.calls()[0].a1 & 0xFFFF, c.expected_sound);
-        ASSERT_EQ(neighbours->rumble.calls().size(), 1u);
-        EXPECT_EQ(neighbours->rumble.calls()[0].a1, c.rumble);
-        EXPECT_EQ(neighbours->rumble.calls()[0].a2, c.frames);
+        ASSERT_EQ(neighbours->rumble->calls().size(), 1u);
+        EXPECT_EQ(neighbours->rumble->calls()[0].a1, c.rumble);
+        EXPECT_EQ(neighbours->rumble->calls()[0].a2, c.frames);
         EXPECT_EQ(unexpected_changes(before, {{record_b + 0x2FA, 1}, {static_cast<uint32_t>(ctx.r29) + 0x10, 8}}), "");
     }
 }

@@ -42,7 +42,6 @@ protected:
     }
     struct StandIns {
         testbench::PatchedEntryFake burst{0x80371DF4, velquora::section_156::spawn_status_burst_task};
-        testbench::RecordingFake sound_at{testbench::SectionAddress{20, 0x80226710}};
     };
     std::unique_ptr<StandIns> stand_ins;
     int32_t sequence_done = 0;
@@ -123,17 +122,18 @@ TEST_F(Knockdown, TheKnockdownsEventsAndItsEndWithDownBits01) {
         mem.write_u8(record_a + 0x2F8, 0);
         neighbours->actor_action.clear_calls();
         stand_ins->burst.clear_calls();
-        stand_ins->sound_at.clear_calls();
+        testbench::clear_queued_sounds(mem);
         call_handler(step_knockdown, task_a);
         ASSERT_EQ(neighbours->actor_action.calls().size(), c.action != 0 ? 1u : 0u) << std::hex << c.motion << " " << c.frame;
         if (c.action != 0) {
             EXPECT_EQ(neighbours->actor_action.calls()[0].a2, c.action);
         }
         EXPECT_EQ(stand_ins->burst.calls().size(), c.lands ? 1u : 0u);
-        ASSERT_EQ(stand_ins->sound_at.calls().size(), c.lands ? 1u : 0u);
+        // The landing sound at the fighter, 10 from the camera's eye: level 200 x 1.0.
         if (c.lands) {
-            EXPECT_EQ(stand_ins->sound_at.calls()[0].a1, 610u);
-            EXPECT_EQ(std::bit_cast<float>(stand_ins->sound_at.calls()[0].a2), 1.0f);
+            EXPECT_EQ(queued_sounds(), (std::vector<testbench::QueuedSound>{{610, 64, 200}}));
+        } else {
+            EXPECT_TRUE(queued_sounds().empty());
         }
         EXPECT_EQ(mem.u8(record_a + 0x2F8), c.lands ? 3 : 0);
     }

@@ -39,7 +39,7 @@ TEST_P(Landings, OddActionsLandThreeTimesOthersOnce) {
     const int frames_taken = play(GetParam().action);
     ASSERT_EQ(handler_of(task_a), clear_status_and_step) << frames_taken;
     EXPECT_EQ(mem.u8(record_a + 0x32D), GetParam().landings);
-    EXPECT_EQ(neighbours->rumble.calls().size(), GetParam().landings);
+    EXPECT_EQ(neighbours->rumble->calls().size(), GetParam().landings);
 }
 INSTANTIATE_TEST_SUITE_P(Actions, Landings, testing::Values(
     LandingCase{20, 1}, LandingCase{21, 3}, LandingCase{22, 1}, LandingCase{23, 3}, LandingCase{24, 1}, LandingCase{25, 3},

@@ -110,7 +110,7 @@ protected:
                                             static_cast<testbench::RecordingFake*>(&stand_ins->effect),
                                             static_cast<testbench::RecordingFake*>(&stand_ins->burst),
                                             static_cast<testbench::RecordingFake*>(&combat->mapped_sound),
-                                            static_cast<testbench::RecordingFake*>(&neighbours->rumble), &combat->rotate_bounds})
+                                            neighbours->rumble.get(), &combat->rotate_bounds})
             f->clear_calls();
         neighbours->actor_action.clear_calls();
     }
@@ -122,7 +122,7 @@ protected:
     size_t event_calls() const {
         return stand_ins->part.calls().size() + stand_ins->part_sound.calls().size() + stand_ins->impact_sound.calls().size() +
                stand_ins->hold_counter.calls().size() + stand_ins->effect.calls().size() + stand_ins->burst.calls().size() +
-               combat->mapped_sound.calls().size() + neighbours->rumble.calls().size() + neighbours->actor_action.calls().size();
+               combat->mapped_sound.calls().size() + neighbours->rumble->calls().size() + neighbours->actor_action.calls().size();
     }
     struct StandIns {
         testbench::PatchedEntryFake part{s156::impact_at_part_address, s156::impact_at_part};
@@ -199,12 +199,12 @@ TEST_F(PairedImpact, EveryActorActionsImpactOnTheTarget) {
                         EXPECT_EQ(stand_ins->impact_sound.calls()[0].a2, 1u);
                     }
                     if (row.rumble_strength != 0) {
-                        ASSERT_EQ(neighbours->rumble.calls().size(), 1u);
-                        EXPECT_EQ(neighbours->rumble.calls()[0].a0, task_b);
-                        EXPECT_EQ(neighbours->rumble.calls()[0].a1, row.rumble_strength);
-                        EXPECT_EQ(neighbours->rumble.calls()[0].a2, row.rumble_frames);
+                        ASSERT_EQ(neighbours->rumble->calls().size(), 1u);
+                        EXPECT_EQ(neighbours->rumble->calls()[0].a0, task_b);
+                        EXPECT_EQ(neighbours->rumble->calls()[0].a1, row.rumble_strength);
+                        EXPECT_EQ(neighbours->rumble->calls()[0].a2, row.rumble_frames);
                     } else {
-                        EXPECT_TRUE(neighbours->rumble.calls().empty());
+                        EXPECT_TRUE(neighbours->rumble->calls().empty());
                     }
                     EXPECT_EQ(stand_ins->hold_counter.calls().size(), row.then == Then::hold_counter ? 1u : 0u);
                     EXPECT_EQ(task_actions(), row.then == Then::action_2 ? std::vector<uint32_t>{2} : std::vector<uint32_t>{});
@@ -281,11 +281,11 @@ TEST_F(PairedImpact, TheTargetsContactEvents) {
             EXPECT_EQ(mem.u8(record_b + 0x2F8), c.event == Event::level_burst ? 1 : 0);
             EXPECT_EQ(stand_ins->burst.calls().size(), c.event == Event::level_burst ? 1u : 0u);
             if (c.event == Event::level_burst) {
-                ASSERT_EQ(neighbours->rumble.calls().size(), 1u);
-                EXPECT_EQ(neighbours->rumble.calls()[0].a1, 20u);
-                EXPECT_EQ(neighbours->rumble.calls()[0].a2, 3u);
+                ASSERT_EQ(neighbours->rumble->calls().size(), 1u);
+                EXPECT_EQ(neighbours->rumble->calls()[0].a1, 20u);
+                EXPECT_EQ(neighbours->rumble->calls()[0].a2, 3u);
             } else {
-                EXPECT_TRUE(neighbours->rumble.calls().empty());
+                EXPECT_TRUE(neighbours->rumble->calls().empty());
             }
             const bool sound = c.event == Event::level_burst || c.event == Event::sound;
             ASSERT_EQ(stand_ins->impact_sound.calls().size(), sound ? 1u : 0u);

@@ -25,21 +25,19 @@ protected:
         cast = std::make_unique<testbench::PatchedEntryFake>(velquora::section_11::raycast_nearest_any_surface_address,
                                                              velquora::section_11::raycast_nearest_any_surface);
         recovery = std::make_unique<testbench::PatchedEntryFake>(0x80365FE0, velquora::section_156::start_combatant_stance_recovery);
-        sound_at_task = std::make_unique<testbench::RecordingFake>(testbench::SectionAddress{20, 0x80226710});
         mem.write_words(request, {0x0BAD0001, 0x00000004, std::bit_cast<uint32_t>(1.5f)});
         for (uint32_t i = 0; i < 6; ++i) mem.write_u32(motions + 4 * i, 0x01C00000 + i);
         mem.write_words(land_request, {0x0BAD0002, 0x00030000, std::bit_cast<uint32_t>(0.5f)});
         mem.write_u8(record_a + 0x2D8, 7);  // the other side's window is shut: the zone always matches
     }
     void TearDown() override {
-        sound_at_task.reset();
         recovery.reset();
         cast.reset();
         CombatMovesTest::TearDown();
     }
     uint32_t stance(uint32_t record) const { return (mem.u8(record + 0x31) >> 3) & 3; }
     std::unique_ptr<testbench::PatchedEntryFake> cast;
-    std::unique_ptr<testbench::RecordingFake> recovery, sound_at_task;
+    std::unique_ptr<testbench::RecordingFake> recovery;
 };
 
 TEST_F(Sidestep, TheEscapeNeedsRoomAtTheSide) {
@@ -80,22 +78,23 @@ TEST_F(Sidestep, TheMotionBySideAndStanceAndTheSound) {
         set_status(record_b, 19, 2, c.stance);
         mem.write_u16(task_b + 0x36, c.type);
         mem.write_u32(task_b + 0x1C, sidestep_blend_handler);
-        sound_at_task->clear_calls();
+        testbench::clear_queued_sounds(mem);
         model_motion->blend.clear_calls();
         for (int i = 0; i < 2; ++i) {
             call_handler(sidestep_blend_handler, task_b);
             EXPECT_EQ(handler_of(task_b), sidestep_blend_handler);
         }
-        EXPECT_TRUE(sound_at_task->calls().empty());
+        EXPECT_TRUE(queued_sounds().empty());
         call_handler(sidestep_blend_handler, task_b);  // the third frame completes the blend
         EXPECT_EQ(handler_of(task_b), sidestep_land_handler);
         ASSERT_EQ(model_motion->blend.calls().size(), 3u);
         EXPECT_EQ(model_motion->blend.calls()[2].a2, c.motion);
         EXPECT_EQ(model_motion->blend.calls()[2].stack[1] & 0xFFFF, 3u);
-        ASSERT_EQ(sound_at_task->calls().size(), c.sound ? 1u : 0u);
+        // Sound 560 at the fighter, 50 from the camera's eye: trunc(1000 / 50) x 1.0.
         if (c.sound) {
-            EXPECT_EQ(sound_at_task->calls()[0].a1, 560u);
-            EXPECT_EQ(std::bit_cast<float>(sound_at_task->calls()[0].a2), 1.0f);
+            EXPECT_EQ(queued_sounds(), (std::vector<testbench::QueuedSound>{{560, 64, 20}}));
+        } else {
+            EXPECT_TRUE(queued_sounds().empty());
         }
     }
 }

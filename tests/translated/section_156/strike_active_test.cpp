@@ -132,9 +132,9 @@ TEST_F(StrikeFlow, AContactIsHandledOnceAndTheOpponentIsHit) {
     ASSERT_EQ(combat->push_from_strike->calls().size(), 1u);
     EXPECT_EQ(combat->push_from_strike->calls()[0].a2, 15u);
     EXPECT_EQ(mem.u8(record_b + 0x320), 1) << "the movement from the opponent's quarter";
-    ASSERT_EQ(neighbours->rumble.calls().size(), 1u);
-    EXPECT_EQ(neighbours->rumble.calls()[0].a1, 5u);
-    EXPECT_EQ(neighbours->rumble.calls()[0].a2, 7u) << "progress 1.0 x 7";
+    ASSERT_EQ(neighbours->rumble->calls().size(), 1u);
+    EXPECT_EQ(neighbours->rumble->calls()[0].a1, 5u);
+    EXPECT_EQ(neighbours->rumble->calls()[0].a2, 7u) << "progress 1.0 x 7";
     EXPECT_EQ(mem.f32(record_a + 0x314), 20.0f) << "the limb position refreshed after the side";
     EXPECT_EQ(mem.f32(record_a + 0x31C), -20.0f);
     mem.write_u32(task_b + 0x1C, 0);
@@ -151,7 +151,7 @@ TEST_F(StrikeFlow, AnEarlyContactWithALowGaugeHoldsTheImpactThenRecovers) {
     active();
     EXPECT_EQ(handler_of(task_a), strike_impact_hold_handler);
     EXPECT_EQ(mem.u16(model_a + 0x22) & 0x0002, 0x0002);
-    EXPECT_EQ(neighbours->rumble.calls()[0].a2, 0u) << "a contact before the window: progress 0";
+    EXPECT_EQ(neighbours->rumble->calls()[0].a2, 0u) << "a contact before the window: progress 0";
     // The held impact plays backwards to frame 0, then blends into 0x01900157 over 10 frames.
     for (int f = 0; f < 3 && handler_of(task_a) == strike_impact_hold_handler; ++f) call_handler(strike_impact_hold_handler, task_a);
     EXPECT_EQ(handler_of(task_a), strike_impact_recover_handler);

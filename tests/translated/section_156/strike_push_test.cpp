@@ -142,10 +142,10 @@ TEST_F(StrikePush, TheContactFeedbackMarksTheLimbAndPushesWithItsStrength) {
     EXPECT_EQ(std::bit_cast<float>(e.a3), 33.0f);
     EXPECT_EQ(e.stack[0], 0u) << "kind 0";
     EXPECT_EQ(neighbours->sounds(), std::vector<uint32_t>{940});
-    ASSERT_EQ(neighbours->rumble.calls().size(), 1u);
-    EXPECT_EQ(neighbours->rumble.calls()[0].a0, task_b);
-    EXPECT_EQ(neighbours->rumble.calls()[0].a1, 0x0Cu);
-    EXPECT_EQ(neighbours->rumble.calls()[0].a2, 2u);
+    ASSERT_EQ(neighbours->rumble->calls().size(), 1u);
+    EXPECT_EQ(neighbours->rumble->calls()[0].a0, task_b);
+    EXPECT_EQ(neighbours->rumble->calls()[0].a1, 0x0Cu);
+    EXPECT_EQ(neighbours->rumble->calls()[0].a2, 2u);
     EXPECT_EQ(mem.u8(record_b + 0x365), 0x0C);
     EXPECT_FLOAT_EQ(mem.f32(record_b + 0x368), 0.6f);
 }

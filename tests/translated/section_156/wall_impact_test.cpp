@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "combat_moves_rig.h"
+#include "velquora/native_addresses.h"
 #include "velquora/section_006.h"
 #include "velquora/section_014.h"
 #include "velquora/section_156.h"
@@ -57,7 +58,6 @@ protected:
         return testbench::call_guest(rdram(), &ctx, velquora::section_6::atan2_13bit_address, {testbench::F32{x}, testbench::F32{z}}).v0_s32();
     }
     struct StandIns {
-        testbench::RecordingFake sound_at{testbench::SectionAddress{20, 0x80226710}};
         testbench::PatchedEntryFake impact_task{velquora::section_14::start_two_vector_task_address, velquora::section_14::start_two_vector_task};
         testbench::PatchedEntryFake surface{velquora::section_14::task_over_marked_surface_2_address,
                                             velquora::section_14::task_over_marked_surface_2};
@@ -134,8 +134,8 @@ TEST_F(WallImpact, AWallPutsTheBodyAgainstItAndStartsTheRebound) {
         mem.write_u32(record_a + 0x30, uint32_t{c.substate} << 25);
         mem.write_u16(record_a + 0x02, static_cast<uint16_t>(c.health));
         mem.write_u8(record_a + 0x321, c.height);
-        neighbours->rumble.clear_calls();
-        stand_ins->sound_at.clear_calls();
+        neighbours->rumble->clear_calls();
+        testbench::clear_queued_sounds(mem);
         stand_ins->impact_task.clear_calls();
         EXPECT_EQ(check(), (c.motion & 1) != 0 ? 1u : 2u);
         EXPECT_EQ(mem.u32(model_a + 0x7C), c.descriptor) << std::hex << c.motion;
@@ -146,12 +146,11 @@ TEST_F(WallImpact, AWallPutsTheBodyAgainstItAndStartsTheRebound) {
         EXPECT_EQ(mem.u8(record_a + 0x2FA), 2);
         EXPECT_EQ(mem.u16(model_a + 0x82), 0);
         EXPECT_EQ(handler_of(task_a), bounce);
-        ASSERT_EQ(stand_ins->sound_at.calls().size(), 1u);
-        EXPECT_EQ(stand_ins->sound_at.calls()[0].a1, 783u);
-        EXPECT_EQ(std::bit_cast<float>(stand_ins->sound_at.calls()[0].a2), 1.2f);
-        ASSERT_EQ(neighbours->rumble.calls().size(), 1u);
-        EXPECT_EQ(neighbours->rumble.calls()[0].a1, 10u);
-        EXPECT_EQ(neighbours->rumble.calls()[0].a2, 4u);
+        ASSERT_EQ(queued_sounds().size(), 1u);
+        EXPECT_EQ(queued_sounds()[0].id, 783u);
+        ASSERT_EQ(neighbours->rumble->calls().size(), 1u);
+        EXPECT_EQ(neighbours->rumble->calls()[0].a1, 10u);
+        EXPECT_EQ(neighbours->rumble->calls()[0].a2, 4u);
         ASSERT_EQ(stand_ins->impact_task.calls().size(), 1u);
         EXPECT_EQ(std::bit_cast<float>(stand_ins->impact_task.calls()[0].a1), 10.0f);
         EXPECT_EQ(std::bit_cast<float>(stand_ins->impact_task.calls()[0].stack[1]), 0.0f) << "the normal's y";
@@ -165,6 +164,36 @@ TEST_F(WallImpact, AWallPutsTheBodyAgainstItAndStartsTheRebound) {
     mem.write_u8(record_a + 0x321, 0);
     check();
     EXPECT_FLOAT_EQ(mem.f32(kind_a + 0x04), static_cast<float>(10.0 + k5 * 8.0 * static_cast<double>(0.1f)));
+}
+
+// The wall hit of a player's fighter on the fight layer's real rumble and
+// positional sound: controller 0 (the pad of port 0) takes strength 10 for 4
+// frames through set_controller_rumble, and sound 783 plays at the fighter's
+// new place with its volume factor 1.2.
+TEST_F(WallImpact, APlayersWallHitRumblesItsControllerAndSoundsWhereItLands) {
+    neighbours->rumble.reset();
+    testbench::RecordingFake motor(velquora::native_addresses::__osMotorAccess_zephr);
+    mem.write_u32(task_a + 0x68, 0x80089474);  // the pad of controller 0
+    mem.write_u32(0x80037780, 1);              // its rumble pak is present
+    mem.write_u8(gs + 0x16B, 0);               // not a demo
+    mem.write_u16(0x801BF190, 0);
+    // The camera's eye 10 in front of where the body lands: (10, 20) + k5 x 8 x (3, 4) / 5.
+    mem.write_f32(camera_record + 0x30, 13.6f);
+    mem.write_f32(camera_record + 0x38, 14.8f);
+    mem.write_f32(camera_record + 0x3C, 13.6f);  // looking along +z
+    mem.write_f32(camera_record + 0x44, 200.0f);
+    combat->cast.script_returns({}, 1);
+    set_motion(model_a, 0x01900045);
+    mem.write_u16(model_a + 0x80, 0);
+    EXPECT_EQ(check(), 1u);
+    EXPECT_FLOAT_EQ(mem.f32(kind_a + 0x04), 13.6f);
+    EXPECT_FLOAT_EQ(mem.f32(kind_a + 0x0C), 24.8f);
+    EXPECT_EQ(mem.u16(0x801BF190), 4) << "controller 0's countdown: the duration";
+    EXPECT_EQ(mem.u8(0x801BF194), 10) << "its pattern: the strength";
+    ASSERT_EQ(motor.calls().size(), 1u);
+    EXPECT_EQ(motor.calls()[0].a1, 1u) << "motor on";
+    // Level 200 within 21 of the eye, times 1.2.
+    EXPECT_EQ(queued_sounds(), (std::vector<testbench::QueuedSound>{{783, 64, 240}}));
 }
 
 TEST_F(WallImpact, TheReboundsTurnIsStoredUnmaskedAndItsEnd) {
@@ -207,16 +236,20 @@ TEST_F(WallImpact, TheReboundsMotionEvents) {
     } cases[] = {{0x0190006B, 9, 1.0f, 0, 780, 0}, {0x0190006C, 9, 1.0f, 1, 781, 0}, {0x0190006C, 30, 1.0f, 0, 0, 1},
                  {0x0190006E, 7, 1.0f, 0, 0, 1},   {0x0190006E, 21, 1.0f, 0, 0, 1}, {0x0190006E, 14, 2.0f, 0, 0, 1},
                  {0x0190006E, 8, 1.0f, 0, 0, 0},   {0x0190006D, 9, 1.0f, 0, 0, 0}};
+    place(kind_a, 0.0f, 0.0f, 2.0f, 100);  // straight ahead of the camera's eye, 12 from it
     for (const auto& c : cases) {
         set_motion(model_a, c.motion, c.frame, c.speed);
         mem.write_u16(model_a + 0x80, 0);
         stand_ins->surface.script_returns({c.surface});
-        stand_ins->sound_at.clear_calls();
+        testbench::clear_queued_sounds(mem);
         stand_ins->impact_sound.clear_calls();
         call_handler(bounce, task_a);
-        ASSERT_EQ(stand_ins->sound_at.calls().size(), c.sound_at != 0 ? 1u : 0u) << std::hex << c.motion << std::dec << " " << c.frame;
+        // At the fighter, within 21 of the camera's eye: level 200 x 1.0.
         if (c.sound_at != 0) {
-            EXPECT_EQ(stand_ins->sound_at.calls()[0].a1, c.sound_at);
+            EXPECT_EQ(queued_sounds(), (std::vector<testbench::QueuedSound>{{c.sound_at, 64, 200}}))
+                << std::hex << c.motion << std::dec << " " << c.frame;
+        } else {
+            EXPECT_TRUE(queued_sounds().empty()) << std::hex << c.motion << std::dec << " " << c.frame;
         }
         EXPECT_EQ(stand_ins->impact_sound.calls().size(), c.impacts) << std::hex << c.motion << std::dec << " " << c.frame;
     }

@@ -50,8 +50,7 @@ struct CombatNeighbours {
     testbench::RecordingFake spawn_action{testbench::SectionAddress{20, 0x8022397C}};
     testbench::RecordingFake spawn_paired{testbench::SectionAddress{20, 0x802237EC}};
     testbench::RecordingFake step_action_state{testbench::SectionAddress{20, 0x80222450}};
-    // stop_task_rumble (which does nothing) and play_combatant_sound_mapped,
-    // written, recorded on their entries.
+    // stop_task_rumble and play_combatant_sound_mapped, recorded on their entries.
     testbench::PatchedEntryFake stop_rumble{0x80225540, velquora::section_20::stop_task_rumble};
     testbench::PatchedEntryFake mapped_sound{0x802264D0, velquora::section_20::play_combatant_sound_mapped};
     testbench::RecordingFake turn_motion{testbench::SectionAddress{20, 0x80224BEC}};

@@ -177,10 +177,28 @@ void Section156Test::SetUp() {
     mem.write_u32(fight_test::object_b + 0x10, 0);
     place(fight_test::kind_a, 0.0f, 0.0f, 0.0f, 0);
     place(fight_test::kind_b, 0.0f, 0.0f, 40.0f, 4096);
+    place_camera();
+    testbench::clear_queued_sounds(mem);
     write_module_data();
     motion = std::make_unique<MotionPlayer>();
     effects = std::make_unique<EffectStandIns>();
     neighbours = std::make_unique<Neighbours>();
+}
+
+void Section156Test::place_camera() {
+    for (uint32_t k = 0; k < kind_record_size; k += 4) mem.write_u32(camera_record + k, 0);
+    mem.write_u32(gs + 0xE8, camera_object);
+    mem.write_u32(camera_object + 0x2C, camera_record);
+    mem.write_f32(camera_record + 0x38, -10.0f);  // the eye, 10 behind the origin
+    mem.write_f32(camera_record + 0x44, 100.0f);  // looking along +z
+    // The positional curve's doubles C1..C4 of section 14 (numerator, distance
+    // offset, volume limit, pan amplitude): a point within 21 of the eye plays
+    // at level 200 times its scale.
+    const uint32_t curve = velquora::section_14::link_address + 0x24B90;
+    mem.write_f64(curve, 1000.0);
+    mem.write_f64(curve + 0x08, 0.0);
+    mem.write_f64(curve + 0x10, 250.0);
+    mem.write_f64(curve + 0x18, 40.0);
 }
 
 void Section156Test::TearDown() {

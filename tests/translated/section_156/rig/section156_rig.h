@@ -42,6 +42,7 @@
 #include "../../section_020/two_fighters_fixture.h"
 #include "testbench/fakes.h"
 #include "testbench/memory_diff.h"
+#include "testbench/queued_sounds.h"
 #include "velquora/section_020.h"
 
 namespace section156_rig {
@@ -133,8 +134,9 @@ struct Neighbours {
     testbench::PatchedEntryFake begin_presentation, end_presentation, overlay14_start;
     testbench::PatchedEntryFake part_position; // get_part_world_position: the root position + (part, 2 part, -part)
     testbench::PatchedEntryFake action_part_models, actor_action;
-    // rumble_task_controller, written (it does nothing), recorded on its entry.
-    testbench::PatchedEntryFake rumble{0x802254F8, velquora::section_20::rumble_task_controller};
+    // rumble_task_controller, recorded on its entry; a test of the real one (a player's pad) resets it.
+    std::unique_ptr<testbench::RecordingFake> rumble =
+        std::make_unique<testbench::PatchedEntryFake>(0x802254F8, velquora::section_20::rumble_task_controller);
     testbench::RecordingFake settle_facing{testbench::SectionAddress{20, 0x80224F5C}};
     testbench::RecordingFake fight{testbench::SectionAddress{20, 0x8021D8D0}};
     // set_combatant_push, recorded on its entry; a test of the push resets it.
@@ -170,6 +172,11 @@ protected:
     uint32_t new_task(uint32_t parent, uint32_t descriptor);
     // Whether a recording stand-in of destroy_task was called for the task.
     static bool ended(const testbench::RecordingFake& destroy, uint32_t task);
+    // The sounds queued in the sound driver's requests so far: a sound played
+    // at a task goes through section 14's positional sound from the rig's
+    // camera (eye at z -10 looking along +z; a point within 21 of it plays at
+    // level 200 times its volume factor, pan 64 straight ahead).
+    std::vector<testbench::QueuedSound> queued_sounds() const { return testbench::queued_sounds(mem); }
     // A memory diff that allows the object array, the stack below sp and the given ranges.
     std::string unexpected_changes(const testbench::MemorySnapshot& before, std::vector<testbench::GuestRange> allowed) const;
     // The motion the model plays and its frame.
@@ -186,8 +193,12 @@ protected:
     std::unique_ptr<EffectStandIns> effects;
     std::unique_ptr<Neighbours> neighbours;
 
+    // The field's camera object (game_state +0xE8) and its kind record.
+    static constexpr uint32_t camera_object = 0x8033F000, camera_record = 0x8033F100;
+
 private:
     void add_object(uint32_t task, uint32_t object, uint32_t kind, uint32_t record_word);
+    void place_camera();
 };
 
 }  // namespace section156_rig
