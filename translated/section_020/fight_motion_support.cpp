@@ -23,6 +23,7 @@ namespace {
 namespace g = velquora::globals;
 using velquora::section20::section20_data;
 namespace s6 = velquora::section_6;
+namespace s156 = velquora::section_156;
 namespace gsf = velquora::section11::game_state;
 
 // game_state fields.
@@ -44,6 +45,7 @@ constexpr uint32_t model_motion = 0x1C, model_character = 0x75;
 // Combatant record fields.
 constexpr uint32_t posture_byte = 0x33, saved_handler = 0x324, footprint_variant = 0x390;
 constexpr uint32_t status_byte = 0x30, command_byte = 0x31, state_byte = 0x38;  // bytes of the status and state words
+constexpr uint32_t reaction_substate_shift = 25, stance_shift = 19;  // fields of the status word +0x30
 
 constexpr uint32_t characters = 10, motions_per_character = 38;
 constexpr uint32_t not_found = 255;
@@ -191,6 +193,25 @@ ZEPHR_FUNC void func_80221040_5D1EA0(uint8_t* rdram, zephr_context* ctx) {
     if (load_u8(rdram, g::game_state + fight_phase) == phase_no_actions) return;
     GuestFrame frame(ctx, 0x18);
     call_guest(rdram, ctx, LOOKUP_FUNC(velquora::section_156::start_multi_impact_action_address), task, objects);
+}
+
+// func_80221070 (state handler of a combatant task) for a combatant in
+// reaction sub-state 4: with a stance (status bits 19-20) it keeps the
+// stance through section 156's hold_combatant_stance; without one it enters
+// the wait of sub-state 4 (start_combatant_wait_state_4), the one entry of
+// that wait from this handler that its description gives beside the stance
+// hold. What it does in any other sub-state is not known: that ends in its trap.
+ZEPHR_FUNC void func_80221070_5D1ED0(uint8_t* rdram, zephr_context* ctx) {
+    const uint32_t task = arg_u32(ctx, 0), objects = arg_u32(ctx, 1);
+    const uint32_t status = load_u32(rdram, record_of(rdram, task) + status_byte);
+    if ((status >> reaction_substate_shift & 0xF) != 4) velquora::section_20::func_80221070_5D1ED0_trap();
+    GuestFrame frame(ctx, 0x18);
+    if ((status >> stance_shift & 3) != 0) {
+        call_guest(rdram, ctx, s6::set_task_handler, task,
+                   velquora::relocated_address(156, s156::link_address, s156::hold_combatant_stance_address));
+        return;
+    }
+    call_guest(rdram, ctx, LOOKUP_FUNC(s156::start_combatant_wait_state_4_address), task, objects);
 }
 
 // combatant_clear_status_and_step (state handler of a combatant task, the

@@ -251,6 +251,53 @@ TEST_F(ActionStarter, TheMultiImpactStarterDoesNothingInPhase15) {
     EXPECT_EQ(before.describe_unexpected({}, static_cast<uint32_t>(ctx.r29)), "");
 }
 
+// ---- reaction sub-state 4 ---------------------------------------------------------------------------
+
+constexpr uint32_t substate4_handler = 0x80221070;
+constexpr uint32_t hold_combatant_stance = 0x80366278, hold_wait_state_4 = 0x80366BF4;
+
+// With a stance the handler holds it; without one it starts the wait of
+// sub-state 4 on the real start_combatant_wait_state_4: the side byte 0, the
+// status bits 31, 24 and 23 and the high half of +0x38 cleared, bytes +0x2F1,
+// +0x391 and +0x393 cleared, the wait's hold installed.
+TEST_F(ActionStarter, SubState4HoldsAStanceOrStartsTheWait) {
+    for (const auto& [task, record] : {std::pair{task_a, record_a}, std::pair{task_b, record_b}}) {
+        for (const uint32_t stance : {0u, 1u, 3u}) {
+            SCOPED_TRACE(testing::Message() << std::hex << task << " stance " << stance);
+            mem.write_u32(record + 0x30, 0x80000000u | 4u << 25 | 1u << 24 | 1u << 23 | stance << 19 | 0x5A5A);
+            mem.write_u8(record + 0x38, 0xFF);
+            for (uint32_t b : {0x2F1u, 0x391u, 0x393u}) mem.write_u8(record + b, 7);
+            mem.write_u8(gs + 0x230, 1);
+            mem.write_u8(gs + 0x231, 1);
+            mem.write_u32(task + 0x1C, 0x80390000);
+            const testbench::MemorySnapshot before(rdram());
+            call(substate4_handler, {task, uint32_t{0x8008DA88}});
+            if (stance != 0) {
+                EXPECT_EQ(mem.u32(task + 0x1C), hold_combatant_stance);
+                EXPECT_EQ(before.describe_unexpected({{task + 0x1C, 4}}, static_cast<uint32_t>(ctx.r29)), "");
+                continue;
+            }
+            EXPECT_EQ(mem.u32(task + 0x1C), hold_wait_state_4);
+            EXPECT_EQ(mem.u32(record + 0x30), 4u << 25 | 0x5A5Au);
+            EXPECT_EQ(mem.u8(record + 0x38), 0x0F);
+            for (uint32_t b : {0x2F1u, 0x391u, 0x393u}) EXPECT_EQ(mem.u8(record + b), 0) << std::hex << b;
+            // The model's kind byte +0x74 is 0: the side byte is the first.
+            EXPECT_EQ(mem.u8(gs + 0x230), 0);
+            EXPECT_EQ(mem.u8(gs + 0x231), 1);
+        }
+    }
+}
+
+TEST_F(ActionStarter, OutsideSubState4TheHandlerEndsInItsTrap) {
+    for (const uint32_t substate : {0u, 1u, 2u, 3u, 12u}) {
+        SCOPED_TRACE(substate);
+        mem.write_u32(record_a + 0x30, substate << 25 | 2u << 19);
+        EXPECT_EXIT(call_to_the_end(substate4_handler, {task_a, uint32_t{0x8008DA88}}), testing::ExitedWithCode(1),
+                    "^Translated function func_80221070_5D1ED0 at 0x80221070 is not translated: what it does for a "
+                    "combatant outside reaction sub-state 4 is not described\n$");
+    }
+}
+
 // ---- the end of an action: status bits cleared, then the step --------------------------------------------
 
 class ClearStatusAndStep : public FightMotion {
