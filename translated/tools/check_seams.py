@@ -393,14 +393,18 @@ def main():
     ap.add_argument('--family-calls')
     ap.add_argument('--stamp', help='written when the check passes')
     args = ap.parse_args()
-    faults = check(args.manifests, args.sources, args.family_calls)
+    return finish('seam check', check(args.manifests, args.sources, args.family_calls), args.stamp, 'the seams hold')
+
+
+def finish(check_name, faults, stamp, stamp_text):
+    """Prints the faults; without any, writes the stamp. The exit status."""
     for fault in faults:
-        print('seam check: %s' % fault, file=sys.stderr)
+        print('%s: %s' % (check_name, fault), file=sys.stderr)
     if faults:
         return 1
-    if args.stamp:
-        with open(args.stamp, 'w', encoding='utf-8') as f:
-            f.write('the seams hold\n')
+    if stamp:
+        with open(stamp, 'w', encoding='utf-8') as f:
+            f.write(stamp_text + '\n')
     return 0
 
 

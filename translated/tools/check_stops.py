@@ -104,15 +104,7 @@ def main():
     ap.add_argument('--sources', required=True)
     ap.add_argument('--stamp', help='written when the check passes')
     args = ap.parse_args()
-    faults = check(args.manifests, args.sources)
-    for fault in faults:
-        print('stop check: %s' % fault, file=sys.stderr)
-    if faults:
-        return 1
-    if args.stamp:
-        with open(args.stamp, 'w', encoding='utf-8') as f:
-            f.write('every stop is counted\n')
-    return 0
+    return check_seams.finish('stop check', check(args.manifests, args.sources), args.stamp, 'every stop is counted')
 
 
 if __name__ == '__main__':

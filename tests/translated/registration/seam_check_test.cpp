@@ -5,11 +5,9 @@
 // family row's call target each fail naming the caller and the address. And
 // once on the game's own manifests and family rows with one planted wrong
 // address.
-#include <sys/wait.h>
 
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -21,11 +19,8 @@
 
 namespace {
 
-std::string hex(uint32_t value) {
-    char text[16];
-    std::snprintf(text, sizeof text, "0x%08X", value);
-    return text;
-}
+using registration_test::hex;
+using registration_test::Planted;
 
 class SeamCheck : public ::testing::Test {
 protected:
@@ -52,13 +47,10 @@ protected:
     // The check's exit status; its standard error is left in `errors`.
     int check(const std::string& manifests, const std::string& extra = "") {
         std::filesystem::remove(folder / "seams.stamp");
-        const std::string command = std::string("'") + VQ_PYTHON + "' '" + VQ_SEAM_CHECK + "' --manifests '" + manifests +
-                                    "' --sources '" + (folder / "src").string() + "' --stamp '" +
-                                    (folder / "seams.stamp").string() + "' " + extra + " 2> '" +
-                                    (folder / "stderr.txt").string() + "'";
-        const int status = std::system(command.c_str());
-        errors = testbench::read_text_file(folder / "stderr.txt");
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return registration_test::run_check(std::string("'") + VQ_PYTHON + "' '" + VQ_SEAM_CHECK + "' --manifests '" +
+                                                manifests + "' --sources '" + (folder / "src").string() + "' --stamp '" +
+                                                (folder / "seams.stamp").string() + "' " + extra,
+                                            folder / "stderr.txt", errors);
     }
     int check() { return check((folder / "manifests").string()); }
     bool stamped() const { return std::filesystem::exists(folder / "seams.stamp"); }
@@ -101,12 +93,6 @@ TEST_F(SeamCheck, CallsToStartsNativesAndThroughHelpersPass) {
     EXPECT_EQ(errors, "");
     EXPECT_TRUE(stamped());
 }
-
-struct Planted {
-    const char* what;
-    std::string source;  // the planted file's text
-    std::string fault;   // the line the check prints
-};
 
 TEST_F(SeamCheck, APlantedWrongAddressFailsNamingTheCallerAndTheAddress) {
     write_source("good.cpp", with_addresses(good_calls, first, second, native, patch_symbol));

@@ -5,11 +5,7 @@
 // partly row gives, a partly row whose trap no code calls and a named stop
 // that no code names each fail, naming the file and line or the row. And once
 // on the game's own manifests and sources, which pass.
-#include <sys/wait.h>
-
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -21,11 +17,8 @@
 
 namespace {
 
-std::string hex(uint32_t value) {
-    char text[16];
-    std::snprintf(text, sizeof text, "0x%08X", value);
-    return text;
-}
+using registration_test::hex;
+using registration_test::Planted;
 
 class StopCheck : public ::testing::Test {
 protected:
@@ -52,12 +45,10 @@ protected:
     // The check's exit status; its standard error is left in `errors`.
     int check(const std::string& manifests, const std::string& sources) {
         std::filesystem::remove(folder / "stops.stamp");
-        const std::string command = std::string("'") + VQ_PYTHON + "' '" + VQ_STOP_CHECK + "' --manifests '" + manifests +
-                                    "' --sources '" + sources + "' --stamp '" + (folder / "stops.stamp").string() +
-                                    "' 2> '" + (folder / "stderr.txt").string() + "'";
-        const int status = std::system(command.c_str());
-        errors = testbench::read_text_file(folder / "stderr.txt");
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return registration_test::run_check(std::string("'") + VQ_PYTHON + "' '" + VQ_STOP_CHECK + "' --manifests '" +
+                                                manifests + "' --sources '" + sources + "' --stamp '" +
+                                                (folder / "stops.stamp").string() + "'",
+                                            folder / "stderr.txt", errors);
     }
     int check() { return check((folder / "manifests").string(), (folder / "src").string()); }
     bool stamped() const { return std::filesystem::exists(folder / "stops.stamp"); }
@@ -87,12 +78,6 @@ TEST_F(StopCheck, TheCountedStopsPassAndTheEntryPointsOutsideTheCodeAreNotCalls)
     EXPECT_EQ(errors, "");
     EXPECT_TRUE(stamped());
 }
-
-struct Planted {
-    const char* what;
-    std::string source;  // the planted file's text
-    std::string fault;   // the line the check prints
-};
 
 TEST_F(StopCheck, APlantedStopOutsideTheRowsFailsNamingTheFileAndLine) {
     write_source("good.cpp", counted_stops);

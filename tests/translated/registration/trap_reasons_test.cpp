@@ -34,11 +34,7 @@ struct TrapCase {
 constexpr const char* behaviour_handler = "the field-object behaviour handler's body is not described";
 constexpr const char* fight_layer = "the fight layer's body is not described";
 
-std::string hex(uint32_t value) {
-    char text[16];
-    std::snprintf(text, sizeof text, "0x%08X", value);
-    return text;
-}
+using registration_test::hex;
 
 std::string reason_line(const TrapCase& c, const char* reason) {
     return std::string("Translated function ") + c.name + " at " + hex(c.address) + " is not translated: " + reason + "\n";
