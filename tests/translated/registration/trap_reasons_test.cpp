@@ -96,7 +96,8 @@ TEST(TrapReasons, EveryTrapOfTheCombatOverlaySaysWhatIsMissing) {
 }
 
 // Every stop of the game's tables says why it stops: the report lists no
-// trap whose reason is missing.
+// trap whose reason is missing. That the report's rows are every place the
+// code can stop is the stop check's, read from the sources (stop_check_test.cpp).
 TEST(TrapReasons, EveryStopOfTheGameSaysWhy) {
     std::istringstream report(testbench::read_text_file(VQ_TRAP_REPORT));
     std::string line;
