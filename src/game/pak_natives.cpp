@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "velquora/natives.h"
+#include "velquora/unlisted_natives.h"
 #include "zephr/args.h"
 #include "zephr/env_switch.h"
 
@@ -41,6 +42,10 @@ ZEPHR_NATIVE(pak_legacy_probe_enabled) {
     (void)rdram;
     zephr::return_s32(ctx, zephr::env_flag("VQ_PAK_LEGACY_PROBE") ? 1 : 0);
 }
+
+// The console library's osPfsInit for the pak probe's legacy path: it has no
+// guest address of its own, so the patch code reaches its native here.
+ZEPHR_NATIVE(pfs_init) { osPfsInit_zephr(rdram, ctx); }
 
 // a0 channel, a1 osPfsInitPak result (-1 on the legacy path), a2 status.
 ZEPHR_NATIVE(trace_pak_probe) {

@@ -11,7 +11,6 @@
 
 #include "velquora/game_globals.h"
 #include "velquora/guest.h"
-#include "velquora/guest.h"
 #include "velquora/natives.h"
 #include "velquora/patch1.h"
 #include "velquora/patch2.h"
@@ -268,7 +267,8 @@ void CameraUpdate::orbit(const StickInput& stick, uint32_t now) {
     // Yaw.
     const float x = stick.x;
     float yaw = load_f32(rdram_, cam::yaw) + x * std::fabs(x) * static_cast<float>(stick.sensitivity_x) * yaw_rate * dt;
-    yaw = std::fmod(yaw, 8192.0f);
+    // Into 0 <= yaw < 8192: one frame turns it by far less than a turn.
+    if (yaw >= 8192.0f) yaw -= 8192.0f;
     if (yaw < 0.0f) yaw += 8192.0f;
     if (yaw >= 8192.0f) yaw -= 8192.0f;
     store_f32(rdram_, cam::yaw, yaw);

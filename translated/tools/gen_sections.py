@@ -23,7 +23,10 @@ its symbol is defined in one of the compiled objects, as nm lists them)
   tables/section_NNN.cpp           one section's SectionFunction table and a trap
                                    for each of its listed functions not written yet
   tables/sections.cpp              the CodeSection tables, the native patch symbol
-                                   list and the patch data
+                                   list, the patch image and its relocation
+                                   tables (--patch-data and --patch-layout, which
+                                   build_patch_image.py makes from the patch
+                                   code's MIPS source)
   tables/trap_count.cpp            the number of traps
   tables/named_stops.cpp           the named stops' bodies
   trap_report.txt                  written and trap counts per section, and
@@ -378,7 +381,29 @@ def write_headers(args, sections, skipped, natives, unlisted, reasons):
     write_if_changed(os.path.join(inc_dir, 'named_stops.h'), '\n'.join(sl))
 
 
+def read_patch_layout(path, sections):
+    """Sets each patch function's ROM size to its code's size and returns each
+    patch section's relocations: {section name: [(offset, target section, target offset)]}."""
+    by_address = {fn.address: fn for s in sections if s.is_patch for fn in s.functions}
+    relocs = {}
+    sized = set()
+    for row in read_tsv(path):
+        if row['kind'] == 'function':
+            fn = by_address.get(hexint(row['at']))
+            if fn is None:
+                sys.exit('%s: %s is no listed patch function' % (path, row['at']))
+            fn.rom_size = hexint(row['value'])
+            sized.add(fn.address)
+        elif row['kind'] == 'reloc':
+            relocs.setdefault(row['section'], []).append(
+                (hexint(row['at']), hexint(row['value']), hexint(row['target_offset'])))
+    for address in sorted(set(by_address) - sized):
+        sys.exit('%s: the patch function at 0x%08X is not in the patch image' % (path, address))
+    return relocs
+
+
 def write_tables(args, sections, skipped, natives, unlisted, reasons, stops):
+    patch_relocs = read_patch_layout(args.patch_layout, sections)
     with open(args.objects, encoding='utf-8') as f:
         object_paths = [p for l in f for p in l.strip().split(';') if p]
     defined = compiled_definitions(object_paths)
@@ -481,10 +506,19 @@ def write_tables(args, sections, skipped, natives, unlisted, reasons, stops):
     for s in sections:
         out.append('extern SectionFunction velquora_%s_functions[];' % s.cpp_name)
     out.append('')
+    for s in patches:
+        relocs = patch_relocs.get(s.name, [])
+        out.append('SectionReloc velquora_%s_relocs[] = {' % s.cpp_name)
+        for offset, target_section, target_offset in relocs:
+            out.append('    {0x%X, 0x%X, 0x%X, 4},' % (offset, target_offset, target_section))
+        if not relocs:
+            out.append('    {0, 0, 0, 0},')
+        out.append('};')
+    out.append('')
 
-    def table_row(s, index):
-        return '    {0x%X, 0x%08X, 0x%X, velquora_%s_functions, %d, nullptr, 0, %d},' % (
-            s.rom, s.ram, s.size, s.cpp_name, len(s.functions), index)
+    def table_row(s, index, relocs='nullptr, 0'):
+        return '    {0x%X, 0x%08X, 0x%X, velquora_%s_functions, %d, %s, %d},' % (
+            s.rom, s.ram, s.size, s.cpp_name, len(s.functions), relocs, index)
 
     out.append('CodeSection velquora_game_sections[] = {')
     for s in game:
@@ -494,17 +528,13 @@ def write_tables(args, sections, skipped, natives, unlisted, reasons, stops):
     out.append('const std::size_t velquora_total_section_count = %d;' % args.total_sections)
     out.append('CodeSection velquora_patch_sections[] = {')
     for i, s in enumerate(patches):
-        out.append(table_row(s, i + 1))
+        relocs = 'velquora_%s_relocs, %d' % (s.cpp_name, len(patch_relocs.get(s.name, [])))
+        out.append(table_row(s, i + 1, relocs))
     out.append('};')
     out.append('const std::size_t velquora_patch_section_count = %d;' % len(patches))
 
-    patch_length = args.patch_data_size
-    patch_bytes = b''
-    have_patch_data = os.path.exists(args.patch_data)
-    if have_patch_data:
-        with open(args.patch_data, 'rb') as f:
-            patch_bytes = f.read()
-    patch_bytes = patch_bytes[:patch_length].ljust(patch_length, b'\0')
+    with open(args.patch_data, 'rb') as f:
+        patch_bytes = f.read()
     out.append('const uint8_t velquora_patch_data[] = {')
     for i in range(0, len(patch_bytes), 16):
         out.append('    ' + ', '.join('0x%02X' % b for b in patch_bytes[i:i + 16]) + ',')
@@ -534,9 +564,9 @@ def write_tables(args, sections, skipped, natives, unlisted, reasons, stops):
 
     native_count = len(natives) + len(unlisted)
     summary = ('translated functions: %d of %d written, %d traps remain; %d named %s without a guest address; '
-               'natives: %d of %d written%s'
+               'natives: %d of %d written'
                % (total - traps, total, traps, len(stops), 'stop' if len(stops) == 1 else 'stops', native_count,
-                  native_count, '' if have_patch_data else '; patch data not built yet (zero bytes)'))
+                  native_count))
     lines = [summary, '', 'section\twritten\ttraps']
     lines += ['%s\t%d\t%d' % row for row in report]
     if skipped:
@@ -568,9 +598,8 @@ def main():
     mode.add_argument('--headers', action='store_true')
     mode.add_argument('--tables', action='store_true')
     ap.add_argument('--objects', help='file listing the compiled translated objects')
-    ap.add_argument('--patch-data')
-    ap.add_argument('--patch-data-size', type=lambda t: int(t, 0), default=0,
-                    help='length of the patch data (code and the data after it)')
+    ap.add_argument('--patch-data', help='the patch image (code and the data after it)')
+    ap.add_argument('--patch-layout', help='the patch functions\' sizes and the patch sections\' relocations')
     ap.add_argument('--total-sections', type=int, default=744)
     ap.add_argument('--modules-left-out', action='store_true',
                     help='the build compiles the resident code only: a function marked written in part may be a trap')

@@ -1,6 +1,9 @@
 // The port's controller-pak probe and its natives: the result map from the
 // patch data, the legacy answer, and the trace.
+#include <cstring>
+
 #include "../kernel/controller_pak_fixture.h"
+#include "image_differential.h"
 #include "testbench/guest_call.h"
 #include "velquora/natives.h"
 #include "velquora/patch2.h"
@@ -166,6 +169,127 @@ INSTANTIATE_TEST_SUITE_P(
         TraceCase{0, 6, 6, "[pfs] slot probe ch 0: osPfsInitPak -> 6, code 0x6: unmapped\n"},
         TraceCase{0, 12, 0x1C, "[pfs] slot probe ch 0: osPfsInitPak -> 12, code 0x1C: unmapped\n"},
         TraceCase{4, 1, 1, ""}, TraceCase{-1, 1, 1, ""}));
+
+
+// ---- the patch image's code agrees with the port's ----------------------------------------
+
+struct ImageCase {
+    const char* name;
+    std::vector<int32_t> results;  // what osPfsInitPak answers, in order
+    std::vector<uint32_t> channels;  // one probe each, alternately at the game's address and the patch's
+    bool legacy;
+};
+
+class ImageAgreement : public PakProbeTest, public ::testing::WithParamInterface<ImageCase> {
+protected:
+    // The probes of the case, and what the two library calls saw.
+    std::vector<patch_image_test::Differential::Step> steps() {
+        std::vector<patch_image_test::Differential::Step> out;
+        for (std::size_t i = 0; i < GetParam().channels.size(); ++i) {
+            const uint32_t channel = GetParam().channels[i];
+            const uint32_t address = i % 2 == 0 ? probe_address : replaced_address;
+            out.push_back([this, channel, address] {
+                testbench::call_guest(rdram(), &ctx, address, {channel});
+                return calls_text();
+            });
+        }
+        return out;
+    }
+    std::string calls_text() const {
+        std::string text;
+        for (const auto* fake : {&init_pak, &pfs_init})
+            for (const auto& call : fake->calls())
+                text += std::to_string(call.a0) + "," + std::to_string(call.a1) + "," + std::to_string(call.a2) + ";";
+        return text;
+    }
+    void reset() {
+        init_pak.clear_calls();
+        pfs_init.clear_calls();
+        init_pak.script_returns(GetParam().results);
+        velquora::game::reset_pak_probe_trace_for_tests();
+    }
+};
+
+TEST_P(ImageAgreement, TheImagesProbeAnswersAndCallsAsThePortsDoes) {
+    set_switch("VQ_TRACE_PFS");
+    if (GetParam().legacy) set_switch("VQ_PAK_LEGACY_PROBE");
+    patch_image_test::Differential differential(rdram(), &ctx, stack_begin, stack_end);
+    EXPECT_EQ(differential.compare([this] { reset(); }, steps()), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ImageAgreement,
+    ::testing::Values(ImageCase{"every_result", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, -1, 0x7FFFFFFF},
+                                {0, 1, 2, 3, 0, 1, 2, 3, 0, 1, 2, 3, 0, 1, 2}, false},
+                      ImageCase{"channel_modulo_256", {4, 11}, {0x102, 0x1FF}, false},
+                      ImageCase{"legacy", {0, 1, 11}, {3, 3, 0}, true}),
+    [](const ::testing::TestParamInfo<ImageCase>& param_info) { return std::string(param_info.param.name); });
+
+// The check itself: each thing it compares, changed for the image's run only,
+// is reported; a change on the stack is not.
+class ImageAgreementCheck : public PakProbeTest {
+protected:
+    std::string compare_with(const std::function<void(bool image_run)>& plant) {
+        patch_image_test::Differential differential(rdram(), &ctx, stack_begin, stack_end);
+        int runs = 0;
+        return differential.compare(
+            [&] {
+                init_pak.clear_calls();
+                init_pak.script_returns({1});
+                velquora::game::reset_pak_probe_trace_for_tests();
+                plant(runs++ == 1);
+            },
+            {[this] {
+                testbench::call_guest(rdram(), &ctx, probe_address, {2u});
+                return std::to_string(init_pak.calls().size());
+            }});
+    }
+};
+
+TEST_F(ImageAgreementCheck, ReportsEveryPlantedDifference) {
+    EXPECT_EQ(compare_with([](bool) {}), "");
+    EXPECT_NE(compare_with([this](bool image) { if (image) mem.write_u8(vk::pak_probe_result_map + 1, 9); })
+                  .find("step 0: v0:v1 0x1:"),
+              std::string::npos);
+    EXPECT_NE(compare_with([this](bool image) { if (image) mem.write_u8(0x80400003, 1); })
+                  .find("the guest word at 0x80400000"),
+              std::string::npos);
+    EXPECT_NE(compare_with([this](bool image) { if (image) ctx.r16 = 77; }).find("callee-saved"), std::string::npos);
+    EXPECT_NE(compare_with([this](bool image) {
+                  if (!image) return;
+                  init_pak.invoke(rdram(), &ctx);  // one more call seen
+                  init_pak.script_returns({1});
+              }).find("the image left\n2"),
+              std::string::npos);
+    EXPECT_NE(compare_with([this](bool image) {
+                  if (image) init_pak.on_call([](uint8_t*, zephr_context*) { std::fputs("planted\n", stderr); });
+              }).find("the image printed\nplanted"),
+              std::string::npos);
+    init_pak.on_call(nullptr);
+    // The stack is the runs' own.
+    EXPECT_EQ(compare_with([this](bool image) { if (image) zephr::store_u32(rdram(), initial_sp - 0x100, 5); }), "");
+}
+
+TEST_F(ImageAgreementCheck, ReportsAChangedInstructionOfTheImage) {
+    // The legacy answer's constants (addiu r, zero, 15) in the probe's code, changed to 14.
+    const auto [bytes, length] = zephr::get_patch_data();
+    std::vector<uint8_t> image(bytes, bytes + length);
+    const SectionFunction* probe_entry = zephr::find_patch_function(1, probe_address - 0x80801970);
+    ASSERT_NE(probe_entry, nullptr);
+    const uint32_t first = 0x970 + probe_entry->offset;
+    bool changed = false;
+    for (uint32_t at = first; at < first + probe_entry->rom_size; at += 4) {
+        const uint32_t word = static_cast<uint32_t>(image[at]) << 24 | image[at + 1] << 16 | image[at + 2] << 8 | image[at + 3];
+        if ((word & 0xFFE0FFFF) == 0x2400000F) {
+            image[at + 3] = 14;
+            changed = true;
+        }
+    }
+    ASSERT_TRUE(changed) << "no addiu of 15 in the probe's code";
+    zephr::register_patch_sections(image.data(), image.size(), velquora_patch_sections, velquora_patch_section_count);
+    set_switch("VQ_PAK_LEGACY_PROBE");
+    EXPECT_NE(compare_with([](bool) {}).find("v0:v1 0xF:"), std::string::npos);
+}
 
 }  // namespace
 }  // namespace kernel_input_test

@@ -142,6 +142,10 @@ protected:
                                    "address\tsize\tname\treplaced_by\n0x80803114\t-\tload_file\t\n");
         testbench::write_text_file(folder / "manifests" / "natives.tsv", "address\tname\n");
         testbench::write_text_file(folder / "manifests" / "globals.tsv", "address\tname\tnote\n");
+        // The patch image and its layout as the image build leaves them.
+        testbench::write_text_file(folder / "patch.bin", std::string(16, '\0'));
+        testbench::write_text_file(folder / "layout.tsv",
+                                   "kind\tsection\tat\tvalue\ttarget_offset\nfunction\tpatch2\t0x80803114\t0x10\t\n");
         testbench::write_text_file(folder / "objects.txt", std::filesystem::read_symlink("/proc/self/exe").string() + "\n");
     }
 
@@ -173,7 +177,8 @@ protected:
         const std::string command = std::string("'") + VQ_PYTHON + "' '" + VQ_SECTION_GENERATOR + step + " --manifests '" +
                                     (folder / "manifests").string() + "' --out '" + (folder / "out").string() +
                                     "' --objects '" + (folder / "objects.txt").string() + "' --patch-data '" +
-                                    (folder / "none.bin").string() + "' > '" + (folder / "stdout.txt").string() +
+                                    (folder / "patch.bin").string() + "' --patch-layout '" +
+                                    (folder / "layout.tsv").string() + "' > '" + (folder / "stdout.txt").string() +
                                     "' 2> '" + (folder / "stderr.txt").string() + "'";
         const int status = std::system(command.c_str());
         errors = testbench::read_text_file(folder / "stderr.txt");
