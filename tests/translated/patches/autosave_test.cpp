@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "image_differential.h"
 #include "testbench/port_glue.h"
 #include "testbench/area_task.h"
 #include "testbench/fakes.h"
@@ -489,5 +490,136 @@ TEST_F(Autosave, AnAutosaveLoadsBack) {
     EXPECT_EQ(mem.u8(0x8008DC20 + 7), 0x81);
     EXPECT_TRUE(testbench::game_heap_blocks(mem).empty());
 }
+
+// ---- the patch image's code agrees with the port's -----------------------------------------------------
+
+class AutosaveAgreement;
+
+// One script: before each of its steps the scene changes, then the gate runs
+// at the step's time, or the write runs alone.
+struct AutosaveScript {
+    const char* name;
+    std::vector<uint64_t> times_us;  // the gate's time at each step; 0 runs the write instead
+    void (*before)(AutosaveAgreement& scene, std::size_t step);
+};
+
+class AutosaveAgreement : public Autosave, public ::testing::WithParamInterface<AutosaveScript> {
+public:
+    void enabled(bool on) { settings.autosave_mode = on ? 1 : 0; }
+    void menu(bool open) { ui.menu_shown = open; }
+    void pull_trigger(bool on) { trigger(on); }
+    void poke(uint32_t address, uint8_t value) { mem.write_u8(address, value); }
+    void scene(uint8_t a, uint8_t b, uint8_t c) { set_scene(a, b, c); }
+    void choose(uint8_t device, uint8_t slot) {
+        mem.write_u8(0x801BEC02, device);
+        mem.write_u8(0x801BEC05, slot);
+    }
+    void pak_answers(int32_t result) { read_write->script_returns({result}, 0); }
+
+protected:
+    static constexpr uint32_t save_copy = 0x80600000;  // where each step leaves the save image for the comparison
+
+    void SetUp() override {
+        Autosave::SetUp();
+        start_image.resize(zephr::save_size_for_type(5));
+        zephr::save_read(rdram(), zephr::guest_address(save_copy), 0, static_cast<uint32_t>(start_image.size()));
+        start_image = mem.bytes(save_copy, static_cast<uint32_t>(start_image.size()));
+    }
+    void reset() {
+        zephr::save_write_host(start_image.data(), 0, static_cast<uint32_t>(start_image.size()));
+        accesses.clear();
+        read_write->clear_calls();
+        read_write->script_returns({}, 0);
+        settings.autosave_mode = 1;
+        ui = testbench::TestUi{};
+        velquora::game::reset_autosave_glue_for_tests();
+    }
+    std::vector<patch_image_test::Differential::Step> steps() {
+        std::vector<patch_image_test::Differential::Step> out;
+        for (std::size_t i = 0; i < GetParam().times_us.size(); ++i) {
+            out.push_back([this, i] {
+                GetParam().before(*this, i);
+                std::string result = "gate";
+                const uint64_t at = GetParam().times_us[i];
+                if (at != 0) {
+                    clock.set_us(at);
+                    testbench::call_guest(rdram(), &ctx, velquora::patch1::autosave_gate_address);
+                } else {
+                    result = "status " + std::to_string(
+                        testbench::call_guest(rdram(), &ctx, velquora::patch1::autosave_write_address).v0_s32());
+                }
+                zephr::save_read(rdram(), zephr::guest_address(save_copy), 0, static_cast<uint32_t>(start_image.size()));
+                result += ", accesses";
+                for (const PakAccess& a : accesses)
+                    result += " " + std::to_string(a.channel) + (a.write ? "w" : "r") + std::to_string(a.offset);
+                return result + ", saved indicators " + std::to_string(ui.saved_indicators) + ", in progress " +
+                       std::to_string(velquora::game::autosave_in_progress());
+            });
+        }
+        return out;
+    }
+
+    std::vector<uint8_t> start_image;
+};
+
+TEST_P(AutosaveAgreement, TheImagesGateAndWriteSaveAsThePortsDo) {
+    patch_image_test::Differential differential(rdram(), &ctx, stack_begin, stack_end);
+    EXPECT_EQ(differential.compare([this] { reset(); }, steps()), "");
+}
+
+constexpr uint64_t t0 = start_us;
+constexpr uint64_t interval = minutes2_us;
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AutosaveAgreement,
+    ::testing::Values(
+        AutosaveScript{"disabled_then_enabled",
+                       {t0, t0 + 1000, t0 + 2000, t0 + 3000},
+                       [](AutosaveAgreement& s, std::size_t i) {
+                           s.enabled(i >= 2);
+                           s.pull_trigger(i == 1);
+                       }},
+        AutosaveScript{"manual_save_on_the_rising_edge",
+                       {t0, t0 + 167000, t0 + 300000, t0 + 400000, t0 + 500000},
+                       [](AutosaveAgreement& s, std::size_t i) { s.pull_trigger(i == 1 || i == 2 || i == 4); }},
+        AutosaveScript{"manual_save_not_settled",
+                       {t0, t0 + 10000, t0 + 176000, t0 + 500000},
+                       [](AutosaveAgreement& s, std::size_t i) {
+                           if (i == 1) s.poke(gs + 0x10, 0xEE), s.poke(0x8017DC50, 0xEE);
+                           s.pull_trigger(i >= 2);
+                       }},
+        AutosaveScript{"manual_save_unsafe_then_safe",
+                       {t0, t0 + 200000, t0 + 250000, t0 + interval + 1000, t0 + interval + 2000,
+                        t0 + interval + 3000, t0 + interval + 400000},
+                       [](AutosaveAgreement& s, std::size_t i) {
+                           s.pull_trigger(i >= 1);
+                           s.poke(0x8008DC18, i == 1 || i == 2);
+                           s.scene(2, i == 3 ? 8 : 2, 1);
+                           s.poke(gs + 0x29A, i == 4 ? 3 : 2);
+                       }},
+        AutosaveScript{"timed_saves_and_their_suppressions",
+                       {t0, t0 + interval - 1, t0 + interval, t0 + 2 * interval, t0 + 2 * interval + 1000,
+                        t0 + 2 * interval + 2000, t0 + 2 * interval + 100000, t0 + 2 * interval + 300000},
+                       [](AutosaveAgreement& s, std::size_t i) {
+                           if (i == 1) s.poke(gs + 0x39D, 0x11);
+                           s.menu(i == 4);
+                           if (i == 5) s.poke(0x80183CE0, 0x22);
+                       }},
+        AutosaveScript{"a_failing_save",
+                       {t0, t0 + 200000, t0 + interval + 300000},
+                       [](AutosaveAgreement& s, std::size_t i) {
+                           s.pull_trigger(i == 1);
+                           s.pak_answers(i == 1 ? 1 : 0);
+                       }},
+        AutosaveScript{"writes_of_every_choice",
+                       {0, 0, 0, 0, 0, 0},
+                       [](AutosaveAgreement& s, std::size_t i) {
+                           const uint8_t devices[] = {1, 2, 0, 3, 1, 2};
+                           const uint8_t slots[] = {0, 3, 0, 1, 4, 1};
+                           s.choose(devices[i], slots[i]);
+                           s.poke(gs + 0x00, i == 1);
+                           s.pak_answers(i == 5 ? 1 : 0);
+                       }}),
+    [](const ::testing::TestParamInfo<AutosaveScript>& param_info) { return std::string(param_info.param.name); });
 
 }  // namespace

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include "image_differential.h"
 #include "testbench/port_glue.h"
 #include "testbench/fakes.h"
 #include "testbench/guest_call.h"
@@ -727,5 +728,215 @@ TEST_F(Camera, TracesPrintTaggedLinesOnlyWhenAsked) {
         start = end + 1;
     }
 }
+
+// ---- the patch image's code agrees with the port's -----------------------------------------------------
+
+class OrbitAgreement;
+
+// One script: the switches it sets and what happens before each of its
+// frames (the stick, buttons, settings and the scene); every frame the game
+// asks for the view, some frames twice, and then for the roll.
+struct OrbitCase {
+    const char* name;
+    std::vector<std::pair<const char*, const char*>> switches;
+    int frames;
+    void (*before)(OrbitAgreement& scene, int frame);
+};
+
+class OrbitAgreement : public Camera, public ::testing::WithParamInterface<OrbitCase> {
+public:
+    void stick_at(float x, float y) {
+        controllers.pads[0].right_x = x;
+        controllers.pads[0].right_y = y;
+    }
+    void click(bool on) { controllers.pads[0].right_stick_pressed = on; }
+    void zoom(bool on) { controllers.pads[0].right_shoulder_held = on; }
+    void analog(bool on) { settings.analog_cam = on ? velquora::AnalogCamMode::On : velquora::AnalogCamMode::Off; }
+    void invert(velquora::CameraInvertMode mode) { settings.invert = mode; }
+    void sensitivity(int32_t x, int32_t y) {
+        settings.sensitivity_x = x;
+        settings.sensitivity_y = y;
+    }
+    void goal(const Vec& goal_eye, const Vec& goal_lookat) { set_goal(goal_eye, goal_lookat); }
+    void eye_at(const Vec& v) { set_eye(v); }
+    void player_at(const Vec& v) { set_player(v); }
+    void no_player() { mem.write_u32(player_task + 0x2C, 0); }
+    void no_camera() { mem.write_u32(holder + 0x2C, 0); }
+    void scene(uint8_t a, uint8_t b, uint8_t c) { set_scene(a, b, c); }
+    void mode(uint8_t m) { mem.write_u8(gs + 0x29A, m); }
+    void state_bits(uint16_t bits) { mem.write_u16(gs + 0x9E, bits); }
+    void basis_latch(uint8_t on) { mem.write_u8(gs + 0x234, on); }
+    void frame_time(uint64_t us) { frame_us = us; }
+    void ask_twice(bool on) { twice = on; }
+
+protected:
+    void SetUp() override {
+        Camera::SetUp();
+        for (const auto& [name, value] : GetParam().switches) set_switch(name, value);
+        set_switch("VQ_TRACE_CAM");
+        set_switch("VQ_TRACE_CAMMODE");
+        // An up vector for the game's roll routine: a roll of about 0x300.
+        mem.write_f32(camera + 0x48, 0.0f);
+        mem.write_f32(camera + 0x4C, 0.8315f);
+        mem.write_f32(camera + 0x50, -0.5556f);
+    }
+    // The host side back at the start of the script.
+    void reset() {
+        clock.ns = start_ns;
+        controllers.pads.assign(1, {});
+        settings = testbench::TestSettings{};
+        ui.saved_indicators = 0;
+        frame_us = 50000;
+        twice = false;
+        velquora::game::reset_camera_natives_for_tests();
+        velquora::game::reset_autosave_glue_for_tests();
+        zephr::reset_env_switches_for_tests();
+        zephrui::take_queued_ui_callbacks();
+    }
+    std::vector<patch_image_test::Differential::Step> steps() {
+        std::vector<patch_image_test::Differential::Step> out;
+        for (int i = 0; i < GetParam().frames; ++i) {
+            out.push_back([this, i] {
+                GetParam().before(*this, i);
+                clock.advance_us(frame_us);
+                mem.write_u16(frame_counter, static_cast<uint16_t>(mem.u16(frame_counter) + 1));
+                // The game's address and the patch's, in turn.
+                const uint32_t update = i % 3 == 2 ? velquora::patch2::camera_update_address : game_camera_update;
+                testbench::call_guest(rdram(), &ctx, update, {yaw_out, pitch_out});
+                if (twice) testbench::call_guest(rdram(), &ctx, update, {yaw_out, pitch_out});
+                const auto roll = testbench::call_guest(rdram(), &ctx, i % 2 ? game_camera_roll
+                                                                            : velquora::patch2::camera_get_roll_address,
+                                                        {roll_out});
+                return "roll " + std::to_string(roll.v0_s32()) + ", stick bindings held " +
+                       std::to_string(velquora::game::right_stick_bindings_held()) + ", buttons " +
+                       std::to_string(velquora::game::apply_c_down_hold(0xFFFF));
+            });
+        }
+        return out;
+    }
+
+    const uint64_t start_ns = clock.ns;
+    uint64_t frame_us = 50000;
+    bool twice = false;
+};
+
+TEST_P(OrbitAgreement, TheImagesCameraMovesAndAnswersAsThePortsDoes) {
+    patch_image_test::Differential differential(rdram(), &ctx, stack_begin, stack_end);
+    EXPECT_EQ(differential.compare([this] { reset(); }, steps()), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, OrbitAgreement,
+    ::testing::Values(
+        OrbitCase{"analog_off", {}, 4, [](OrbitAgreement& s, int) { s.analog(false), s.stick_at(1, 1); }},
+        OrbitCase{"turn_and_pitch", {}, 12, [](OrbitAgreement& s, int) { s.stick_at(1.0f, 0.6f); }},
+        OrbitCase{"engages_from_015", {}, 6,
+                  [](OrbitAgreement& s, int i) { i < 3 ? s.stick_at(0.14f, -0.14f) : s.stick_at(-0.15f, 0.0f); }},
+        OrbitCase{"invert_and_sensitivity", {}, 8,
+                  [](OrbitAgreement& s, int) {
+                      s.invert(velquora::CameraInvertMode::InvertBoth);
+                      s.sensitivity(37, 81);
+                      s.stick_at(-0.7f, 0.9f);
+                  }},
+        OrbitCase{"zoom_held", {}, 10,
+                  [](OrbitAgreement& s, int i) {
+                      s.stick_at(0.3f, i < 5 ? 1.0f : -1.0f);
+                      s.zoom(i > 0 && i < 8);
+                  }},
+        OrbitCase{"pitch_to_the_limit_of_a_short_goal", {}, 40,
+                  [](OrbitAgreement& s, int i) {
+                      s.goal({20, 0, 0}, {0, 0, 0});
+                      s.stick_at(0.2f, i < 25 ? -1.0f : 1.0f);
+                  }},
+        OrbitCase{"yaw_wraps_both_ways", {}, 50,
+                  [](OrbitAgreement& s, int i) { s.stick_at(i < 30 ? 1.0f : -1.0f, 0.0f); }},
+        OrbitCase{"long_and_short_frames", {}, 8,
+                  [](OrbitAgreement& s, int i) {
+                      s.stick_at(0.8f, -0.4f);
+                      s.frame_time(i % 2 ? 70000 : 5000);
+                  }},
+        OrbitCase{"click_releases_and_reengages", {}, 8,
+                  [](OrbitAgreement& s, int i) {
+                      s.stick_at(1.0f, 0.0f);
+                      s.click(i == 3);
+                  }},
+        OrbitCase{"the_gate", {}, 10,
+                  [](OrbitAgreement& s, int i) {
+                      s.stick_at(1.0f, 0.2f);
+                      s.scene(2, i == 2 ? 9 : 8, 1);
+                      s.mode(i == 4 ? 3 : 2);
+                      s.state_bits(i == 6 ? 0x0010 : (i == 7 ? 0xFFEF : 0));
+                  }},
+        OrbitCase{"no_mode_gate_no_aim_release", {{"VQ_CAM_NO_MODE_GATE", "1"}, {"VQ_CAM_NO_AIM_RELEASE", "1"}}, 6,
+                  [](OrbitAgreement& s, int) {
+                      s.stick_at(1.0f, 0.0f);
+                      s.scene(1, 2, 3);
+                      s.mode(5);
+                      s.state_bits(0x0010);
+                  }},
+        OrbitCase{"an_eye_on_its_look_at", {}, 5,
+                  [](OrbitAgreement& s, int i) {
+                      s.stick_at(1.0f, 0.0f);
+                      if (i == 2) s.eye_at({0.0f, 0.005f, 0.0f});
+                  }},
+        OrbitCase{"shrinking_goal", {}, 100,
+                  [](OrbitAgreement& s, int i) {
+                      s.stick_at(1.0f, 0.0f);
+                      if (i == 1) s.goal({50, 0, 0}, {0, 0, 0});
+                      if (i == 70) s.goal({0, 0, 120}, {0, 0, 0});
+                  }},
+        OrbitCase{"legacy_normal", {{"VQ_CAM_LEGACY_NORMAL", "1"}}, 30,
+                  [](OrbitAgreement& s, int i) {
+                      s.stick_at(1.0f, 0.0f);
+                      s.goal({i < 15 ? 60.0f : 180.0f, 0, 0}, {0, 0, 0});
+                  }},
+        OrbitCase{"growing_goal_far_from_the_player", {}, 20,
+                  [](OrbitAgreement& s, int) {
+                      s.stick_at(1.0f, 0.0f);
+                      s.goal({150, 0, 0}, {0, 0, 0});
+                      s.player_at({0.0f, -15.0f, 80.0f});
+                  }},
+        OrbitCase{"legacy_trust", {{"VQ_CAM_LEGACY_TRUST", "1"}}, 20,
+                  [](OrbitAgreement& s, int) {
+                      s.stick_at(1.0f, 0.0f);
+                      s.goal({150, 0, 0}, {0, 0, 0});
+                      s.player_at({0.0f, -15.0f, 80.0f});
+                  }},
+        OrbitCase{"no_player", {}, 6,
+                  [](OrbitAgreement& s, int) {
+                      s.stick_at(1.0f, 0.0f);
+                      s.no_player();
+                  }},
+        OrbitCase{"forced_distance", {{"VQ_CAM_FORCE_DIST", "250"}}, 20,
+                  [](OrbitAgreement& s, int) { s.stick_at(1.0f, 0.0f); }},
+        OrbitCase{"legacy_radius_ease", {{"VQ_CAM_LEGACY_RADIUS_EASE", "1"}}, 30,
+                  [](OrbitAgreement& s, int i) {
+                      s.stick_at(1.0f, 0.0f);
+                      s.goal({i < 15 ? 300.0f : 30.0f, 0, 0}, {0, 0, 0});
+                  }},
+        OrbitCase{"no_framing_gain_no_anchor_no_basis_fix",
+                  {{"VQ_CAM_NO_FRAMING_GAIN", "1"}, {"VQ_CAM_NO_ANCHOR", "1"}, {"VQ_CAM_NO_BASIS_FIX", "1"}}, 10,
+                  [](OrbitAgreement& s, int) {
+                      s.stick_at(1.0f, 0.3f);
+                      s.player_at({10.0f, -5.0f, 3.0f});
+                  }},
+        OrbitCase{"basis_latch", {}, 6,
+                  [](OrbitAgreement& s, int i) {
+                      s.stick_at(1.0f, 0.0f);
+                      s.basis_latch(i >= 3);
+                  }},
+        OrbitCase{"framing_gain_blends_once_a_frame", {}, 12,
+                  [](OrbitAgreement& s, int i) {
+                      s.goal({40, 0, 0}, {0, 0, 0});
+                      s.ask_twice(true);
+                      s.stick_at(i < 8 ? 0.0f : 1.0f, 0.0f);
+                  }},
+        OrbitCase{"no_roll_fix", {{"VQ_CAM_NO_ROLL_FIX", "1"}}, 5, [](OrbitAgreement& s, int) { s.stick_at(1, 0); }},
+        OrbitCase{"no_camera_record", {}, 3,
+                  [](OrbitAgreement& s, int) {
+                      s.stick_at(1.0f, 0.0f);
+                      s.no_camera();
+                  }}),
+    [](const ::testing::TestParamInfo<OrbitCase>& param_info) { return std::string(param_info.param.name); });
 
 }  // namespace

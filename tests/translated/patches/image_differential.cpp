@@ -57,25 +57,59 @@ Differential::Differential(uint8_t* rdram, zephr_context* ctx, uint32_t stack_be
     }
 }
 
-Differential::~Differential() { place(false); }
-
 void Differential::place(bool image) {
     for (const Placement& p : placements_) zephr::map_function(static_cast<int32_t>(p.address), image ? p.image : p.cpp);
 }
 
-std::vector<Differential::Record> Differential::run(const std::function<void()>& reset,
-                                                    const std::vector<Step>& steps) {
+std::string Differential::registry_text() const {
+    const zephr::RegistrySnapshot now = zephr::snapshot_registry();
+    std::string text;
+    for (const auto& [address, function] : now.functions) {
+        bool placed = false;
+        for (const Placement& p : placements_) placed = placed || p.address == address;
+        if (!placed) text += hex(address) + "=" + hex(reinterpret_cast<uintptr_t>(function)) + " ";
+    }
+    text += "| loaded:";
+    for (const zephr::LoadedSection& loaded : now.loaded)
+        text += " " + hex(static_cast<uint32_t>(loaded.load_address)) + "/" + std::to_string(loaded.position);
+    text += " | slots:";
+    for (uint32_t slot : now.section_addresses) text += " " + hex(slot);
+    return text;
+}
+
+std::vector<std::pair<uint32_t, uint32_t>> Differential::changed_words(const std::vector<uint8_t>& start) const {
+    constexpr std::size_t block = 4096;
+    std::vector<std::pair<uint32_t, uint32_t>> changed;
+    const uint8_t* now = rdram_ + (compared_begin - 0x80000000u);
+    for (std::size_t at = 0; at < start.size(); at += block) {
+        if (std::memcmp(now + at, start.data() + at, block) == 0) continue;
+        for (std::size_t offset = at; offset < at + block; offset += 4) {
+            const uint32_t address = compared_begin + static_cast<uint32_t>(offset);
+            if (address >= stack_begin_ && address < stack_end_) continue;
+            uint32_t word, before;
+            std::memcpy(&word, now + offset, 4);
+            std::memcpy(&before, start.data() + offset, 4);
+            if (word != before) changed.emplace_back(address, word);
+        }
+    }
+    return changed;
+}
+
+std::vector<Differential::Record> Differential::run(bool image, const std::function<void()>& reset,
+                                                    const std::vector<Step>& steps,
+                                                    const std::vector<uint8_t>& start) {
     std::vector<Record> records;
+    zephr::ScratchRegistry scratch;
     reset();
+    place(image);
     for (const Step& step : steps) {
         testing::internal::CaptureStderr();
         Record record{};
         record.observed = step();
         record.printed = testing::internal::GetCapturedStderr();
-        record.v0 = ctx_->r2;
-        record.v1 = ctx_->r3;
         record.kept = callee_saved(ctx_);
-        record.memory = guest_copy(rdram_);
+        record.registry = registry_text();
+        record.memory = changed_words(start);
         records.push_back(std::move(record));
     }
     return records;
@@ -88,33 +122,46 @@ std::string Differential::compare(const std::function<void()>& reset, const std:
 
     const std::vector<uint8_t> start = guest_copy(rdram_);
     const zephr_context start_registers = *ctx_;
-    place(false);
-    const std::vector<Record> cpp = run(reset, steps);
-    std::memcpy(rdram_ + (compared_begin - 0x80000000u), start.data(), start.size());
-    *ctx_ = start_registers;
-    place(true);
-    const std::vector<Record> image = run(reset, steps);
-    place(false);
+    const auto restart = [&] {
+        std::memcpy(rdram_ + (compared_begin - 0x80000000u), start.data(), start.size());
+        *ctx_ = start_registers;
+    };
+    const std::vector<Record> cpp = run(false, reset, steps, start);
+    restart();
+    const std::vector<Record> image = run(true, reset, steps, start);
+    restart();
 
     for (std::size_t i = 0; i < steps.size(); ++i) {
         const Record& a = cpp[i];
         const Record& b = image[i];
         const std::string at = "step " + std::to_string(i) + ": ";
-        if (a.v0 != b.v0 || a.v1 != b.v1)
-            return at + "v0:v1 " + hex(a.v0) + ":" + hex(a.v1) + " from C++, " + hex(b.v0) + ":" + hex(b.v1) +
-                   " from the image";
         if (a.kept != b.kept) return at + "a callee-saved register differs";
         if (a.printed != b.printed) return at + "C++ printed\n" + a.printed + "the image printed\n" + b.printed;
         if (a.observed != b.observed) return at + "C++ left\n" + a.observed + "\nthe image left\n" + b.observed;
-        for (std::size_t offset = 0; offset < a.memory.size(); offset += 4) {
-            const uint32_t address = compared_begin + static_cast<uint32_t>(offset);
-            if (address >= stack_begin_ && address < stack_end_) continue;
-            if (std::memcmp(&a.memory[offset], &b.memory[offset], 4) == 0) continue;
-            uint32_t word_a, word_b;
-            std::memcpy(&word_a, &a.memory[offset], 4);
-            std::memcpy(&word_b, &b.memory[offset], 4);
-            return at + "the guest word at " + hex(address) + " is " + hex(word_a) + " from C++, " + hex(word_b) +
-                   " from the image";
+        if (a.registry != b.registry) {
+            std::size_t first = 0;
+            while (first < a.registry.size() && first < b.registry.size() && a.registry[first] == b.registry[first])
+                ++first;
+            const std::size_t from = first > 60 ? first - 60 : 0;
+            return at + "the registry differs:\n..." + a.registry.substr(from, 160) + "\n..." +
+                   b.registry.substr(from, 160);
+        }
+        if (a.memory != b.memory) {
+            // The first guest word where the two differ (a word that only one
+            // run changed counts as its start value in the other).
+            const auto value_at = [&](const Record& r, uint32_t address) {
+                for (const auto& [where, word] : r.memory)
+                    if (where == address) return word;
+                uint32_t word;
+                std::memcpy(&word, start.data() + (address - compared_begin), 4);
+                return word;
+            };
+            uint32_t first = 0xFFFFFFFF;
+            for (const Record* r : {&a, &b})
+                for (const auto& [where, word] : r->memory)
+                    if (where < first && value_at(a, where) != value_at(b, where)) first = where;
+            return at + "the guest word at " + hex(first) + " is " + hex(value_at(a, first)) + " from C++, " +
+                   hex(value_at(b, first)) + " from the image";
         }
     }
     return "";

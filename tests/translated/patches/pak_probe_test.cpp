@@ -189,8 +189,8 @@ protected:
             const uint32_t channel = GetParam().channels[i];
             const uint32_t address = i % 2 == 0 ? probe_address : replaced_address;
             out.push_back([this, channel, address] {
-                testbench::call_guest(rdram(), &ctx, address, {channel});
-                return calls_text();
+                const auto result = testbench::call_guest(rdram(), &ctx, address, {channel});
+                return "status " + std::to_string(result.v0_s32()) + ", calls " + calls_text();
             });
         }
         return out;
@@ -240,8 +240,8 @@ protected:
                 plant(runs++ == 1);
             },
             {[this] {
-                testbench::call_guest(rdram(), &ctx, probe_address, {2u});
-                return std::to_string(init_pak.calls().size());
+                const auto result = testbench::call_guest(rdram(), &ctx, probe_address, {2u});
+                return "status " + std::to_string(result.v0_s32()) + ", calls " + std::to_string(init_pak.calls().size());
             }});
     }
 };
@@ -249,18 +249,22 @@ protected:
 TEST_F(ImageAgreementCheck, ReportsEveryPlantedDifference) {
     EXPECT_EQ(compare_with([](bool) {}), "");
     EXPECT_NE(compare_with([this](bool image) { if (image) mem.write_u8(vk::pak_probe_result_map + 1, 9); })
-                  .find("step 0: v0:v1 0x1:"),
+                  .find("the image left\nstatus 9"),
               std::string::npos);
     EXPECT_NE(compare_with([this](bool image) { if (image) mem.write_u8(0x80400003, 1); })
                   .find("the guest word at 0x80400000"),
               std::string::npos);
     EXPECT_NE(compare_with([this](bool image) { if (image) ctx.r16 = 77; }).find("callee-saved"), std::string::npos);
-    EXPECT_NE(compare_with([this](bool image) {
-                  if (!image) return;
-                  init_pak.invoke(rdram(), &ctx);  // one more call seen
-                  init_pak.script_returns({1});
-              }).find("the image left\n2"),
+    EXPECT_NE(compare_with([](bool image) {
+                  if (image) zephr::map_function(static_cast<int32_t>(0x80600000), velquora::patch2::load_file);
+              }).find("the registry differs"),
               std::string::npos);
+    const std::string one_more_call = compare_with([this](bool image) {
+        if (!image) return;
+        init_pak.invoke(rdram(), &ctx);  // one more call seen
+        init_pak.script_returns({1});
+    });
+    EXPECT_NE(one_more_call.find("the image left\nstatus 1, calls 2"), std::string::npos) << one_more_call;
     EXPECT_NE(compare_with([this](bool image) {
                   if (image) init_pak.on_call([](uint8_t*, zephr_context*) { std::fputs("planted\n", stderr); });
               }).find("the image printed\nplanted"),
@@ -288,7 +292,7 @@ TEST_F(ImageAgreementCheck, ReportsAChangedInstructionOfTheImage) {
     ASSERT_TRUE(changed) << "no addiu of 15 in the probe's code";
     zephr::register_patch_sections(image.data(), image.size(), velquora_patch_sections, velquora_patch_section_count);
     set_switch("VQ_PAK_LEGACY_PROBE");
-    EXPECT_NE(compare_with([](bool) {}).find("v0:v1 0xF:"), std::string::npos);
+    EXPECT_NE(compare_with([](bool) {}).find("the image left\nstatus 14"), std::string::npos);
 }
 
 }  // namespace
