@@ -114,6 +114,29 @@ std::vector<ModLoadErrorDetails> build_patch(const std::vector<mods::HookTarget>
     return {};
 }
 
+// A hooked function is translated again only from code that the image holds:
+// one that lies past the image's end, or whose words are all zero (an image
+// built without it), is refused by name instead of being translated from
+// nothing.
+std::optional<ModLoadErrorDetails> find_function_without_code(const mods::HookPatchInput& input,
+                                                              std::span<const uint8_t> image) {
+    for (std::size_t i = 0; i < input.sections.size(); ++i) {
+        const mods::HookPatchInput::Section& s = input.sections[i];
+        const std::size_t end = i + 1 < input.sections.size() ? input.sections[i + 1].first_function
+                                                              : input.functions.size();
+        for (std::size_t j = s.first_function; j < end; ++j) {
+            const mods::HookPatchInput::Function& f = input.functions[j];
+            const uint64_t at = uint64_t{s.rom} + f.offset;
+            const bool held = at + f.size <= image.size() &&
+                              std::any_of(image.begin() + static_cast<std::ptrdiff_t>(at),
+                                          image.begin() + static_cast<std::ptrdiff_t>(at + f.size),
+                                          [](uint8_t b) { return b != 0; });
+            if (!held) return hook_error(CodeModLoadError::FunctionNotHookable, s.rom, s.vram + f.offset);
+        }
+    }
+    return std::nullopt;
+}
+
 // The translation context of the functions to translate again. False when a
 // function lies outside the image.
 bool build_patch_context(const mods::HookPatchInput& input, std::span<const uint8_t> image,
@@ -222,6 +245,7 @@ std::vector<ModLoadErrorDetails> ModContext::apply_base_hooks(const std::vector<
     mods::HookPatchInput input;
     std::vector<ModLoadErrorDetails> errors = build_hook_patch(targets, base_patched, input);
     if (!errors.empty()) return errors;
+    if (const auto refused = find_function_without_code(input, rom_view)) return {*refused};
     if (!input.functions.empty()) {
         base_hook_code_ = compile_hook_patch(input, rom_view);
         if (!base_hook_code_) {
@@ -246,8 +270,17 @@ std::vector<ModLoadErrorDetails> ModContext::apply_base_hooks(const std::vector<
     });
     mods::HookPatchInput patch_input;
     errors = build_base_patch_hook_patch(patch_targets, patch_input);
-    if (!errors.empty()) return errors;
     const auto [patch_bytes, patch_size] = get_patch_data();
+    if (errors.empty()) {
+        if (const auto refused = find_function_without_code(patch_input, {patch_bytes, patch_size}))
+            errors = {*refused};
+    }
+    if (!errors.empty()) {
+        // The first stage's entries lead into code that goes with this load.
+        restore_base_hook_entries();
+        base_hook_code_.reset();
+        return errors;
+    }
     base_patch_hook_code_ = compile_hook_patch(patch_input, std::span<const uint8_t>(patch_bytes, patch_size));
     if (!base_patch_hook_code_) {
         restore_base_hook_entries();

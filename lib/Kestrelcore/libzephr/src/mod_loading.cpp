@@ -34,25 +34,17 @@ ModLoadErrorDetails code_error(const std::string& mod_id, CodeModLoadError code,
     return {mod_id, ModLoadError::CodeLoadFailed, text};
 }
 
-// The game image that hooked functions are translated again from: the
-// expansion of a compressed image (owned here), else the ROM image itself.
-struct RomView {
-    std::vector<uint8_t> expanded;
-    std::span<const uint8_t> bytes;
-};
-
-RomView make_rom_view(const GameEntry& game) {
-    RomView view;
-    if (!game.compressed) {
-        view.bytes = get_rom();
-        return view;
-    }
-    if (game.decompression_hook != nullptr) {
-        std::string error;
-        view.expanded = game.decompression_hook(get_rom(), error);
-        view.bytes = view.expanded;
-    }
-    return view;
+// The game image that hooked functions are translated again from. For a
+// compressed entry the view is the decompression hook's output over the
+// stored ROM, and that output is what the runtime's image already is: the
+// stored-ROM loader installs the expanded image (the hook itself takes only
+// the 16 MiB cartridge, so running it again on its own output would leave no
+// view at all). The view is therefore the runtime's image as it stands; an
+// entry marked compressed that has no hook has no expanded image to read,
+// and hooks are unavailable.
+std::span<const uint8_t> make_rom_view(const GameEntry& game) {
+    if (game.compressed && game.decompression_hook == nullptr) return {};
+    return get_rom();
 }
 
 }  // namespace
@@ -187,8 +179,8 @@ std::vector<ModLoadErrorDetails> ModContext::load_mods(const GameEntry& game, ui
         set_rom_contents(std::move(patched));
     }
     // Taken after the patch: replacing the image frees the one before it.
-    const RomView rom_view = make_rom_view(game);
-    const bool hooks_available = !rom_view.bytes.empty();
+    const std::span<const uint8_t> rom_view = make_rom_view(game);
+    const bool hooks_available = !rom_view.empty();
 
     // Dependencies.
     for (std::size_t index : loaded) {
@@ -268,7 +260,7 @@ std::vector<ModLoadErrorDetails> ModContext::load_mods(const GameEntry& game, ui
             if (a.vram != b.vram) return a.vram < b.vram;
             return a.at_return < b.at_return;
         });
-        errors = apply_base_hooks(targets, base_patched, rom_view.bytes);
+        errors = apply_base_hooks(targets, base_patched, rom_view);
         if (!errors.empty()) {
             bytes_used = 0;
             return fail();

@@ -72,4 +72,8 @@ void register_game_fixture() {
     zephr::set_rom_contents(game_rom_image());
 }
 
+void replace_patch_image(const std::vector<uint8_t>& image) {
+    zephr::register_patch_sections(image.data(), image.size(), g_patch_sections, 1);
+}
+
 }  // namespace mod_load_test

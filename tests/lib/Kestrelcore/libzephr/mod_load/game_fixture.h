@@ -35,6 +35,8 @@ constexpr uint32_t patch_section_vram = 0x80801000;
 
 // Registers the tables (and the patch image), sets the ROM image.
 void register_game_fixture();
+// The base patch section's image replaced (its table stays).
+void replace_patch_image(const std::vector<uint8_t>& image);
 // The ROM image with the MIPS twins.
 std::vector<uint8_t> game_rom_image();
 

@@ -535,6 +535,45 @@ INSTANTIATE_TEST_SUITE_P(
                              "section: 0x1060 func: 0x800004a0"}),
     [](const testing::TestParamInfo<HookCase>& param_info) { return std::string(param_info.param.name); });
 
+// A hooked function is translated again only from code that its image
+// holds: one whose bytes are zero, or that lies past the image's end, is
+// refused by name and its entry stays as it was.
+struct MissingCodeCase {
+    const char* name;
+    uint32_t hooked;
+    bool zero_game_code, short_game_image, zero_patch_image;
+    const char* detail;
+};
+
+class HooksOnMissingCode : public ModLoad, public testing::WithParamInterface<MissingCodeCase> {};
+
+TEST_P(HooksOnMissingCode, AreRefusedNamingTheFunction) {
+    const MissingCodeCase& c = GetParam();
+    std::vector<uint8_t> rom = game_rom_image();
+    if (c.zero_game_code) std::fill(rom.begin() + 0x10C0, rom.begin() + 0x10D0, 0);
+    if (c.short_game_image) rom.resize(0x10C8);
+    zephr::set_rom_contents(std::move(rom));
+    if (c.zero_patch_image) replace_patch_image(std::vector<uint8_t>(0x10, 0));
+    ModSource a;
+    a.add_section(mod_vram, {stores(m::a0, 0x80100000)});
+    a.hook(0, game_section_rom, c.hooked, false);
+    a.write(mods() / "a", mod_test::manifest("a"));
+    expect_code_error(load(), "", CodeModLoadError::FunctionNotHookable, c.detail);
+    // The game's own function still answers, and the hook did not run.
+    EXPECT_EQ(call(c.hooked == game_double_vram ? game_double : game_patched, 4), c.hooked == game_double_vram ? 8u : 54u);
+    EXPECT_EQ(mem.u32(0x80100000), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HooksOnMissingCode,
+    testing::Values(MissingCodeCase{"zero_game_code", game_double_vram, true, false, false,
+                                    "section: 0x1060 func: 0x800004c0"},
+                    MissingCodeCase{"past_the_game_image", game_double_vram, false, true, false,
+                                    "section: 0x1060 func: 0x800004c0"},
+                    MissingCodeCase{"zero_patch_code", game_section_vram, false, false, true,
+                                    "section: 0x0 func: 0x80801000"}),
+    [](const testing::TestParamInfo<MissingCodeCase>& param_info) { return std::string(param_info.param.name); });
+
 TEST_F(ModLoad, HooksNeedAGameImage) {
     ModSource a;
     a.add_section(mod_vram, {returns(0)});
