@@ -9,6 +9,7 @@
 #include "audio_output.h"
 #include "zephr/env_switch.h"
 #include "zephr/memory.h"
+#include "zephr/overlays.h"
 
 namespace velquora::audio {
 namespace {
@@ -19,7 +20,7 @@ constexpr uint32_t commands_listed = 12;
 constexpr uint32_t commands_before_invalid = 4;
 
 std::atomic<AudioMicrocode> audio_microcode{nullptr};
-std::atomic<uint32_t (*)()> overlay_load_count{nullptr};
+std::atomic<uint32_t (*)()> overlay_load_count{zephr::get_overlay_load_count};
 std::atomic<uint32_t> task_count{0};
 std::atomic<uint64_t> audio_task_count{0};
 std::atomic<uint64_t> audio_microcode_us{0};
@@ -30,9 +31,7 @@ std::optional<zephr::RspTask> current_task;
 
 void check_overlay_hook(uint32_t tasks) {
     if (tasks <= tasks_before_overlay_check || overlay_check_done.exchange(true)) return;
-    uint32_t (*count)() = overlay_load_count.load();
-    // Without a counter the loader's state is unknown, so nothing is claimed.
-    if (count == nullptr || count() != 0) return;
+    if (overlay_load_count.load()() != 0) return;
     std::fprintf(stderr,
                  "[patches] ERROR: %u RSP tasks in and the overlay loader hook has never run.\n"
                  "[patches] The patches are not overriding the base zephrilation. Check that "
@@ -78,7 +77,9 @@ void report_failed_audio_task(const uint8_t* rdram, const zephr::RspTask& task) 
 
 void set_audio_microcode(AudioMicrocode microcode) { audio_microcode.store(microcode); }
 
-void set_overlay_load_count_source(uint32_t (*count)()) { overlay_load_count.store(count); }
+void set_overlay_load_count_source(uint32_t (*count)()) {
+    overlay_load_count.store(count != nullptr ? count : zephr::get_overlay_load_count);
+}
 
 zephr::RspMicrocode get_rsp_microcode(const zephr::RspTask& task) {
     {
@@ -121,7 +122,7 @@ uint64_t audio_microcode_us_total() { return audio_microcode_us.load(); }
 
 void reset_rsp_hook_for_tests() {
     audio_microcode.store(nullptr);
-    overlay_load_count.store(nullptr);
+    overlay_load_count.store(zephr::get_overlay_load_count);
     task_count.store(0);
     audio_task_count.store(0);
     audio_microcode_us.store(0);

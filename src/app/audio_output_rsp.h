@@ -14,8 +14,10 @@ namespace velquora::audio {
 using AudioMicrocode = int (*)(uint8_t* rdram, uint32_t ucode_address);
 void set_audio_microcode(AudioMicrocode microcode);
 
-// How many overlay loads have gone through the patched loader so far; the
-// hook warns once when many tasks ran and this is still 0.
+// How many overlay loads have gone through the patched loader so far: the
+// runtime's count of announced loads (zephr::get_overlay_load_count) unless
+// a test gives another (nullptr gives the runtime's back). The hook warns
+// once when many tasks ran and this is still 0.
 void set_overlay_load_count_source(uint32_t (*count)());
 
 zephr::RspMicrocode get_rsp_microcode(const zephr::RspTask& task);

@@ -1,8 +1,6 @@
 #include "host_callbacks.h"
 
-#include <SDL.h>
-
-#include <atomic>
+#include <cstdio>
 
 #include "audio_output.h"
 #include "audio_output_rsp.h"
@@ -13,28 +11,15 @@
 #include "velquora/menu/config_menu_models.h"
 #include "window.h"
 #include "zephr/memory.h"
+#include "zephrui/ui_services.h"
 
 namespace velquora::host {
-namespace {
 
-// Returns only when the user has dismissed the box, so a fatal path that
-// ends the process right after it is seen first.
-void show_sdl_message_box(const char* text) {
-    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, window_title, text, program_window());
-}
-
-std::atomic<MessagePresenter> g_presenter{show_sdl_message_box};
-
-}  // namespace
-
-// The runtime writes the text to standard error before it calls this, so
-// the text is not written a second time here.
+// The runtime has written the text to standard error already; this line
+// tags it as the one the user is shown, in the UI's modal message box.
 void show_message(const char* text) {
-    g_presenter.load()(text);
-}
-
-void set_message_presenter(MessagePresenter presenter) {
-    g_presenter.store(presenter != nullptr ? presenter : show_sdl_message_box);
+    std::fprintf(stderr, "[message] %s\n", text);
+    zephrui::message_box(text);
 }
 
 std::string game_thread_name(uint8_t* rdram, uint32_t thread) {

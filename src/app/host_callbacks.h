@@ -10,13 +10,9 @@
 
 namespace velquora::host {
 
-// The error table's member: shows the text in a blocking message box (the
-// runtime has already written it to standard error).
+// The error table's member: writes "[message] <text>" to standard error and
+// shows the text in the UI's blocking message box (zephrui::message_box).
 void show_message(const char* text);
-// How show_message presents the text; a blocking SDL message box unless
-// another presenter is installed (nullptr puts the SDL box back).
-using MessagePresenter = void (*)(const char* text);
-void set_message_presenter(MessagePresenter presenter);
 
 // The thread table's member: "[Game] " and the guest thread's id.
 std::string game_thread_name(uint8_t* rdram, uint32_t thread);

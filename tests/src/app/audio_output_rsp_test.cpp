@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "zephr/overlays.h"
+
 #include <string>
 
 #include "testbench/guest_memory.h"
@@ -137,6 +139,29 @@ TEST_P(OverlayCheck, WarnsOnceAfterSixtyTasksOnlyWhenNoOverlayWasLoaded) {
     std::string all;
     for (int i = 0; i < 62; ++i) all += run_capturing(true);
     EXPECT_EQ(all, GetParam().expected);
+}
+
+// In the program the check reads the runtime's own count of announced loads.
+TEST_F(RspHook, TheOverlayCheckReadsTheRuntimesCountOfAnnouncedLoads) {
+    audio::set_audio_microcode(fake_audio_microcode);
+    zephr::reset_overlays_for_tests();
+    write_task(zephr::rsp_task_type_audio, 0x10);
+    std::string quiet_run;
+    for (int i = 0; i < 59; ++i) quiet_run += run_capturing(true);
+    EXPECT_EQ(quiet_run, "");
+    zephr::announce_load(0, 0x80400000, 0);  // a load that holds no section still counts
+    std::string after_a_load;
+    for (int i = 0; i < 3; ++i) after_a_load += run_capturing(true);
+    EXPECT_EQ(after_a_load, "");
+
+    audio::reset_rsp_hook_for_tests();
+    zephr::reset_overlays_for_tests();
+    audio::set_audio_microcode(fake_audio_microcode);
+    std::string without_a_load;
+    for (int i = 0; i < 61; ++i) without_a_load += run_capturing(true);
+    EXPECT_EQ(without_a_load.rfind("[patches] ERROR: 61 RSP tasks in and the overlay loader hook has never run.\n", 0),
+              0u)
+        << without_a_load;
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -1,5 +1,5 @@
-// The host's callback-table members: the message box on the runtime's fatal
-// path and the guest threads' host thread names.
+// The host's callback-table members: the message line and the UI's message
+// box on the runtime's fatal path, and the guest threads' host thread names.
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,6 +21,7 @@
 #include "vantrel/callbacks.h"
 #include "vantrel/threads.h"
 #include "zephr/error_report.h"
+#include "zephrui/ui_services.h"
 
 namespace host_test {
 namespace {
@@ -32,22 +33,27 @@ class HostCallbacks : public testbench::GuestTest {
 protected:
     void SetUp() override {
         g_boxes.clear();
-        velquora::host::set_message_presenter(record_box);
+        zephrui::set_message_box_presenter_for_tests(record_box);
     }
     void TearDown() override {
-        velquora::host::set_message_presenter(nullptr);
+        zephrui::set_message_box_presenter_for_tests(nullptr);
         vantrel::reset_callbacks_for_tests();
     }
 };
 
-TEST_F(HostCallbacks, AnErrorMessageShowsOneBoxAndIsWrittenToStandardErrorOnce) {
+TEST_F(HostCallbacks, AnErrorMessageIsWrittenThenTaggedAsAMessageAndShownInOneUiBox) {
     const velquora::host::HostCallbackTables tables = velquora::host::host_callback_tables();
     vantrel::preinit_callbacks({}, tables.renderer, tables.audio, tables.input, tables.gfx, tables.events,
                                tables.errors, tables.threads);
     ::testing::internal::CaptureStderr();
+    ::testing::internal::CaptureStdout();
     zephr::show_error_message("The renderer could not start.");
-    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "The renderer could not start.\n");
+    const std::string out = ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "The renderer could not start.\n[message] The renderer could not start.\n");
     EXPECT_EQ(g_boxes, std::vector<std::string>{"The renderer could not start."});
+    // The UI's box, which notes every message it shows on standard output.
+    EXPECT_EQ(out, "[ERROR] The renderer could not start.\n");
 }
 
 TEST_F(HostCallbacks, GuestThreadsAreNamedAfterTheirIds) {

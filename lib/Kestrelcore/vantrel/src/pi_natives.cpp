@@ -1,7 +1,10 @@
 #include "vantrel/pi_natives.h"
 
+#include <string>
+
 #include "vantrel/message_queues.h"
 #include "zephr/args.h"
+#include "zephr/error_report.h"
 #include "zephr/memory.h"
 #include "zephr/pi_dma.h"
 #include "velquora/native_addresses.h"
@@ -80,6 +83,30 @@ ZEPHR_FUNC void osEPiReadIo_zephr(uint8_t* rdram, zephr_context* ctx) {
     // Only the cartridge's ROM answers here; any other device leaves the word.
     if (physical >= zephr::pi_rom_base) zephr::rom_read_word_to_guest(rdram, zephr::guest_address(data), physical);
     zephr::return_s32(ctx, 0);
+}
+
+namespace {
+
+// The console library's raw DMA calls are reached only through the library's
+// own routines, which the runtime answers with natives: a call here means one
+// of them was translated instead of bound.
+[[noreturn]] void raw_dma_stub_called(const char* name, int line) {
+    const std::string text = std::string("Stub `") + name +
+                             "` function called!\n\nThe console library function that uses it was not identified in "
+                             "the translated game, so it was translated instead of being answered by the runtime. "
+                             "The application will now close.";
+    zephr::show_error_message(text.c_str());
+    zephr::exit_with_error("vantrel/pi_natives", line, name, 1);
+}
+
+}  // namespace
+
+ZEPHR_FUNC void osPiRawStartDma_zephr(uint8_t*, zephr_context*) {
+    raw_dma_stub_called("osPiRawStartDma_zephr", __LINE__);
+}
+
+ZEPHR_FUNC void osEPiRawStartDma_zephr(uint8_t*, zephr_context*) {
+    raw_dma_stub_called("osEPiRawStartDma_zephr", __LINE__);
 }
 
 // The host keeps guest memory coherent: the cache calls have nothing to do.

@@ -42,6 +42,11 @@ ZEPHR_FUNC void osEPiStartDma_zephr(uint8_t* rdram, zephr_context* ctx);
 ZEPHR_FUNC void osCartRomInit_zephr(uint8_t* rdram, zephr_context* ctx);
 ZEPHR_FUNC void osDriveRomInit_zephr(uint8_t* rdram, zephr_context* ctx);
 ZEPHR_FUNC void osEPiReadIo_zephr(uint8_t* rdram, zephr_context* ctx);
+// Fatal stubs of the library's raw DMA calls, which the game never reaches
+// while its PI routines are answered by the natives above: each shows why and
+// ends the program with status 1.
+ZEPHR_FUNC void osPiRawStartDma_zephr(uint8_t* rdram, zephr_context* ctx);
+ZEPHR_FUNC void osEPiRawStartDma_zephr(uint8_t* rdram, zephr_context* ctx);
 ZEPHR_FUNC void osWritebackDCache_zephr(uint8_t* rdram, zephr_context* ctx);
 ZEPHR_FUNC void osWritebackDCacheAll_zephr(uint8_t* rdram, zephr_context* ctx);
 ZEPHR_FUNC void osInvalICache_zephr(uint8_t* rdram, zephr_context* ctx);
