@@ -702,6 +702,12 @@ const char* expected_rom_sha1() {
 #endif
 
 void adjust_host_tables(host::HostCallbackTables& tables) {
+    // The UI's message box waits for a click that no test gives: the test
+    // program notes the message instead.
+    zephrui::set_message_box_presenter_for_tests([](const char* text) {
+        std::fprintf(stderr, "[test] message box: %s\n", text);
+        std::fflush(stderr);
+    });
     // An ordinary exit runs this handler first: the UI's two were registered
     // before main ran, and exit handlers run in the reverse order.
     std::atexit([] { say("exit handler registered in main"); });

@@ -458,7 +458,8 @@ TEST_F(ProgramProcess, WhenGuestMemoryCannotBeReservedTheProgramSaysSoAndEndsWit
     const RunResult result = run({write_rom("dump.z64", process_test_rom()).string()});
     EXPECT_EQ(result.status, 1) << result.err;
     expect_in_order(result.err, {"[launcher] VQ_AUTOSTART set -- skipping the launcher.\n",
-                                 "Failed to allocate memory!\n"});
+                                 "Failed to allocate memory!\n", "[message] Failed to allocate memory!\n",
+                                 "[test] message box: Failed to allocate memory!\n"});
     EXPECT_EQ(result.err.find("[test] entry function runs"), std::string::npos);
 }
 
