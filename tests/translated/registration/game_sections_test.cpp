@@ -62,6 +62,56 @@ TEST_F(GameSections, TableShapeAndAddressSlots) {
         EXPECT_LT(zephr::get_code_section(i - 1).rom, zephr::get_code_section(i).rom);
 }
 
+// The patch data is the port's own MIPS code: each of the six patch functions
+// has code at its start, within the room up to the next, and the two
+// sections' relocation tables hold only calls (R_MIPS_26) to the natives and
+// to the resident game functions, every one of which resolves.
+TEST_F(GameSections, ThePatchDataHoldsCodeAtEachPatchFunctionAndItsCallsResolve) {
+    const auto [bytes, length] = zephr::get_patch_data();
+    ASSERT_EQ(length, 0x2330u);
+    const uint32_t starts[] = {0x80801000, 0x80801820, 0x80801970, 0x80802F8C, 0x80803038, 0x80803114};
+    const uint32_t rooms_end[] = {0x80801820, 0x80801970, 0x80802F8C, 0x80803038, 0x80803114, 0x80803270};
+    const uint32_t section_ram[] = {0x80801000, 0x80801970};
+    std::size_t functions = 0;
+    for (std::size_t s = 0; s < 2; ++s) {
+        EXPECT_EQ(static_cast<uint32_t>(zephr::get_patch_section_ram(s)), section_ram[s]);
+        for (std::size_t f = 0; const SectionFunction* entry = zephr::get_patch_function(s, f); ++f, ++functions) {
+            ASSERT_LT(functions, 6u);
+            const uint32_t address = section_ram[s] + entry->offset;
+            EXPECT_EQ(address, starts[functions]);
+            EXPECT_GT(entry->rom_size, 8u) << std::hex << address;
+            EXPECT_LE(address + entry->rom_size, rooms_end[functions]) << std::hex << address;
+            const uint32_t at = address - 0x80801000;
+            const uint32_t first_word = static_cast<uint32_t>(bytes[at]) << 24 | bytes[at + 1] << 16 | bytes[at + 2] << 8 |
+                                        bytes[at + 3];
+            EXPECT_NE(first_word, 0u) << std::hex << address;
+        }
+        const auto [relocs, count] = zephr::get_patch_section_relocs(s);
+        EXPECT_GT(count, 0u);
+        for (std::size_t k = 0; k < count; ++k) {
+            EXPECT_EQ(relocs[k].type, 4u);
+            // The jump's target in the code is the relocation's target.
+            const uint32_t at = (section_ram[s] - 0x80801000) + relocs[k].offset;
+            const uint32_t word = static_cast<uint32_t>(bytes[at]) << 24 | bytes[at + 1] << 16 | bytes[at + 2] << 8 |
+                                  bytes[at + 3];
+            EXPECT_EQ(word >> 26, 3u) << "a jal at section offset 0x" << std::hex << relocs[k].offset;
+            const uint32_t target = 0x80000000u | ((word & 0x3FFFFFFu) << 2);
+            if (relocs[k].target_section == zephr::native_symbol_section) {
+                EXPECT_EQ(relocs[k].target_offset, target);
+            } else {
+                EXPECT_TRUE(relocs[k].target_section == 1 || relocs[k].target_section == 2) << relocs[k].target_section;
+                EXPECT_EQ(zephr::get_section_ram(relocs[k].target_section) + relocs[k].target_offset, target);
+            }
+            EXPECT_NE(zephr::find_function_in_section(relocs[k].target_section, relocs[k].target_offset), nullptr)
+                << std::hex << target;
+        }
+    }
+    EXPECT_EQ(functions, 6u);
+    // Positions 1 and 2 of the sorted table are the resident sections 6 and 11.
+    EXPECT_EQ(zephr::get_code_section(1).index, 6u);
+    EXPECT_EQ(zephr::get_code_section(2).index, 11u);
+}
+
 TEST_F(GameSections, NativePatchSymbolsAreRegistered) {
     EXPECT_NE(zephr::find_function_in_section(zephr::native_symbol_section, 0x8F000004), nullptr);
     EXPECT_EQ(zephr::find_function_in_section(zephr::native_symbol_section, 0x80000400), nullptr);
