@@ -3,7 +3,8 @@
 // expanded by the entry's decompression hook, the boot segment in guest
 // memory, then the mods loaded. The hook is translated again from the patch
 // image (the loader is the port's patch code) and runs around the real
-// loader, which still loads the file.
+// loader, which still loads the file; the other replaced functions take
+// hooks the same way.
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -22,6 +23,7 @@
 #include "velquora/game_entry.h"
 #include "velquora/kernel/cart_records.h"
 #include "velquora/kernel/file_records.h"
+#include "velquora/patch2.h"
 #include "velquora/section_006.h"
 #include "velquora/section_150.h"
 #include "zephr/boot.h"
@@ -85,6 +87,9 @@ protected:
         mod.add_section(0x80F00000, {logs(m::a0), logs(m::v0)});
         mod.hook(0, main_segment_rom, game_loader, false);
         mod.hook(1, main_segment_rom, game_loader, true);
+        return load(mod);
+    }
+    std::vector<zephr::ModLoadErrorDetails> load(const ModSource& mod) {
         mod.write(folder / "mods" / "loader_hook", mod_test::manifest("loader_hook"));
         testing::internal::CaptureStdout();
         zephr::scan_mods_folder();
@@ -146,6 +151,26 @@ TEST_F(LoadFileHook, TheHookSeesEachLoadAndTheFileStillLoads) {
     EXPECT_EQ(mem.u32(hook_log), 4u);
     EXPECT_EQ(mem.u32(hook_log + 12), 0u);
     EXPECT_EQ(mem.u32(hook_log + 16), 0u);
+}
+
+// The game functions that the other patch functions replace take hooks the
+// same way: each is translated again from the patch image.
+TEST_F(LoadFileHook, TheOtherReplacedFunctionsTakeHooksFromThePatchImage) {
+    constexpr uint32_t pak_probe = 0x80002BE0, camera_update = 0x80119F9C, camera_roll = 0x8011A0F0;
+    constexpr uint32_t second_segment_rom = 0x4E6F40;
+    ModSource mod;
+    mod.add_section(0x80F00000, {logs(m::a0)});
+    mod.hook(0, main_segment_rom, pak_probe, false);
+    mod.hook(0, second_segment_rom, camera_update, false);
+    mod.hook(0, second_segment_rom, camera_roll, false);
+    const auto errors = load(mod);
+    ASSERT_TRUE(errors.empty()) << errors.front().details << "\n" << load_output;
+    EXPECT_EQ(zephr::mod_context().hook_slot_count(), 3u);
+    // The probe runs its hook, then answers for the channel as before.
+    const int32_t status = testbench::call_guest(rdram(), &ctx, pak_probe, {2u}).v0_s32();
+    EXPECT_EQ(mem.u32(hook_log), 1u);
+    EXPECT_EQ(mem.u32(hook_log + 4), 2u);
+    EXPECT_EQ(status, testbench::call_guest(rdram(), &ctx, velquora::patch2::probe_controller_pak_address, {2u}).v0_s32());
 }
 
 }  // namespace
