@@ -65,4 +65,4 @@ def literal(row, section, in_module, cells):
         animation[1], render[0], render[1], display, module_display, p[0], xyz[0], xyz[1], xyz[2], rise, rise_double,
         'false' if row['rotation'] == '-' else 'true', rotation, scale, hex_bytes(cells, row['colour_1'], 4, 'colour_1'),
         hex_bytes(cells, row['colour_2'], 3, 'colour_2'), 'true' if cells.yes_no(row['counter']) else 'false',
-        in_module(cells.hex_address(row['next'])))
+        in_module(cells.call_target(row['next'])))

@@ -31,4 +31,4 @@ def literal(row, section, in_module, cells):
             % (cells.hex_address(row['address']), row['step'], cells.integer(row['camera_angle'], 0, 0x1FFF),
                cells.single(row['eye_y']), cells.single(row['target_y']), trip[0], trip[1], hold[0], hold[1],
                in_module(cells.hex_address(row['latch'])), in_module(cells.hex_address(row['word'])),
-               in_module(cells.hex_address(row['next']))))
+               in_module(cells.call_target(row['next']))))

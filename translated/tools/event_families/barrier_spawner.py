@@ -34,7 +34,7 @@ def literal(row, section, in_module, cells):
     if len(colours) != 19:
         raise cells.RowError('colours: 19 bytes expected, not %d' % len(colours))
     colour_bytes = ', '.join('%du' % (cells.integer(c.strip(), -128, 255) & 0xFF) for c in colours)
-    handlers = [in_module(cells.hex_address(row[c])) for c in ('word', 'first_cue', 'idle')]
+    handlers = [in_module(cells.hex_address(row['word']))] + [in_module(cells.call_target(row[c])) for c in ('first_cue', 'idle')]
     return ('{0x%08Xu, %du, %du, %du, %du, {%s}, %du, {%s}, %du, {%s}, {%s}, %du, {%s}, %s, 0x%08Xu, 0x%08Xu, 0x%08Xu}'
             % (cells.hex_address(row['address']), flags[0], flags[1], flags[2], flags[3], back, back_angle, closed, yaw,
                trip, walkup, walkup_angle, colour_bytes, cells.single(row['env_2a0']), handlers[0], handlers[1],

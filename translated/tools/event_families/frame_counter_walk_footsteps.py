@@ -39,7 +39,7 @@ def footsteps(text, in_module, cells):
     if len(words) != 8:
         raise cells.RowError('footsteps: - or BODY MOTION_IS MOTION FIRST SECOND SOUND LOUDNESS DISTANCE')
     return '%du, {0x%08Xu, 0x%08Xu, %du, %du, %du, %s, %s}' % (
-        cells.integer(words[0], 1, 15), cells.hex_address(words[1]), cells.unsigned_word(words[2]),
+        cells.integer(words[0], 1, 15), cells.call_target(words[1]), cells.unsigned_word(words[2]),
         cells.integer(words[3], 0, 0xFFFF), cells.integer(words[4], 0, 0xFFFF), cells.integer(words[5], 0, 0xFFFF),
         cells.float_source(words[6], in_module), cells.single(words[7]))
 

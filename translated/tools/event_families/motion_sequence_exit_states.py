@@ -29,7 +29,7 @@ def _condition(text, cells):
         return '{eo::GateCondition::Kind::clock, 0u, %du}' % cells.integer(words[1], 0, 0xFFFFFFFF)
     if len(words) == 2 and words[0] in ('idle', 'ready'):
         kind = 'test_zero' if words[0] == 'idle' else 'test_nonzero'
-        return '{eo::GateCondition::Kind::%s, 0x%08Xu, 0u}' % (kind, cells.hex_address(words[1]))
+        return '{eo::GateCondition::Kind::%s, 0x%08Xu, 0u}' % (kind, cells.call_target(words[1]))
     raise cells.RowError('%r is no step condition (-, idle A, ready A, clock US)' % text)
 
 

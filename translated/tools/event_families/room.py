@@ -76,7 +76,7 @@ def literal(row, section, in_module, cells):
     cam = words(cells, row['camera'], 8, 'camera')
     eye = ', '.join(cells.float_source(v, in_module) for v in cam[2:5])
     target = ', '.join(cells.float_source(v, in_module) for v in cam[5:8])
-    handlers = [in_module(cells.hex_address(a)) for a in words(cells, row['handlers'], 4, 'handlers')]
+    handlers = [in_module(cells.call_target(a)) for a in words(cells, row['handlers'], 4, 'handlers')]
     return ('{0x%08Xu, eo::RoomRow::Step::%s, %du, 0x%08Xu, 0x%08Xu, %du, %s, %s, %s, %s, %du, '
             '%du, %s, %s, %du, {%s}, %s, %s, %s, %s, %du, %du, %s, %s, %du, %s, %s, {%s}, 0x%08Xu, %du, {%s}, {%s}, %du, '
             '0x%08Xu, 0x%08Xu, 0x%08Xu, 0x%08Xu}') % (
