@@ -44,11 +44,24 @@ protected:
         testbench::write_text_file(folder / "src" / "section_006" / name, text);
     }
 
+    // A header of the tree, at src/include/<name>.
+    void write_header(const std::string& name, const std::string& text) {
+        std::filesystem::create_directories(folder / "src" / "include");
+        testbench::write_text_file(folder / "src" / "include" / name, text);
+    }
+
+    // The reviewed arguments that may stay unread: none unless a test writes some.
+    void write_unread(const std::string& rows) {
+        testbench::write_text_file(folder / "unread.tsv", "file\targument\twhy\n" + rows);
+    }
+
     // The check's exit status; its standard error is left in `errors`.
     int check(const std::string& manifests, const std::string& extra = "") {
         std::filesystem::remove(folder / "seams.stamp");
+        if (!std::filesystem::exists(folder / "unread.tsv")) write_unread("");
         return registration_test::run_check(std::string("'") + VQ_PYTHON + "' '" + VQ_SEAM_CHECK + "' --manifests '" +
-                                                manifests + "' --sources '" + (folder / "src").string() + "' --stamp '" +
+                                                manifests + "' --unread '" + (folder / "unread.tsv").string() +
+                                                "' --sources '" + (folder / "src").string() + "' --stamp '" +
                                                 (folder / "seams.stamp").string() + "' " + extra,
                                             folder / "stderr.txt", errors);
     }
@@ -126,6 +139,101 @@ TEST_F(SeamCheck, APlantedWrongAddressFailsNamingTheCallerAndTheAddress) {
         EXPECT_EQ(errors, c.fault + "\n") << c.what;
         EXPECT_FALSE(stamped()) << c.what;
     }
+}
+
+// The helpers and forms the game code hands handlers through: a helper two
+// includes away (scene_slot.h -> scene_support.h -> sceneNN_access.h), a row
+// whose handler cell a family routine installs, and section 20's call(...)
+// wrapper around set_task_handler. Each good form passes; each one planted
+// with an address four bytes into a function fails naming the caller.
+constexpr const char* slot_header = R"src(#pragma once
+#include "velquora/guest.h"
+inline void set_handler(uint8_t* rdram, zephr_context* ctx, uint32_t task, uint32_t handler) {
+    call_guest(rdram, ctx, s6::set_task_handler, task, handler);
+}
+)src";
+constexpr const char* support_header = R"src(#pragma once
+#include "slot.h"
+inline void entry(uint8_t* rdram, zephr_context* ctx, uint32_t task, uint32_t state) { set_handler(rdram, ctx, task, state); }
+)src";
+constexpr const char* access_header = R"src(#pragma once
+#include "support.h"
+struct ActorRow {
+    uint32_t actor;
+    uint32_t wait, after_wait;
+};
+inline void wait_model(uint8_t* rdram, zephr_context* ctx, const ActorRow& row) { entry(rdram, ctx, 0x80400000u, row.after_wait); }
+template <typename... Args>
+int32_t call(uint8_t* rdram, zephr_context* ctx, zephr_func_t* function, Args... args) {
+    return call_guest(rdram, ctx, function, args...);
+}
+)src";
+
+TEST_F(SeamCheck, HandlersThroughDeepHelpersRowCellsAndTheCallWrapperAreJudged) {
+    write_header("slot.h", slot_header);
+    write_header("support.h", support_header);
+    write_header("access.h", access_header);
+    const auto source = [](uint32_t helped, uint32_t row, uint32_t called) {
+        std::string text = "#include \"access.h\"\n"
+                           "inline constexpr ActorRow actor_01{.actor = 1, .wait = 0x80400000, .after_wait = ROW};\n"
+                           "ZEPHR_FUNC void func_A(uint8_t* rdram, zephr_context* ctx) {\n"
+                           "    entry(rdram, ctx, 0x80400000u, HELPED);\n"
+                           "}\n"
+                           "ZEPHR_FUNC void func_B(uint8_t* rdram, zephr_context* ctx) { wait_model(rdram, ctx, actor_01); }\n"
+                           "ZEPHR_FUNC void func_C(uint8_t* rdram, zephr_context* ctx) {\n"
+                           "    call(rdram, ctx, s6::set_task_handler, 0x80400000u, CALLED);\n"
+                           "}\n";
+        const std::pair<std::string, uint32_t> marks[] = {{"HELPED", helped}, {"ROW", row}, {"CALLED", called}};
+        for (const auto& [mark, value] : marks) text.replace(text.find(mark), mark.size(), hex(value));
+        return text;
+    };
+    write_source("forms.cpp", source(first, second, first));
+    EXPECT_EQ(check(), 0) << errors;
+    EXPECT_EQ(errors, "");
+
+    const std::string inside = ": inside func_" + hex(first).substr(2) + "_" + [] {
+        char rom[8];
+        std::snprintf(rom, sizeof rom, "%06X", first - velquora::section_6::link_address + velquora::section_6::rom);
+        return std::string(rom);
+    }() + " (first_routine) of section 6, 0x4 past its start\n";
+    struct Case {
+        const char* what;
+        std::string source;
+        std::string fault;
+    };
+    const Case cases[] = {
+        {"behind a helper two includes away", source(first + 4, second, first),
+         "seam check: section_006/forms.cpp:4 (func_A) calls " + hex(first + 4) + inside},
+        {"in a row's handler cell", source(first, first + 4, first),
+         "seam check: section_006/forms.cpp:6 (func_B) calls " + hex(first + 4) + inside},
+        {"in a call(...) form", source(first, second, first + 4),
+         "seam check: section_006/forms.cpp:8 (func_C) calls " + hex(first + 4) + inside},
+    };
+    for (const Case& c : cases) {
+        write_source("forms.cpp", c.source);
+        EXPECT_EQ(check(), 1) << c.what;
+        EXPECT_EQ(errors, c.fault) << c.what;
+        EXPECT_FALSE(stamped()) << c.what;
+    }
+}
+
+// An argument the check cannot read fails unless the reviewed list names it;
+// an entry of the list that matches nothing fails too.
+TEST_F(SeamCheck, AnArgumentItCannotReadFailsUnlessListedWithWhy) {
+    write_source("read.cpp",
+                 "ZEPHR_FUNC void func_R(uint8_t* rdram, zephr_context* ctx) {\n"
+                 "    const uint32_t handler = load_u32(rdram, arg_u32(ctx, 0) + 0x1C);\n"
+                 "    call_guest(rdram, ctx, LOOKUP_FUNC(handler));\n"
+                 "}\n");
+    EXPECT_EQ(check(), 1);
+    EXPECT_EQ(errors, "seam check: section_006/read.cpp:3 (func_R) hands on handler (load_u32(rdram, arg_u32(ctx, 0) + 0x1C)), "
+                      "which the check cannot read as an address (read it as one, or list it with why it is safe in "
+                      "unread.tsv)\n");
+    write_unread("section_006/*\t*load_u32(*\ta word read at run time\n");
+    EXPECT_EQ(check(), 0) << errors;
+    write_unread("section_006/*\t*load_u32(*\ta word read at run time\nsection_006/*\trow.next\tnothing hands it on\n");
+    EXPECT_EQ(check(), 1);
+    EXPECT_EQ(errors, "seam check: unread.tsv: the entry section_006/* row.next matches no argument: take it out\n");
 }
 
 TEST_F(SeamCheck, AFamilyRowsCallTargetIsCheckedAsItsRowsCall) {
