@@ -33,15 +33,14 @@ Where the call targets are found:
   - in the handler families' rows: the cells their routines hand to a sink,
     which each family's generator tags as call targets: the event overlays'
     families in their generated call-target table (section, row, cell,
-    target), and the families whose members are kept in the tree (the event
-    actors, the scene modules, the AI states) through their generators'
-    call_targets().
+    target); the families whose members are kept in the tree (the event
+    actors, the scene modules, the AI states) are read as above, their rows
+    being constant objects of the tree.
 A caller in translated/section_NNN/ (or a row of section NNN) reaches an
 address inside its own section's range in that section; any other address is
 looked up in the sections whose range holds it at their link address.
 
-  check_seams.py --manifests DIR [--sources DIR] [--family-calls FILE] [--unread FILE]
-                 [--kept-families ROOT] [--stamp FILE]
+  check_seams.py --manifests DIR [--sources DIR] [--family-calls FILE] [--unread FILE] [--stamp FILE]
 """
 import argparse
 import fnmatch
@@ -928,19 +927,7 @@ def check_family_calls(rows, index):
     return faults
 
 
-def kept_family_rows(root):
-    """The call targets of the families whose generated members are kept in the tree."""
-    import gen_ai_family
-    import gen_event_actors
-    import gen_scene_family
-    rows = []
-    for module in (gen_event_actors, gen_scene_family, gen_ai_family):
-        for section, row, cell, target in module.call_targets(root):
-            rows.append({'section': str(section), 'row': '0x%08X' % row, 'cell': cell, 'target': '0x%08X' % target})
-    return rows
-
-
-def check(manifests, sources_root=None, family_calls=None, unread=DEFAULT_UNREAD, kept_root=None):
+def check(manifests, sources_root=None, family_calls=None, unread=DEFAULT_UNREAD):
     """The faults found, each one line naming the caller and the address."""
     sections, skipped = gen_sections.load_sections(manifests)
     natives = gen_sections.read_tsv(os.path.join(manifests, 'natives.tsv'))
@@ -948,8 +935,6 @@ def check(manifests, sources_root=None, family_calls=None, unread=DEFAULT_UNREAD
     faults = check_sources(sources_root, index, load_unread(unread), unread or '') if sources_root else []
     if family_calls and os.path.exists(family_calls):
         faults += check_family_calls(gen_sections.read_tsv(family_calls), index)
-    if kept_root:
-        faults += check_family_calls(kept_family_rows(kept_root), index)
     return sorted(set(faults))
 
 
@@ -959,10 +944,9 @@ def main():
     ap.add_argument('--sources')
     ap.add_argument('--family-calls')
     ap.add_argument('--unread', default=DEFAULT_UNREAD, help='the reviewed arguments that may stay unread')
-    ap.add_argument('--kept-families', help='the tree whose kept family rows are judged')
     ap.add_argument('--stamp', help='written when the check passes')
     args = ap.parse_args()
-    return finish('seam check', check(args.manifests, args.sources, args.family_calls, args.unread, args.kept_families), args.stamp, 'the seams hold')
+    return finish('seam check', check(args.manifests, args.sources, args.family_calls, args.unread), args.stamp, 'the seams hold')
 
 
 def finish(check_name, faults, stamp, stamp_text):
