@@ -44,6 +44,7 @@ TEST(FamilyOraclesC132, FrameCounterWalks) {
     for (const auto& e : members) {
         const eo::FrameCounterWalkFootstepsRow* row = testbench::row_at(rows::frame_counter_walk_footsteps, e.handler);
         ASSERT_NE(row, nullptr);
+        EXPECT_EQ(row->section, 132) << std::hex << e.handler;
         EXPECT_EQ(row->key_a, 4u) << std::hex << e.handler;
         EXPECT_EQ(row->key_b, e.key_b) << std::hex << e.handler;
         EXPECT_EQ(row->frames, e.frames) << std::hex << e.handler;

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -33,7 +34,8 @@ const Row* row_at(const Row (&rows)[N], uint32_t address) {
     return row_at(std::span<const Row>(rows), address);
 }
 
-// A float cell: a constant, or a module float (its link address).
+// A float cell: a constant, or a module float (its link address; the
+// constant cell beside it is then 0).
 struct LiteralFloat {
     float constant = 0.0f;
     uint32_t module_word = 0;
@@ -43,9 +45,7 @@ inline LiteralFloat module_float(uint32_t word) { return {0.0f, word}; }
 inline void expect_float_source(const velquora::event_overlay::FloatSource& source, LiteralFloat expected,
                                 uint32_t handler, const char* what, size_t index) {
     EXPECT_EQ(source.module_word, expected.module_word) << std::hex << handler << ' ' << what << ' ' << index;
-    if (expected.module_word == 0) {
-        EXPECT_EQ(source.constant, expected.constant) << std::hex << handler << ' ' << what << ' ' << index;
-    }
+    EXPECT_EQ(source.constant, expected.constant) << std::hex << handler << ' ' << what << ' ' << index;
 }
 inline void expect_float_sources(const velquora::event_overlay::FloatSource* sources, size_t count,
                                  const std::vector<LiteralFloat>& expected, uint32_t handler, const char* what) {
@@ -69,39 +69,56 @@ inline void expect_motion(const velquora::event_overlay::ActorCall& call, const 
     EXPECT_EQ(call.speed, expected.speed) << std::hex << handler;
 }
 
-// An action: its kind, the routine or module word it names (0 for a task,
-// a placement, an unblock), the leading words it passes (a task: its
-// descriptor and links), the rate of a post and the floats of a float call.
+// An action, every cell of it: its kind, the routine or module word it names
+// (0 for a task, a placement, an unblock), the words it passes (a task: its
+// descriptor and links; a placement: slot or object, yaw, visible byte), the
+// rate of a post, the floats of a float call or a placement, and the fields
+// a placement writes. A word, float or field it does not list is 0. The
+// count is the number of words of a call or a post, the number of floats of
+// a float call, and 0 for the other kinds.
 struct LiteralAction {
     velquora::event_overlay::EventAction::Kind kind;
     uint32_t address = 0;
     std::vector<uint32_t> words = {};
     float rate = 0.0f;
     std::vector<LiteralFloat> floats = {};
+    uint32_t fields = 0;
 };
+// The fields of a place or object action: bit 0 x, 1 y, 2 z, 3 yaw, 4 the
+// visible byte, 5 a record the handler does not test.
+inline constexpr uint32_t place_x = 1, place_y = 2, place_z = 4, place_yaw = 8, place_visible = 16,
+                          place_untested = 32;
+inline constexpr uint32_t place_xyz_yaw = place_x | place_y | place_z | place_yaw;
+
+inline uint32_t literal_count(const LiteralAction& e) {
+    using Kind = velquora::event_overlay::EventAction::Kind;
+    if (e.kind == Kind::call || e.kind == Kind::post) return static_cast<uint32_t>(e.words.size());
+    if (e.kind == Kind::call_floats) return static_cast<uint32_t>(e.floats.size());
+    return 0;
+}
+
+inline void expect_action(const velquora::event_overlay::EventAction& a, const LiteralAction& e, uint32_t handler,
+                          uint32_t index) {
+    const size_t word_cells = std::size(a.words), float_cells = std::size(a.floats);
+    ASSERT_LE(e.words.size(), word_cells) << std::hex << handler << " action " << index;
+    ASSERT_LE(e.floats.size(), float_cells) << std::hex << handler << " action " << index;
+    EXPECT_EQ(a.kind, e.kind) << std::hex << handler << " action " << index;
+    EXPECT_EQ(a.address, e.address) << std::hex << handler << " action " << index;
+    EXPECT_EQ(a.count, literal_count(e)) << std::hex << handler << " action " << index << " count";
+    for (size_t w = 0; w < word_cells; ++w)
+        EXPECT_EQ(a.words[w], w < e.words.size() ? e.words[w] : 0u)
+            << std::hex << handler << " action " << index << " word " << w;
+    const std::string float_cell = "action " + std::to_string(index) + " float";
+    for (size_t f = 0; f < float_cells; ++f)
+        expect_float_source(a.floats[f], f < e.floats.size() ? e.floats[f] : LiteralFloat{}, handler, float_cell.c_str(), f);
+    EXPECT_EQ(a.rate, e.rate) << std::hex << handler << " action " << index << " rate";
+    EXPECT_EQ(a.fields, e.fields) << std::hex << handler << " action " << index << " fields";
+}
 
 inline void expect_actions(const velquora::event_overlay::EventAction* actions, uint32_t count,
                            const std::vector<LiteralAction>& expected, uint32_t handler) {
-    using Kind = velquora::event_overlay::EventAction::Kind;
     ASSERT_EQ(count, expected.size()) << std::hex << handler << " actions";
-    for (uint32_t i = 0; i < count; ++i) {
-        const auto& a = actions[i];
-        const LiteralAction& e = expected[i];
-        EXPECT_EQ(a.kind, e.kind) << std::hex << handler << " action " << i;
-        EXPECT_EQ(a.address, e.address) << std::hex << handler << " action " << i;
-        if (a.kind == Kind::call || a.kind == Kind::post) {
-            EXPECT_EQ(a.count, e.words.size()) << std::hex << handler << " action " << i;
-        }
-        for (size_t w = 0; w < e.words.size() && w < std::size(a.words); ++w)
-            EXPECT_EQ(a.words[w], e.words[w]) << std::hex << handler << " action " << i << " word " << w;
-        if (a.kind == Kind::post) {
-            EXPECT_EQ(a.rate, e.rate) << std::hex << handler << " action " << i;
-        }
-        if (a.kind == Kind::call_floats) {
-            ASSERT_EQ(a.count, e.floats.size()) << std::hex << handler << " action " << i;
-            for (size_t f = 0; f < e.floats.size(); ++f) expect_float_source(a.floats[f], e.floats[f], handler, "float", f);
-        }
-    }
+    for (uint32_t i = 0; i < count; ++i) expect_action(actions[i], expected[i], handler, i);
 }
 
 // The row of `rows` for module `section`, in the families that hold one row
