@@ -33,7 +33,7 @@ constexpr uint32_t chooser_step = 0x92, previous_step = 0x93;
 constexpr uint32_t wander_heading = 0x96;
 constexpr uint32_t wait_counter = 0x98;
 constexpr uint32_t reaction_count = 0xA0;
-constexpr uint32_t move_kind = 0xA5;
+constexpr uint32_t move_kind_byte = 0xA5;
 
 // combatant_record fields.
 constexpr uint32_t gauge = 0x06;
@@ -65,9 +65,9 @@ bool gauge_full(const uint8_t* rdram, uint32_t record) { return load_s16(rdram, 
 
 void run(uint8_t* rdram, zephr_context* ctx, MoveAction action, uint32_t task, uint32_t record) {
     switch (action) {
-        case MoveAction::kind0: store_u8(rdram, task + move_kind, 0); break;
-        case MoveAction::kind1: store_u8(rdram, task + move_kind, 1); break;
-        case MoveAction::kind2: store_u8(rdram, task + move_kind, 2); break;
+        case MoveAction::kind0: store_u8(rdram, task + move_kind_byte, 0); break;
+        case MoveAction::kind1: store_u8(rdram, task + move_kind_byte, 1); break;
+        case MoveAction::kind2: store_u8(rdram, task + move_kind_byte, 2); break;
         case MoveAction::default_action:
             call_guest(rdram, ctx, LOOKUP_FUNC(s20::ai_choose_default_action_address), task, record);
             break;
@@ -139,8 +139,12 @@ void entry(uint8_t* rdram, zephr_context* ctx, EntryShape shape, uint32_t main_h
     set_handler(rdram, ctx, task, main_handler);
 }
 
-void decision_start(uint8_t* rdram, zephr_context* ctx, StartClear clear, std::initializer_list<Preset> before,
-                    std::initializer_list<Preset> after, uint32_t chooser, uint32_t follow_up) {
+void entry(uint8_t* rdram, zephr_context* ctx, const EntryRow& row) {
+    entry(rdram, ctx, row.shape, row.main_handler, row.param);
+}
+
+void decision_start(uint8_t* rdram, zephr_context* ctx, StartClear clear, std::span<const Preset> before,
+                    std::span<const Preset> after, uint32_t chooser, uint32_t follow_up) {
     const uint32_t task = arg_u32(ctx, 0);
     const Sides sides = sides_of_decision_task(rdram, task);
     GuestFrame frame(ctx, 0x20);
@@ -154,6 +158,11 @@ void decision_start(uint8_t* rdram, zephr_context* ctx, StartClear clear, std::i
     call_guest(rdram, ctx, LOOKUP_FUNC(chooser), task, sides.own, sides.other);
     for (const Preset& p : after) store_preset(rdram, task, p);
     set_handler(rdram, ctx, task, follow_up);
+}
+
+void decision_start(uint8_t* rdram, zephr_context* ctx, const DecisionStartRow& row) {
+    decision_start(rdram, ctx, row.clear, std::span<const Preset>(row.before, row.before_count),
+                   std::span<const Preset>(row.after, row.after_count), row.chooser, row.follow_up);
 }
 
 void move_kind_call(uint8_t* rdram, zephr_context* ctx, MoveAction action) {
@@ -193,14 +202,14 @@ void move_kind_step(uint8_t* rdram, zephr_context* ctx, MoveAction step0, MoveAc
 void move_kind_gauge_far(uint8_t* rdram, zephr_context* ctx, double far) {
     const uint32_t task = arg_u32(ctx, 0), record = arg_u32(ctx, 1);
     const bool far_apart = static_cast<double>(load_f32(rdram, g::game_state + combatant_distance)) > far;
-    store_u8(rdram, task + move_kind, gauge_full(rdram, record) && far_apart ? 2 : 0);
+    store_u8(rdram, task + move_kind_byte, gauge_full(rdram, record) && far_apart ? 2 : 0);
 }
 
 void move_kind_near(uint8_t* rdram, zephr_context* ctx, double near) {
     const uint32_t task = arg_u32(ctx, 0), record = arg_u32(ctx, 1);
     GuestFrame frame(ctx, 0x18);
     if (static_cast<double>(load_f32(rdram, g::game_state + combatant_distance)) < near) {
-        store_u8(rdram, task + move_kind, 0);
+        store_u8(rdram, task + move_kind_byte, 0);
     } else {
         run(rdram, ctx, MoveAction::default_action, task, record);
     }
@@ -222,6 +231,18 @@ void move_kind_roll(uint8_t* rdram, zephr_context* ctx) {
             run(rdram, ctx, gauge_full(rdram, record) ? MoveAction::kind2 : MoveAction::kind0, task, record);
             store_u8(rdram, record + move_kind_step_byte, 0);
             break;
+    }
+}
+
+void move_kind(uint8_t* rdram, zephr_context* ctx, const MoveKindRow& row) {
+    const MoveAction* a = row.actions;
+    switch (row.shape) {
+        case MoveShape::call: move_kind_call(rdram, ctx, a[0]); break;
+        case MoveShape::gauge: move_kind_gauge(rdram, ctx, a[0], a[1]); break;
+        case MoveShape::step: move_kind_step(rdram, ctx, a[0], a[1], a[2], a[3]); break;
+        case MoveShape::gauge_far: move_kind_gauge_far(rdram, ctx, row.distance); break;
+        case MoveShape::near: move_kind_near(rdram, ctx, row.distance); break;
+        case MoveShape::roll: move_kind_roll(rdram, ctx); break;
     }
 }
 

@@ -2,8 +2,8 @@
 // module slot (its section announced there, section 20 beside it), the two
 // combatant tasks with an AI decision task and an AI control task under the
 // second one, the fakes of the fight layer's services that are not written
-// (rng_next_u16, ai_choose_action) and the row types of the generated row
-// table (ai_family_rows.h).
+// (rng_next_u16, ai_choose_action), and the code's own rows of the members
+// (velquora/ai_family_rows.h).
 #pragma once
 
 #include <cstdint>
@@ -17,6 +17,7 @@
 #include "testbench/memory_diff.h"
 #include "testbench/overlay_sections.h"
 #include "velquora/ai_family.h"
+#include "velquora/ai_family_rows.h"
 #include "velquora/section_020.h"
 
 namespace ai_family_test {
@@ -28,27 +29,10 @@ inline constexpr uint32_t decision_task = 0x80310000, control_task = 0x80310200;
 inline constexpr uint32_t module_slot = 0x8038CFC0;
 inline constexpr uint32_t rng_next_u16 = 0x8022B640, ai_choose_action = 0x80229CE0;
 
-struct EntryRow {
-    uint16_t section;
-    velquora::ai_family::EntryShape shape;
-    uint32_t main_handler;
-    uint32_t param;
-};
-struct DecisionStartRow {
-    uint16_t section;
-    uint32_t address;
-    velquora::ai_family::StartClear clear;
-    std::vector<velquora::ai_family::Preset> before, after;
-    uint32_t chooser, follow_up;
-};
-enum class MoveShape { call, gauge, step, gauge_far, near, roll };
-struct MoveKindRow {
-    uint16_t section;
-    uint32_t address;
-    MoveShape shape;
-    std::vector<velquora::ai_family::MoveAction> actions;
-    double far;
-};
+using velquora::ai_family::DecisionStartRow;
+using velquora::ai_family::EntryRow;
+using velquora::ai_family::MoveKindRow;
+using velquora::ai_family::MoveShape;
 
 class AiModuleTest : public testbench::OverlaySectionsTest {
 protected:

@@ -5,8 +5,9 @@
 // address.
 #include <gtest/gtest.h>
 
+#include <span>
+
 #include "ai_family_harness.h"
-#include "ai_family_rows.h"
 #include "velquora/section_020.h"
 
 namespace ai_family_test {
@@ -16,6 +17,8 @@ using velquora::ai_family::EntryShape;
 using velquora::ai_family::MoveAction;
 using velquora::ai_family::StartClear;
 namespace s20 = velquora::section_20;
+namespace rows = velquora::ai_family::rows;
+using velquora::ai_family::Preset;
 
 constexpr uint32_t model_a = 0x80320000, model_b = 0x80320100;
 constexpr uint32_t state_handler = 0x1C;
@@ -77,7 +80,7 @@ TEST_P(EntryMembers, ClearsTheAiFieldsAndInstallsTheMainHandler) {
     EXPECT_EQ(mem.u8(control_task + 0xA1), 0xFF);
     EXPECT_EQ(before.describe_unexpected(allowed, sp()), "");
 }
-INSTANTIATE_TEST_SUITE_P(Rows, EntryMembers, testing::ValuesIn(entry_rows),
+INSTANTIATE_TEST_SUITE_P(Rows, EntryMembers, testing::ValuesIn(rows::entries),
                          [](const testing::TestParamInfo<EntryRow>& i) { return "module_" + std::to_string(i.param.section); });
 
 // Module 207's entry raises the flag of the combatant that owns the task: the
@@ -148,6 +151,7 @@ class DecisionStartMembers : public AiModuleTest, public testing::WithParamInter
 
 TEST_P(DecisionStartMembers, ClearsPresetsChoosesAndInstallsTheFollowUp) {
     const DecisionStartRow row = GetParam();
+    const std::span<const Preset> before_presets(row.before, row.before_count), after_presets(row.after, row.after_count);
     load_module(row.section);
     // The chooser stands in while it is not written (it copies the own class
     // and action, as every chooser does); a written one runs itself with the
@@ -192,17 +196,17 @@ TEST_P(DecisionStartMembers, ClearsPresetsChoosesAndInstallsTheFollowUp) {
             const uint8_t untouched = row.clear == StartClear::reset ? 0 : 0xFF;
             EXPECT_EQ(seen[0].b94, untouched);
             EXPECT_EQ(seen[0].b95, untouched);
-            for (const auto& p : row.before) {
+            for (const auto& p : before_presets) {
                 if (p.offset == 0xA0) { EXPECT_EQ(seen[0].a0, p.value); }
                 if (p.offset == 0x98) { EXPECT_EQ(seen[0].h98, p.value); }
             }
-            for (const auto& p : row.after)
+            for (const auto& p : after_presets)
                 if (p.offset == 0x98) { EXPECT_NE(seen[0].h98, p.value); }
             // Only the clear and the presets touched the work area.
             EXPECT_EQ(mem.u8(decision_task + 0x90), 0xFF);
             EXPECT_EQ(mem.u8(decision_task + 0x91), 0xFF);
         }
-        for (const auto& list : {row.before, row.after})
+        for (const auto& list : {before_presets, after_presets})
             for (const auto& p : list) {
                 const uint16_t now = p.width == 1 ? mem.u8(decision_task + p.offset) : mem.u16(decision_task + p.offset);
                 EXPECT_EQ(now, p.value) << std::hex << p.offset;
@@ -211,7 +215,7 @@ TEST_P(DecisionStartMembers, ClearsPresetsChoosesAndInstallsTheFollowUp) {
                                               {side.own + 0x2D8, 2}, {gs + 0x2A, 2}}, sp()), "");  // + the seed
     }
 }
-INSTANTIATE_TEST_SUITE_P(Rows, DecisionStartMembers, testing::ValuesIn(decision_start_rows),
+INSTANTIATE_TEST_SUITE_P(Rows, DecisionStartMembers, testing::ValuesIn(rows::decision_starts),
                          [](const testing::TestParamInfo<DecisionStartRow>& i) { return "module_" + std::to_string(i.param.section); });
 
 // Module 231 sets its far budget after its chooser; module 186 clears its
@@ -316,7 +320,7 @@ protected:
         }
         return o;
     }
-    void run_case(const MoveKindRow& row, int16_t gauge, uint8_t step, Outcome want, uint8_t step_after) {
+    void run_case(uint32_t address, int16_t gauge, uint8_t step, Outcome want, uint8_t step_after) {
         SCOPED_TRACE("gauge " + std::to_string(gauge) + " step " + std::to_string(step));
         default_action->clear_calls();
         set_kind_1->clear_calls();
@@ -325,7 +329,7 @@ protected:
         mem.write_u16(record_a + 0x06, static_cast<uint16_t>(gauge));
         mem.write_u8(record_a + 0x333, step);
         testbench::MemorySnapshot before(rdram());
-        call(row.address, {asker, record_a});
+        call(address, {asker, record_a});
         EXPECT_EQ(mem.u8(asker + 0xA5), want.kind);
         EXPECT_EQ(mem.u8(record_a + 0x333), step_after);
         EXPECT_EQ(static_cast<int>(default_action->calls().size()), want.defaults);
@@ -348,31 +352,31 @@ TEST_P(MoveKindMembers, AnswersByItsShape) {
         const bool full = gauge >= 100;
         switch (row.shape) {
             case MoveShape::call:
-                run_case(row, gauge, 2, expect_of(row.actions[0]), 2);
+                run_case(row.address, gauge, 2, expect_of(row.actions[0]), 2);
                 break;
             case MoveShape::gauge:
-                run_case(row, gauge, 1, expect_of(row.actions[full ? 0 : 1]), 1);
+                run_case(row.address, gauge, 1, expect_of(row.actions[full ? 0 : 1]), 1);
                 break;
             case MoveShape::step:
-                run_case(row, gauge, 0, expect_of(row.actions[0]), 1);
-                run_case(row, gauge, 1, expect_of(row.actions[1]), 2);
-                run_case(row, gauge, 2, expect_of(row.actions[full ? 2 : 3]), 0);
-                run_case(row, gauge, 3, Outcome{}, 3);
-                run_case(row, gauge, 255, Outcome{}, 255);
+                run_case(row.address, gauge, 0, expect_of(row.actions[0]), 1);
+                run_case(row.address, gauge, 1, expect_of(row.actions[1]), 2);
+                run_case(row.address, gauge, 2, expect_of(row.actions[full ? 2 : 3]), 0);
+                run_case(row.address, gauge, 3, Outcome{}, 3);
+                run_case(row.address, gauge, 255, Outcome{}, 255);
                 break;
             case MoveShape::gauge_far:
-                for (const float d : {static_cast<float>(row.far), std::nextafter(static_cast<float>(row.far), 100.0f)}) {
+                for (const float d : {static_cast<float>(row.distance), std::nextafter(static_cast<float>(row.distance), 100.0f)}) {
                     mem.write_f32(gs + 0xB90, d);
                     Outcome o;
-                    o.kind = full && static_cast<double>(d) > row.far ? 2 : 0;
-                    run_case(row, gauge, 1, o, 1);
+                    o.kind = full && static_cast<double>(d) > row.distance ? 2 : 0;
+                    run_case(row.address, gauge, 1, o, 1);
                 }
                 break;
             case MoveShape::near:
-                for (const float d : {static_cast<float>(row.far), std::nextafter(static_cast<float>(row.far), 0.0f)}) {
+                for (const float d : {static_cast<float>(row.distance), std::nextafter(static_cast<float>(row.distance), 0.0f)}) {
                     mem.write_f32(gs + 0xB90, d);
-                    run_case(row, gauge, 1,
-                             static_cast<double>(d) < row.far ? Outcome{0} : expect_of(MoveAction::default_action), 1);
+                    run_case(row.address, gauge, 1,
+                             static_cast<double>(d) < row.distance ? Outcome{0} : expect_of(MoveAction::default_action), 1);
                 }
                 break;
             case MoveShape::roll:
@@ -382,7 +386,7 @@ TEST_P(MoveKindMembers, AnswersByItsShape) {
                     Outcome o = r == 0 ? expect_of(MoveAction::kind0)
                               : r == 1 ? expect_of(MoveAction::default_action)
                                        : expect_of(full ? MoveAction::kind2 : MoveAction::kind0);
-                    run_case(row, gauge, 1, o, r == 2 ? 0 : 2);
+                    run_case(row.address, gauge, 1, o, r == 2 ? 0 : 2);
                     ASSERT_EQ(rng->calls().size(), 1u);
                     EXPECT_EQ(rng->calls()[0].a0, 3u);
                 }
@@ -390,42 +394,42 @@ TEST_P(MoveKindMembers, AnswersByItsShape) {
         }
     }
 }
-INSTANTIATE_TEST_SUITE_P(Rows, MoveKindMembers, testing::ValuesIn(move_kind_rows),
+INSTANTIATE_TEST_SUITE_P(Rows, MoveKindMembers, testing::ValuesIn(rows::move_kinds),
                          [](const testing::TestParamInfo<MoveKindRow>& i) { return "module_" + std::to_string(i.param.section); });
 
 // The modules' own cases, one per shape.
 TEST_F(MoveKindMembers, Module165SelectsKind1FromAGaugeOf100) {
     load_module(165);
-    MoveKindRow row{165, 0x8038D7B8, MoveShape::gauge, {}, 0};
-    run_case(row, 99, 0, expect_of(MoveAction::default_action), 0);
-    run_case(row, 100, 0, expect_of(MoveAction::kind1), 0);
+    constexpr uint32_t address = 0x8038D7B8;
+    run_case(address, 99, 0, expect_of(MoveAction::default_action), 0);
+    run_case(address, 100, 0, expect_of(MoveAction::kind1), 0);
 }
 
 TEST_F(MoveKindMembers, Module171CyclesItsThreeSteps) {
     load_module(171);
-    MoveKindRow row{171, 0x8038DA40, MoveShape::step, {}, 0};
-    run_case(row, 100, 0, expect_of(MoveAction::kind0), 1);
-    run_case(row, 100, 1, expect_of(MoveAction::default_action), 2);
-    run_case(row, 100, 2, expect_of(MoveAction::kind2), 0);
-    run_case(row, 99, 2, expect_of(MoveAction::kind0), 0);
-    run_case(row, 100, 3, Outcome{}, 3);
+    constexpr uint32_t address = 0x8038DA40;
+    run_case(address, 100, 0, expect_of(MoveAction::kind0), 1);
+    run_case(address, 100, 1, expect_of(MoveAction::default_action), 2);
+    run_case(address, 100, 2, expect_of(MoveAction::kind2), 0);
+    run_case(address, 99, 2, expect_of(MoveAction::kind0), 0);
+    run_case(address, 100, 3, Outcome{}, 3);
 }
 
 TEST_F(MoveKindMembers, Module168RunsTheDefaultAtAFullGaugeInStep2) {
     load_module(168);
-    MoveKindRow row{168, 0x8038D900, MoveShape::step, {}, 0};
-    run_case(row, 100, 2, expect_of(MoveAction::default_action), 0);
-    run_case(row, 99, 2, expect_of(MoveAction::kind0), 0);
+    constexpr uint32_t address = 0x8038D900;
+    run_case(address, 100, 2, expect_of(MoveAction::default_action), 0);
+    run_case(address, 99, 2, expect_of(MoveAction::kind0), 0);
 }
 
 TEST_F(MoveKindMembers, Module192NeedsMoreThan13Apart) {
     load_module(192);
-    MoveKindRow row{192, 0x8038D9D8, MoveShape::gauge_far, {}, 13.0};
+    constexpr uint32_t address = 0x8038D9D8;
     mem.write_f32(gs + 0xB90, 13.0f);
-    run_case(row, 100, 0, Outcome{0}, 0);
+    run_case(address, 100, 0, Outcome{0}, 0);
     mem.write_f32(gs + 0xB90, 13.25f);
-    run_case(row, 100, 0, Outcome{2}, 0);
-    run_case(row, 99, 0, Outcome{0}, 0);
+    run_case(address, 100, 0, Outcome{2}, 0);
+    run_case(address, 99, 0, Outcome{0}, 0);
 }
 
 // The type decisions of the template's second share, each module's answers
@@ -462,17 +466,17 @@ TEST_F(MoveKindMembers, TypeDecisionCyclesOfTheSecondShare) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.section);
         load_module(c.section);
-        run_case(MoveKindRow{c.section, c.address, MoveShape::call, {}, 0}, c.gauge, c.step, c.want, c.step_after);
+        run_case(c.address, c.gauge, c.step, c.want, c.step_after);
     }
 }
 
 TEST_F(MoveKindMembers, Module246AnswersZeroBelowFifteen) {
     load_module(246);
-    const MoveKindRow row{246, 0x8038DDD4, MoveShape::near, {}, 15.0};
+    constexpr uint32_t address = 0x8038DDD4;
     mem.write_f32(gs + 0xB90, 14.99f);
-    run_case(row, 100, 0, Outcome{0}, 0);
+    run_case(address, 100, 0, Outcome{0}, 0);
     mem.write_f32(gs + 0xB90, 15.0f);
-    run_case(row, 100, 0, expect_of(MoveAction::default_action), 0);
+    run_case(address, 100, 0, expect_of(MoveAction::default_action), 0);
 }
 
 // Modules 192 and 198 both have their move-kind function at 0x8038D9D8: the
@@ -480,12 +484,12 @@ TEST_F(MoveKindMembers, Module246AnswersZeroBelowFifteen) {
 TEST_F(MoveKindMembers, OneAddressAnswersForTheResidentModuleAfterASwap) {
     mem.write_f32(gs + 0xB90, 20.0f);
     load_module(192);
-    MoveKindRow row{192, 0x8038D9D8, MoveShape::gauge_far, {}, 13.0};
-    run_case(row, 100, 0, Outcome{2}, 0);
+    constexpr uint32_t address = 0x8038D9D8;
+    run_case(address, 100, 0, Outcome{2}, 0);
     load_module(198);
-    run_case(row, 100, 0, Outcome{1}, 0);
+    run_case(address, 100, 0, Outcome{1}, 0);
     load_module(192);
-    run_case(row, 100, 0, Outcome{2}, 0);
+    run_case(address, 100, 0, Outcome{2}, 0);
 }
 
 }  // namespace

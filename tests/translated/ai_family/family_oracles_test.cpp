@@ -1,21 +1,24 @@
 // The AI families' oracles: for the entries, the decision starts and the
 // move-kind functions, the first module's member and members with unusual
-// values, as the modules' descriptions give them. The family harness takes
-// what it expects from the rows; these literals do not, so a wrong cell in
-// one of these rows fails here.
+// values, as the modules' descriptions give them, held against the rows the
+// members run (velquora/ai_family_rows.h). The family harness takes what it
+// expects from the rows; these literals do not, so a wrong cell in one of
+// these rows fails here.
 #include <gtest/gtest.h>
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <vector>
 
-#include "ai_family_rows.h"
 #include "testbench/row_oracle.h"
+#include "velquora/ai_family.h"
+#include "velquora/ai_family_rows.h"
 
 namespace {
 
 using testbench::row_of_section;
-using namespace ai_family_test;
+using namespace velquora::ai_family;
 
 // Module 159's entry: reset, then the main handler 0x8038CFF4. Module 171's
 // and 189's: reset, halfword +0x98 := 3 and 5, main handler 0x8038CFFC.
@@ -36,7 +39,7 @@ TEST(FamilyOraclesAi, Entries) {
         {261, EntryShape::clear_a0, 0x8038CFF8, 0},
     };
     for (const auto& m : members) {
-        const EntryRow* row = row_of_section(entry_rows, m.section);
+        const EntryRow* row = row_of_section(rows::entries, m.section);
         ASSERT_NE(row, nullptr);
         EXPECT_EQ(row->shape, m.shape) << m.section;
         EXPECT_EQ(row->main_handler, m.main_handler) << m.section;
@@ -49,7 +52,7 @@ struct LiteralPreset {
     uint8_t width;
     uint16_t offset, value;
 };
-void expect_presets(const std::vector<Preset>& presets, const std::vector<LiteralPreset>& expected, uint16_t section,
+void expect_presets(std::span<const Preset> presets, const std::vector<LiteralPreset>& expected, uint16_t section,
                     const char* which) {
     ASSERT_EQ(presets.size(), expected.size()) << section << ' ' << which;
     for (size_t i = 0; i < presets.size(); ++i) {
@@ -83,12 +86,12 @@ TEST(FamilyOraclesAi, DecisionStarts) {
         {279, 0x8038D97C, StartClear::reset, {{1, 0xA0, 99}}, {}, 0x8038D800, 0x8038DA0C},
     };
     for (const auto& m : members) {
-        const DecisionStartRow* row = row_of_section(decision_start_rows, m.section);
+        const DecisionStartRow* row = row_of_section(rows::decision_starts, m.section);
         ASSERT_NE(row, nullptr);
         EXPECT_EQ(row->address, m.address) << m.section;
         EXPECT_EQ(row->clear, m.clear) << m.section;
-        expect_presets(row->before, m.before, m.section, "before");
-        expect_presets(row->after, m.after, m.section, "after");
+        expect_presets({row->before, row->before_count}, m.before, m.section, "before");
+        expect_presets({row->after, row->after_count}, m.after, m.section, "after");
         EXPECT_EQ(row->chooser, m.chooser) << m.section;
         EXPECT_EQ(row->follow_up, m.follow_up) << m.section;
     }
@@ -121,12 +124,12 @@ TEST(FamilyOraclesAi, MoveKinds) {
         {279, 0x8038DC3C, MoveShape::gauge, {A::kind2, A::kind0}, 0.0},
     };
     for (const auto& m : members) {
-        const MoveKindRow* row = row_of_section(move_kind_rows, m.section);
+        const MoveKindRow* row = row_of_section(rows::move_kinds, m.section);
         ASSERT_NE(row, nullptr);
         EXPECT_EQ(row->address, m.address) << m.section;
         EXPECT_EQ(row->shape, m.shape) << m.section;
-        EXPECT_EQ(row->actions, m.actions) << m.section;
-        EXPECT_EQ(row->far, m.far) << m.section;
+        EXPECT_EQ(std::vector<MoveAction>(row->actions, row->actions + row->action_count), m.actions) << m.section;
+        EXPECT_EQ(row->distance, m.far) << m.section;
     }
 }
 

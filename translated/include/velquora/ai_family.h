@@ -5,14 +5,14 @@
 // immediates and in the module addresses they name. Each member stays its own
 // registered function of its section (generated from the row tables in
 // translated/ai_family/rows by translated/tools/gen_ai_family.py) and calls
-// the routine of its shape with its row's values.
+// the routine of its shape with its row, a constant of velquora/ai_family_rows.h.
 //
 // Module addresses are reached through the run-time lookup, so they always
 // mean the function of the module that is resident.
 #pragma once
 
 #include <cstdint>
-#include <initializer_list>
+#include <span>
 
 #include "zephr/context.h"
 
@@ -45,6 +45,14 @@ enum class EntryShape : uint8_t {
 // clear_after_block and the wait count for wait_98; the other shapes ignore it.
 void entry(uint8_t* rdram, zephr_context* ctx, EntryShape shape, uint32_t main_handler, uint32_t param = 0);
 
+struct EntryRow {
+    uint16_t section;
+    EntryShape shape;
+    uint32_t main_handler;
+    uint32_t param;
+};
+void entry(uint8_t* rdram, zephr_context* ctx, const EntryRow& row);
+
 // ---- Decision starts (position 4): the AI decision task's first state ----
 
 enum class StartClear : uint8_t {
@@ -59,8 +67,21 @@ struct Preset {
 };
 // a0 = the AI decision task: records by the parent, the clear, `before`, the
 // module's chooser (task, own, other), `after`, then the follow-up handler.
-void decision_start(uint8_t* rdram, zephr_context* ctx, StartClear clear, std::initializer_list<Preset> before,
-                    std::initializer_list<Preset> after, uint32_t chooser, uint32_t follow_up);
+void decision_start(uint8_t* rdram, zephr_context* ctx, StartClear clear, std::span<const Preset> before,
+                    std::span<const Preset> after, uint32_t chooser, uint32_t follow_up);
+
+inline constexpr uint32_t max_presets = 2;  // on either side of the chooser
+struct DecisionStartRow {
+    uint16_t section;
+    uint32_t address;
+    StartClear clear;
+    Preset before[max_presets];
+    uint32_t before_count;
+    Preset after[max_presets];
+    uint32_t after_count;
+    uint32_t chooser, follow_up;
+};
+void decision_start(uint8_t* rdram, zephr_context* ctx, const DecisionStartRow& row);
 
 // ---- Move-kind functions (position 6) --------------------------------------
 
@@ -91,5 +112,19 @@ void move_kind_near(uint8_t* rdram, zephr_context* ctx, double near);
 // r := rng_next_u16(3): r 0 kind 0 and r 1 the default action, both counting
 // the step up; r 2 the step-cycle's last case (kind 0 or 2 by the gauge) and step 0.
 void move_kind_roll(uint8_t* rdram, zephr_context* ctx);
+
+// A move-kind member: its shape with the shape's actions (call 1, gauge 2,
+// step 4, the others none) or distance (gauge_far, near).
+enum class MoveShape : uint8_t { call, gauge, step, gauge_far, near, roll };
+inline constexpr uint32_t max_move_actions = 4;
+struct MoveKindRow {
+    uint16_t section;
+    uint32_t address;
+    MoveShape shape;
+    MoveAction actions[max_move_actions];
+    uint32_t action_count;
+    double distance;
+};
+void move_kind(uint8_t* rdram, zephr_context* ctx, const MoveKindRow& row);
 
 }  // namespace velquora::ai_family
