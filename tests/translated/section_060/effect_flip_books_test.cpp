@@ -363,15 +363,15 @@ TEST_F(ModelTasks, KindCFollowsItsObjectAndEndsBelowTheGround) {
 
 TEST_F(ModelTasks, KindDTakesItsKeyAndDressesTheQuadModel) {
     const uint32_t task = world.plain_task(false);
-    mem.write_u16(task + 0xB2, 5);
+    mem.write_u16(task + 0xB2, 1);
     mem.write_f32(task + 0x90, 4.0f);
     mem.write_u16(task + 0x9E, 90);
     mem.write_u16(task + 0xAC, 180);
     mem.write_u16(task + 0x9C, 45);
     mem.write_bytes(task + 0xA0, {1, 2, 3, 16, 4, 5, 6, 8});
     run(s60::event_model_d_init_address, task);
-    EXPECT_EQ(mem.u32(g::model_d_object_descriptor + 4), 0x205u);
-    EXPECT_EQ(mem.u32(world.objects_of(task)[0] + 0x24), 0x205u);  // the object's sort key
+    EXPECT_EQ(mem.u32(g::model_d_object_descriptor + 4), 0x201u);
+    EXPECT_EQ(mem.u32(world.objects_of(task)[0] + 0x24), 0x201u);  // the object's sort key
     const uint32_t r = record(task);
     EXPECT_EQ(mem.f32(r + 0x04), 4.0f);
     EXPECT_EQ(mem.u16(r + 0x10), 2048u);

@@ -2,15 +2,19 @@
 // message (spaces and a zero byte in it) with every print_text call logged
 // (slot, x, y as s16, the text read from the buffer at the call), the typing
 // click, the fixed strings, the effect bursts and the placed effect with
-// their arguments, the drift that ends in an effect entry, and the signal
+// their arguments (the bursts on the real spawner, its tasks from the
+// kernel's pool), the drift that ends in an effect entry, and the signal
 // raised until a time.
+#include <algorithm>
 #include <bit>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "section63_fixture.h"
 #include "testbench/fakes.h"
+#include "testbench/section60_effects.h"
 #include "velquora/section_006.h"
 #include "velquora/section_011.h"
 #include "velquora/section_060.h"
@@ -227,25 +231,59 @@ protected:
     }
 };
 
+// The real spawner (section 60's coloured effect task) makes the tasks from
+// the kernel's pool under the effect parent: with room in the pool each call
+// makes one task holding its bytes, word and half; with the pool full every
+// creation fails, and the burst still makes all eleven calls and gives 2.
 TEST_F(EffectCues, TheBurstCreatesElevenEffectTasksAtFiftyFiveThreeWhateverTheyGive) {
-    world->record(60, spawn_effect_g, 0);
-    world->set_clock_us(55'299'999);
-    HandlerOutcome out = run_effect(0x801E45C0);
-    EXPECT_EQ(out.v0, 1);
-    EXPECT_EQ(call_addresses(out.calls), std::vector<uint32_t>{s60::event_clock_reached_us_address});
-    world->set_clock_us(55'300'000);
-    out = run_effect(0x801E45C0);
-    EXPECT_EQ(out.v0, 2);
+    namespace fx = testbench::section60_effects;
+    constexpr uint32_t color_effect_descriptor_id = 0x711A;  // the world's id of the descriptor 0x801DA23C
     const uint32_t table[11][3] = {{74, 12, 67}, {69, 10, 60}, {71, 11, 80}, {70, 17, 100}, {76, 15, 127}, {74, 11, 60},
                                    {68, 12, 80}, {72, 8, 220}, {70, 6, 250},  {73, 7, 200},  {71, 9, 254}};
-    ASSERT_EQ(out.calls.size(), 12u);
-    for (size_t i = 0; i < 11; ++i) {
-        const auto& c = out.calls[i + 1];
-        const auto& r = world->recorded(i + 1);
-        EXPECT_EQ(c.address, spawn_effect_g);
-        EXPECT_EQ((std::vector<uint32_t>{c.a0, c.a1, c.a2, c.a3, r.stack[0], r.stack[1], r.stack[2], r.stack[3], r.stack[4]}),
-                  (std::vector<uint32_t>{table[i][0], table[i][1], 77, 200, 200, 200, table[i][2], 0x801D8E60, 360}))
-            << "call " << i + 1;
+    world->log_calls_of(60, spawn_effect_g);
+    for (const bool pool_full : {false, true}) {
+        SCOPED_TRACE(pool_full ? "pool full" : "room in the pool");
+        testbench::EffectWorld effects(mem, ctx);
+        effects.start();
+        if (pool_full) {
+            int made_plain = 0;
+            while (call(s6::create_task_address, {effects.parent(), fx::plain_task_descriptor}).v0_u32() != 0) ASSERT_LT(++made_plain, 100);
+        }
+        const std::vector<uint32_t> before = effects.tasks();
+        const std::vector<GuestRange> pool = {
+            {fx::heap, fx::heap_size}, {0x80089200, 0x400}, {sp() - 40 - testbench::event_handler_call::service_frames,
+                                                             testbench::event_handler_call::service_frames}};
+        world->set_clock_us(55'299'999);
+        HandlerOutcome out = run_effect(0x801E45C0, pool);
+        EXPECT_EQ(out.v0, 1);
+        EXPECT_EQ(call_addresses(out.calls), std::vector<uint32_t>{s60::event_clock_reached_us_address});
+        EXPECT_EQ(effects.tasks(), before);
+        world->set_clock_us(55'300'000);
+        out = run_effect(0x801E45C0, pool);
+        EXPECT_EQ(out.v0, 2);
+        ASSERT_EQ(out.calls.size(), 12u);
+        for (size_t i = 0; i < 11; ++i) {
+            const auto& c = out.calls[i + 1];
+            const auto& r = world->recorded(i + 1);
+            EXPECT_EQ(c.address, spawn_effect_g);
+            EXPECT_EQ((std::vector<uint32_t>{c.a0, c.a1, c.a2, c.a3, r.stack[0], r.stack[1], r.stack[2], r.stack[3], r.stack[4]}),
+                      (std::vector<uint32_t>{table[i][0], table[i][1], 77, 200, 200, 200, table[i][2], 0x801D8E60, 360}))
+                << "call " << i + 1;
+        }
+        // The tasks the spawner made: bytes b0 b1 b2 at +0x90, b3..b6 at
+        // +0x94, the word at +0x98, the u16 +0x9C cleared, the half at +0xA0.
+        std::vector<std::vector<uint32_t>> made, expected;
+        for (const uint32_t t : effects.tasks()) {
+            if (std::find(before.begin(), before.end(), t) != before.end()) continue;
+            EXPECT_EQ(mem.u32(t + 0x10), color_effect_descriptor_id) << std::hex << t;
+            made.push_back({mem.u8(t + 0x90), mem.u8(t + 0x91), mem.u8(t + 0x92), mem.u8(t + 0x94), mem.u8(t + 0x95),
+                            mem.u8(t + 0x96), mem.u8(t + 0x97), mem.u32(t + 0x98), mem.u16(t + 0x9C), mem.u16(t + 0xA0)});
+        }
+        if (!pool_full)
+            for (const auto& e : table) expected.push_back({e[0], e[1], 77, 200, 200, 200, e[2], 0x801D8E60, 0, 360});
+        std::sort(made.begin(), made.end());
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(made, expected);
     }
 }
 

@@ -1,12 +1,15 @@
 // Section 105's grey pulse of object 6, the effect machine's schedules and
 // clock waits, and the set of sixteen numbered effects, with the values of
-// their tables.
+// their tables; schedule 3 also on the runtime's own spawner.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
 #include <vector>
 
 #include "section105_runs.h"
 #include "testbench/memory_diff.h"
+#include "testbench/section60_effects.h"
 
 namespace section105 {
 namespace {
@@ -23,8 +26,21 @@ class PulseAndEffects : public Section105Run {
 protected:
     void SetUp() override {
         Section105Run::SetUp();
-        for (uint32_t a : {spawn_b, spawn_c, spawn_numbered, clear_flags_b, reset_b}) world->record(60, a, 1);
+        for (uint32_t a : {spawn_c, spawn_numbered, clear_flags_b, reset_b}) world->record(60, a, 1);
+        if (spawner_runs) {
+            // The runtime's spawner itself, its tasks from the kernel's pool
+            // under the effect parent, registering each with section 285's
+            // push_effect_entry.
+            effects = std::make_unique<testbench::EffectWorld>(mem, ctx);
+            effects->start();
+            world->log_calls_of(60, spawn_b);
+            world->log_calls_of(285, s285::push_effect_entry_address);
+        } else {
+            world->record(60, spawn_b, 1);
+        }
     }
+    bool spawner_runs = false;
+    std::unique_ptr<testbench::EffectWorld> effects;
     HandlerOutcome run_effect(uint32_t address, std::vector<GuestRange> allowed = {}) {
         allowed.push_back({effect_phase, 4});
         return run_at(address, 72, 0x44, std::move(allowed));
@@ -128,6 +144,69 @@ TEST_F(PulseAndEffects, LateEntryIntoSchedule3MakesOneEffectPerCall) {
     const HandlerOutcome out = run_numbered(0x801E43C8);
     EXPECT_EQ(out.v0, 3);
     EXPECT_EQ(call_addresses(out.calls), std::vector<uint32_t>{s60::event_clock_reached_us_address});
+}
+
+class PulseAndEffectsOnTheSpawner : public PulseAndEffects {
+protected:
+    PulseAndEffectsOnTheSpawner() { spawner_runs = true; }
+};
+
+// Schedule 3's four numbered effects on the runtime's spawner of the second
+// numbered family: each call makes one effect task (the descriptor
+// 0x801DA69C) holding x, y, z at +0x90 and p1 to p5 at +0x9C, the family's
+// counter as its number in the byte +0xB0 and 0 in +0xB3; the number's live
+// flag (0x801E05D0 + 4n) is 1, the number is stored into the handler's word,
+// the counter (0x801DA698) grows by one, and push_effect_entry(2, 0)
+// registers the effect.
+TEST_F(PulseAndEffectsOnTheSpawner, Schedule3MakesItsFourNumberedEffects) {
+    namespace fx = testbench::section60_effects;
+    constexpr uint32_t live_flags = 0x801E05D0, counter = 0x801DA698;
+    constexpr uint32_t effect_b_descriptor_id = 0x7113;  // the world's id of the descriptor 0x801DA69C
+    constexpr uint32_t entry_count = 0x8038D8F0, entries = 0x8038E070, entry_value = 0x8038DB48;
+    const struct {
+        float x, y, z, p[5];
+    } expected[4] = {{1, 90, -55, {19, 12, 4, 5, 5}},
+                     {29, 73, -55, {0, 13, 0, 5, 5}},
+                     {-43, 32, -55, {0, 13, 0, 5, 5}},
+                     {-54, 45, -57, {0, 13, 0, 5, 5}}};
+    for (uint32_t i = 0; i < 32; ++i) mem.write_u32(live_flags + 4 * i, 0);
+    mem.write_u32(counter, 0);
+    mem.write_u32(entry_count, 0);
+    for (uint32_t k = 0; k < 4; ++k) mem.write_u32(b_numbers + 4 * k, 0xAAAA0000u + k);
+    world->set_clock_us(6'400'000);
+    mem.write_u32(effect_phase, 0);
+    const std::vector<GuestRange> changed = {{fx::heap, fx::heap_size}, {0x80089200, 0x400}, {live_flags, 16},
+                                             {counter, 4}, {b_numbers, 16}, {entry_count, 4}, {entries, 16 * 4},
+                                             {entry_value, 4}};
+    std::vector<uint32_t> made;
+    for (uint32_t k = 0; k < 4; ++k) {
+        SCOPED_TRACE(k);
+        const HandlerOutcome out = run_numbered(0x801E43C8, changed);
+        EXPECT_EQ(out.v0, k == 3 ? 4 : 3);
+        ASSERT_EQ(call_addresses(out.calls),
+                  (std::vector<uint32_t>{s60::event_clock_reached_us_address, spawn_b, s285::push_effect_entry_address}));
+        EXPECT_EQ((std::vector<uint32_t>{out.calls[2].a0, out.calls[2].a1}), (std::vector<uint32_t>{2, 0}));
+        std::vector<uint32_t> fresh;
+        for (const uint32_t t : effects->tasks())
+            if (std::find(made.begin(), made.end(), t) == made.end()) fresh.push_back(t);
+        ASSERT_EQ(fresh.size(), 1u);
+        const uint32_t t = fresh[0];
+        made.push_back(t);
+        const auto& e = expected[k];
+        EXPECT_EQ(mem.u32(t + 0x10), effect_b_descriptor_id);
+        EXPECT_EQ((std::vector<float>{mem.f32(t + 0x90), mem.f32(t + 0x94), mem.f32(t + 0x98)}),
+                  (std::vector<float>{e.x, e.y, e.z}));
+        for (uint32_t i = 0; i < 5; ++i) EXPECT_EQ(mem.f32(t + 0x9C + 4 * i), e.p[i]) << "p" << i + 1;
+        EXPECT_EQ(mem.u8(t + 0xB0), k);
+        EXPECT_EQ(mem.u8(t + 0xB3), 0u);
+        EXPECT_EQ(mem.u32(live_flags + 4 * k), 1u);
+        EXPECT_EQ(mem.u32(b_numbers + 4 * k), k);
+        EXPECT_EQ(mem.u32(counter), k + 1);
+        EXPECT_EQ(mem.u32(entry_count), k + 1);
+        EXPECT_EQ((std::vector<uint32_t>{mem.u32(entries + 16 * k), mem.u32(entries + 16 * k + 4)}),
+                  (std::vector<uint32_t>{2, 0}));
+    }
+    EXPECT_EQ(mem.u32(live_flags + 16), 0u);
 }
 
 // States 6 and 8 take exactly three and two calls, one coloured effect each.

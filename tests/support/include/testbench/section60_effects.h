@@ -272,7 +272,8 @@ private:
         table(g::camera_flip_book_table, 20);
         for (uint32_t set = 0; set < 3; ++set)
             for (uint32_t i = 0; i < 3; ++i) mem_.write_u32(g::effect_b_image_entries + 12 * set + 4 * i, 10 * (set + 1) + i);
-        for (uint32_t i = 0; i < 7; ++i) mem_.write_u32(g::model_d_sort_keys + 4 * i, 0x200 + i);
+        // Two keys: the coloured effect's task descriptor follows them at 0x801DA23C.
+        for (uint32_t i = 0; i < 2; ++i) mem_.write_u32(g::model_d_sort_keys + 4 * i, 0x200 + i);
         // Constants.
         mem_.write_f32(g::model_a_step_count, 7.0f);
         mem_.write_f32(g::effect_d_scale, 1.25f);
