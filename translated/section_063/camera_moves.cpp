@@ -5,6 +5,7 @@
 #include "camera_values.h"
 #include "velquora/event_overlay/families.h"
 #include "velquora/event_overlay/ordered_gate_motion.h"
+#include "velquora/event_overlay/owner_words.h"
 #include "velquora/event_overlay/scalar_shot_move.h"
 #include "velquora/game_globals.h"
 #include "velquora/guest.h"
@@ -354,7 +355,7 @@ ZEPHR_FUNC void func_801E26A0_6D16A0(uint8_t* rdram, zephr_context* ctx) {
     shot(rdram, ctx, d(0x1A15C), c(21.5f), c(27.0f), d(0x1A160), d(0x1A164), c(0.16f));
     play_sound(rdram, ctx, 1684);
     call_guest(rdram, ctx, LOOKUP_FUNC(velquora::section_6::collect_task_objects_address),
-               load_u32(rdram, velquora::globals::track3_task_word));
+               load_u32(rdram, eo::event_module_word(velquora::globals::track3_task_word)));
     // An empty entry has no byte to clear: the store is skipped.
     if (const uint32_t object = load_u32(rdram, hidden_object_word); !missing(object))
         store_u8(rdram, object + visibility_byte, 0);

@@ -8,6 +8,7 @@
 // that a failed creation left missing has its stores skipped, and the
 // handler's state goes on as it would.
 #include "velquora/event_overlay/families.h"
+#include "velquora/event_overlay/owner_words.h"
 #include "velquora/guest.h"
 #include "velquora/section_006.h"
 #include "velquora/section_011.h"
@@ -22,15 +23,22 @@ namespace {
 constexpr uint16_t section = 63;
 constexpr uint32_t display_list_bit = 0x40000000;
 
+// A track's task and object-array words: section 285's (tracks 2 and 3),
+// read where that section stands, or the runtime's (track 5).
 struct Track {
     uint32_t task_word, objects_word;
     uint32_t record_word;  // the object's word that names the kind record: +0x2C or +0x30
+    bool in_event_module;
+    uint32_t word(uint32_t link) const { return in_event_module ? eo::event_module_word(link) : link; }
 };
-constexpr Track track2{0x8038D850, 0x8038D854, 0x2C};
-constexpr Track track3{0x8038D8CC, 0x8038D8D0, 0x30};
-constexpr Track track5{0x801DAC48, 0x801DAC4C, 0x30};
+constexpr Track track2{0x8038D850, 0x8038D854, 0x2C, true};
+constexpr Track track3{0x8038D8CC, 0x8038D8D0, 0x30, true};
+constexpr Track track5{0x801DAC48, 0x801DAC4C, 0x30, false};
 
-constexpr uint32_t descriptor_a = 0x8038D88C, descriptor_b = 0x8038D89C, descriptor_c = 0x8038D8AC;
+// Section 285's object descriptors, where that section stands.
+uint32_t descriptor_a() { return eo::event_module_word(0x8038D88C); }
+uint32_t descriptor_b() { return eo::event_module_word(0x8038D89C); }
+uint32_t descriptor_c() { return eo::event_module_word(0x8038D8AC); }
 
 enum Field : uint32_t { x = 0x04, y = 0x08, z = 0x0C, yaw = 0x12, flags = 0x24, model_entry = 0x28, list = 0x30, color = 0x48 };
 
@@ -42,9 +50,9 @@ private:
     eo::HandlerFrame frame_;
 };
 
-uint32_t task_of(const uint8_t* rdram, const Track& t) { return load_u32(rdram, t.task_word); }
+uint32_t task_of(const uint8_t* rdram, const Track& t) { return load_u32(rdram, t.word(t.task_word)); }
 uint32_t object_address(const uint8_t* rdram, const Track& t, uint32_t i) {
-    const uint32_t array = load_u32(rdram, t.objects_word);
+    const uint32_t array = load_u32(rdram, t.word(t.objects_word));
     return missing(array) ? 0 : load_u32(rdram, array + 4 * i);
 }
 uint32_t record(const uint8_t* rdram, const Track& t, uint32_t i) {
@@ -111,7 +119,7 @@ void one_object(uint8_t* rdram, zephr_context* ctx, const Track& t, uint32_t des
 // The track-2 object of the two model banks: at the origin, triple 1.0, the fixed list.
 void track2_object(uint8_t* rdram, zephr_context* ctx, uint32_t bank) {
     Frame frame(rdram, ctx);
-    one_object(rdram, ctx, track2, 0x8038D830, bank);
+    one_object(rdram, ctx, track2, eo::event_module_word(0x8038D830), bank);
     Object(rdram, track2, 0).position(0.0f, 0.0f, 0.0f).triple(1.0f).turn(0).word(list, 0x8017AE98);
     return_s32(ctx, 2);
 }
@@ -131,7 +139,7 @@ void model_until(uint8_t* rdram, zephr_context* ctx, uint32_t microseconds, uint
 // Bank 161's object under track 3 at the origin; 2.
 ZEPHR_FUNC void func_801E1E0C_6D0E0C(uint8_t* rdram, zephr_context* ctx) {
     Frame frame(rdram, ctx);
-    one_object(rdram, ctx, track3, descriptor_a, 161);
+    one_object(rdram, ctx, track3, descriptor_a(), 161);
     Object(rdram, track3, 0).position(0.0f, 0.0f, 0.0f).turn(0);
     return_s32(ctx, 2);
 }
@@ -144,8 +152,8 @@ ZEPHR_FUNC void func_801EB49C_6DA49C(uint8_t* rdram, zephr_context* ctx) { track
 // their banks, object 1's model address, their fields; 2.
 ZEPHR_FUNC void func_801E3B30_6D2B30(uint8_t* rdram, zephr_context* ctx) {
     Frame frame(rdram, ctx);
-    for (int i = 0; i < 6; ++i) create(rdram, ctx, track3, descriptor_a);
-    create(rdram, ctx, track3, descriptor_b);
+    for (int i = 0; i < 6; ++i) create(rdram, ctx, track3, descriptor_a());
+    create(rdram, ctx, track3, descriptor_b());
     collect(rdram, ctx, track3);
     const uint32_t banks[7] = {163, 602, 604, 605, 606, 607, 164};
     for (uint32_t i = 0; i < 7; ++i) bank_entry(rdram, ctx, track3, i, banks[i], 0);
@@ -172,7 +180,7 @@ ZEPHR_FUNC void func_801E3B30_6D2B30(uint8_t* rdram, zephr_context* ctx) {
 // Five objects of track 3 in a row along x, 187.0 apart from 374.0 down; 2.
 ZEPHR_FUNC void func_801EB688_6DA688(uint8_t* rdram, zephr_context* ctx) {
     Frame frame(rdram, ctx);
-    for (int i = 0; i < 5; ++i) create(rdram, ctx, track3, descriptor_a);
+    for (int i = 0; i < 5; ++i) create(rdram, ctx, track3, descriptor_a());
     collect(rdram, ctx, track3);
     for (uint32_t i = 0; i < 5; ++i) bank_entry(rdram, ctx, track3, i, 166, 0);
     float row_x = 374.0f;
@@ -184,7 +192,7 @@ ZEPHR_FUNC void func_801EB688_6DA688(uint8_t* rdram, zephr_context* ctx) {
 // and fields; three of them show the runtime's display lists; 2.
 ZEPHR_FUNC void func_801F58D4_6E48D4(uint8_t* rdram, zephr_context* ctx) {
     Frame frame(rdram, ctx);
-    for (uint32_t i = 0; i < 20; ++i) create(rdram, ctx, track3, i == 5 ? descriptor_c : descriptor_a);
+    for (uint32_t i = 0; i < 20; ++i) create(rdram, ctx, track3, i == 5 ? descriptor_c() : descriptor_a());
     collect(rdram, ctx, track3);
     const uint32_t banks[8][2] = {{611, 0}, {612, 0}, {614, 0}, {615, 0}, {616, 0}, {617, 0}, {132, 0}, {132, 2}};
     for (uint32_t i = 0; i < 8; ++i) bank_entry(rdram, ctx, track3, i, banks[i][0], banks[i][1]);

@@ -15,7 +15,7 @@ namespace {
 
 struct BankLoad {
     uint32_t bank;
-    uint32_t record;  // a bank record of section 285's pool
+    uint32_t record;  // a bank record of section 285's pool, at the link address (read where section 285 stands)
 };
 // Bank 613 comes seventh, into the seventh record, after 617.
 constexpr BankLoad cast_bank_loads[] = {
@@ -30,7 +30,8 @@ constexpr BankLoad cast_bank_loads[] = {
 ZEPHR_FUNC void func_801F57D8_6E47D8(uint8_t* rdram, zephr_context* ctx) {
     eo::HandlerFrame frame(rdram, ctx, eo::small_frame_size, eo::small_frame_ra);
     for (const BankLoad& load : cast_bank_loads) {
-        call_guest(rdram, ctx, LOOKUP_FUNC(eo::service_address(eo::Service::load_bank_resources)), load.bank, load.record);
+        call_guest(rdram, ctx, LOOKUP_FUNC(eo::service_address(eo::Service::load_bank_resources)), load.bank,
+                   eo::event_module_word(load.record));
         call_guest(rdram, ctx, LOOKUP_FUNC(eo::service_address(eo::Service::count_bank_record)));
     }
     return_s32(ctx, 1);

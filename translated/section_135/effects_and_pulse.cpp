@@ -7,6 +7,7 @@
 
 #include "velquora/event_overlay/arithmetic.h"
 #include "velquora/event_overlay/families.h"
+#include "velquora/event_overlay/owner_words.h"
 #include "velquora/guest.h"
 #include "velquora/section_060.h"
 #include "velquora/section_285.h"
@@ -52,12 +53,13 @@ constexpr uint32_t schedule_end = 235;
 // into its 10240-byte buffer, counted as an effect slot when it loaded now.
 ZEPHR_FUNC void func_801E1EB0_7C1FB0(uint8_t* rdram, zephr_context* ctx) {
     eo::HandlerFrame frame(rdram, ctx, eo::small_frame_size, eo::small_frame_ra);
+    // The records are section 285's (link addresses), where that section stands.
     constexpr uint32_t loads[3][2] = {{1123, 0x8038DD90}, {1124, 0x8038DDA8}, {1134, 0x8038DDC0}};
     for (const auto& load : loads) {
-        call_guest(rdram, ctx, LOOKUP_FUNC(s60::load_bank_resources_address), load[0], load[1]);
+        call_guest(rdram, ctx, LOOKUP_FUNC(s60::load_bank_resources_address), load[0], eo::event_module_word(load[1]));
         call_guest(rdram, ctx, LOOKUP_FUNC(s285::count_bank_record_address));
     }
-    constexpr uint32_t buffer_record = 0x8038DF70;
+    const uint32_t buffer_record = eo::event_module_word(0x8038DF70);
     store_u32(rdram, buffer_record + 4, 0x2800);
     if (call_guest(rdram, ctx, LOOKUP_FUNC(s60::load_bank_resource_into_buffer_address), 1135u, buffer_record) != 0)
         call_guest(rdram, ctx, LOOKUP_FUNC(s285::next_effect_slot_ok_address));

@@ -6,6 +6,7 @@
 #include <climits>
 
 #include "velquora/event_overlay/families.h"
+#include "velquora/event_overlay/owner_words.h"
 #include "velquora/guest.h"
 #include "velquora/section_006.h"
 #include "velquora/section_011.h"
@@ -23,6 +24,7 @@ namespace s285 = velquora::section_285;
 namespace {
 
 constexpr uint16_t section = 135;
+// Section 285's task and object-array words (their link addresses), read where that section stands.
 constexpr uint32_t task_word = 0x8038D8CC, object_array_word = 0x8038D8D0;
 constexpr uint32_t slot_count = 14, first_slot_element = 8;
 constexpr uint32_t active_words = 0x801E3D90, step_words = 0x801E3DC8;  // past the image
@@ -35,7 +37,10 @@ constexpr uint32_t display_bit = 0x40000000;
 uint32_t at(uint32_t address) { return eo::module_address(section, address); }
 float module_float(const uint8_t* rdram, uint32_t address) { return load_f32(rdram, at(address)); }
 
-uint32_t element(const uint8_t* rdram, uint32_t i) { return load_u32(rdram, load_u32(rdram, object_array_word) + 4 * i); }
+uint32_t task(const uint8_t* rdram) { return load_u32(rdram, eo::event_module_word(task_word)); }
+uint32_t element(const uint8_t* rdram, uint32_t i) {
+    return load_u32(rdram, load_u32(rdram, eo::event_module_word(object_array_word)) + 4 * i);
+}
 uint32_t kind_record(const uint8_t* rdram, uint32_t i) { return load_u32(rdram, element(rdram, i) + 0x30); }
 
 void set_angles_and_scale(uint8_t* rdram, uint32_t record, uint16_t third_angle, float sx, float sy, float sz) {
@@ -106,13 +111,13 @@ ZEPHR_FUNC void func_801E1F44_7C2044(uint8_t* rdram, zephr_context* ctx) {
     for (uint32_t i = 0; i < 22; ++i) {
         const uint32_t descriptor = at(descriptor_of(i));
         for (uint32_t w = 0; w < 16; w += 4) store_u32(rdram, copy + w, load_u32(rdram, descriptor + w));
-        call_guest(rdram, ctx, LOOKUP_FUNC(s6::create_object_address), load_u32(rdram, task_word), copy);
+        call_guest(rdram, ctx, LOOKUP_FUNC(s6::create_object_address), task(rdram), copy);
     }
-    call_guest(rdram, ctx, LOOKUP_FUNC(s6::collect_task_objects_address), load_u32(rdram, task_word));
+    call_guest(rdram, ctx, LOOKUP_FUNC(s6::collect_task_objects_address), task(rdram));
     for (uint32_t i = 0; i < 22; ++i) {
         const uint32_t bank = i < 8 ? first_objects[i].bank : slot_created_bank;
         const uint32_t entry = i < 8 ? first_objects[i].entry : 0;
-        call_guest(rdram, ctx, LOOKUP_FUNC(s11::set_indexed_object_bank_entry_address), load_u32(rdram, task_word), i,
+        call_guest(rdram, ctx, LOOKUP_FUNC(s11::set_indexed_object_bank_entry_address), task(rdram), i,
                    bank, entry);
     }
     for (uint32_t i = 0; i < 8; ++i) {
@@ -130,7 +135,7 @@ ZEPHR_FUNC void func_801E1F44_7C2044(uint8_t* rdram, zephr_context* ctx) {
             for (uint32_t f = 0x18; f <= 0x20; f += 4) store_f32(rdram, k + f, 1.0f);
     }
     for (uint32_t i = first_slot_element; i < 22; ++i) {
-        call_guest(rdram, ctx, LOOKUP_FUNC(s11::resolve_bank_entry_address_address), load_u32(rdram, task_word),
+        call_guest(rdram, ctx, LOOKUP_FUNC(s11::resolve_bank_entry_address_address), task(rdram),
                    kind_record(rdram, i) + 0x40, slot_bank, 0u);
         const uint32_t k = kind_record(rdram, i);
         store_u32(rdram, k + 0x30, slot_display | display_bit);
@@ -195,7 +200,7 @@ ZEPHR_FUNC void func_801E2EAC_7C2FAC(uint8_t* rdram, zephr_context* ctx) {
     store_u32(rdram, static_cast<uint32_t>(frame.at(eo::small_frame_ra)), static_cast<uint32_t>(ctx->r31));
     const uint32_t step = load_u32(rdram, at(step_words) + 4 * i);
     const uint32_t entry = load_u32(rdram, at(animation_table) + 4 * step);
-    call_guest(rdram, ctx, LOOKUP_FUNC(s11::resolve_bank_entry_address_address), load_u32(rdram, task_word),
+    call_guest(rdram, ctx, LOOKUP_FUNC(s11::resolve_bank_entry_address_address), task(rdram),
                kind_record(rdram, first_slot_element + i) + 0x40, slot_bank, entry);
     const int32_t next = static_cast<int32_t>(step + 1);
     const int32_t length = load_s32(rdram, at(cycle_length));

@@ -3,6 +3,7 @@
 // counter starts and pulses are rows of the family tables.
 #include "velquora/event_overlay/arithmetic.h"
 #include "velquora/event_overlay/families.h"
+#include "velquora/event_overlay/owner_words.h"
 #include "velquora/game_globals.h"
 #include "velquora/guest.h"
 #include "velquora/section_006.h"
@@ -25,13 +26,15 @@ constexpr uint32_t bob_base = 0x801E7144, bob_offset = 0x801E7148, bob_velocity 
 constexpr uint32_t down_velocity = 0x801E77F8, down_deceleration = 0x801E77FC;  // loaded on a downward crossing
 constexpr uint32_t up_velocity = 0x801E7800, up_deceleration = 0x801E7804;      // on an upward one
 constexpr uint32_t bob_step = 0x801E1C28;
+// Section 285's task and object-array words (their link addresses), read where that section stands.
 constexpr uint32_t task_word = 0x8038D8CC, object_array_word = 0x8038D8D0;
 constexpr uint32_t descriptors = 0x801E7200;  // eight of 16 bytes
 
 uint32_t at(uint32_t address) { return eo::module_address(section, address); }
 float module_float(const uint8_t* rdram, uint32_t address) { return load_f32(rdram, at(address)); }
+uint32_t task(const uint8_t* rdram) { return load_u32(rdram, eo::event_module_word(task_word)); }
 uint32_t object_record(const uint8_t* rdram, uint32_t k) {
-    return load_u32(rdram, load_u32(rdram, load_u32(rdram, object_array_word) + 4 * k) + 0x30);
+    return load_u32(rdram, load_u32(rdram, load_u32(rdram, eo::event_module_word(object_array_word)) + 4 * k) + 0x30);
 }
 
 // The set-up's frame: the eight descriptor copies at +0x18, ra at +0x9C.
@@ -96,10 +99,10 @@ ZEPHR_FUNC void func_801E2CA8_7C4F58(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t copies = static_cast<uint32_t>(ctx->r29) + descriptor_copies;
     for (uint32_t w = 0; w < 0x80; w += 4) store_u32(rdram, copies + w, load_u32(rdram, at(descriptors) + w));
     for (const uint32_t d : created_from)
-        call_guest(rdram, ctx, LOOKUP_FUNC(s6::create_object_address), load_u32(rdram, task_word), copies + 16 * d);
-    call_guest(rdram, ctx, LOOKUP_FUNC(s6::collect_task_objects_address), load_u32(rdram, task_word));
+        call_guest(rdram, ctx, LOOKUP_FUNC(s6::create_object_address), task(rdram), copies + 16 * d);
+    call_guest(rdram, ctx, LOOKUP_FUNC(s6::collect_task_objects_address), task(rdram));
     for (uint32_t i = 0; i < 9; ++i)
-        call_guest(rdram, ctx, LOOKUP_FUNC(s11::set_indexed_object_bank_entry_address), load_u32(rdram, task_word), i,
+        call_guest(rdram, ctx, LOOKUP_FUNC(s11::set_indexed_object_bank_entry_address), task(rdram), i,
                    1136u, set_up_entries[i]);
     for (uint32_t k = 0; k < 9; ++k) {
         const SetUpRecord& r = set_up_records[k];

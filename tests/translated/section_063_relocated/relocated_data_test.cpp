@@ -4,16 +4,24 @@
 // found at the new base and every module word they read or write moves with
 // it, while the words at the link address stay as they were.
 #include <cstdlib>
+#include <memory>
+#include <tuple>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "../section_063/section63_fixture.h"
 #include "testbench/fakes.h"
 #include "velquora/section_006.h"
+#include "velquora/section_060.h"
+#include "velquora/section_285.h"
 #include "zephr/overlays.h"
 
 namespace section63 {
 namespace {
+
+namespace s60 = velquora::section_60;
+namespace s285 = velquora::section_285;
 
 const bool relocating = [] { return setenv("VQ_RELOCATE_OVERLAYS", "1", 1) == 0; }();
 
@@ -203,6 +211,105 @@ TEST_F(RelocatedSection63, TheOriginResetOfEntryOneFollowsSection285) {
               (std::vector<uint32_t>{0, 0, 0}));
     EXPECT_EQ(mem.u16(record + 0x12), 0u);
     EXPECT_EQ(mem.u32(0x8038D8D0), 0x0BADBAD0u);
+}
+
+// Section 285's words as the moved section 285 holds them: `w` at its link address.
+constexpr uint32_t moved_285(uint32_t w) { return 0x80500000u + (w - 0x8038B7E0u); }
+
+// With section 285 moved too, the scenery of track 3 is made under the task
+// in section 285's word 0x8038D8CC where that section now stands, from its
+// descriptor 0x8038D88C there, and placed through its object-array word
+// there; the effect cue collects that task's objects; and the bank loads
+// fill section 285's records where it stands (the plain loads, the nine of
+// 0x801F57D8 and the bank sets with their buffers). The words at the link
+// address name a decoy task and a decoy array.
+TEST_F(RelocatedSection63, SceneryCuesAndBankLoadsFollowSection285) {
+    constexpr uint32_t array = 0x80693000, object = 0x80693100, record = 0x80693200;
+    constexpr uint32_t task = 0x80694000, decoy_task = 0x80695000;
+    // Section 285's counters stand in over their entries before the section moves.
+    for (uint32_t a : {s285::count_bank_record_address, s285::next_effect_slot_ok_address}) world->record(285, a, 1);
+    constexpr uint32_t decoy_array = 0x80696000, decoy_object = 0x80696100, decoy_record = 0x80696200;
+    move_section_285(array);
+    mem.write_u32(0x8038D8CC, decoy_task);
+    mem.write_u32(0x8038D8D0, decoy_array);
+    mem.write_u32(moved_285(0x8038D8CC), task);
+    for (const auto& [a, o, r] : {std::tuple{array, object, record}, std::tuple{decoy_array, decoy_object, decoy_record}}) {
+        mem.write_u32(a, o);
+        mem.write_u32(o + 0x30, r);
+        for (uint32_t f = 4; f < 0x10; f += 4) mem.write_f32(r + f, -1.0f);
+        mem.write_u16(r + 0x12, 0x1234);
+    }
+    load_section(11);
+    for (uint32_t a : {velquora::section_6::create_object_address, velquora::section_6::collect_task_objects_address})
+        world->record(6, a);
+    for (uint32_t a : {0x8012C89Cu, 0x8012CF8Cu}) world->record(11, a);
+    for (uint32_t a : {s60::load_bank_resources_address, s60::load_bank_resource_into_buffer_address}) world->record(60, a, 1);
+
+    // 0x801E1E0C: bank 161's object under track 3 at the origin, yaw 0; 2.
+    world->clear_log();
+    EXPECT_EQ(call(here(0x801E1E0C)).v0_s32(), 2);
+    ASSERT_EQ(world->call_addresses(), (std::vector<uint32_t>{velquora::section_6::create_object_address,
+                                                              velquora::section_6::collect_task_objects_address, 0x8012C89C}));
+    const auto& calls = world->calls();
+    EXPECT_EQ((std::vector<uint32_t>{calls[0].a0, calls[0].a1}), (std::vector<uint32_t>{task, moved_285(0x8038D88C)}));
+    EXPECT_EQ(calls[1].a0, task);
+    EXPECT_EQ((std::vector<uint32_t>{calls[2].a0, calls[2].a1, calls[2].a2, calls[2].a3}),
+              (std::vector<uint32_t>{task, 0, 161, 0}));
+    EXPECT_EQ((std::vector<uint32_t>{mem.u32(record + 4), mem.u32(record + 8), mem.u32(record + 0xC)}),
+              (std::vector<uint32_t>{0, 0, 0}));
+    EXPECT_EQ(mem.u16(record + 0x12), 0u);
+
+    // 0x801E26A0 at 43.3 s collects the objects of that task. It looks up
+    // section 285's camera, sound and timer routines at their link
+    // addresses, where the moved section has none: stand-ins answer there.
+    std::vector<std::unique_ptr<testbench::RecordingFake>> at_link;
+    for (uint32_t a : {s285::set_camera_eye_address, s285::set_camera_target_address, s285::play_event_sound_address,
+                       s285::start_shot_timer_b_address})
+        at_link.push_back(std::make_unique<testbench::RecordingFake>(a));
+    world->set_clock_us(43'300'000);
+    world->clear_log();
+    EXPECT_EQ(call(here(0x801E26A0)).v0_s32(), 4);
+    EXPECT_EQ(at_link[2]->calls().size(), 1u);
+    std::vector<uint32_t> collected;
+    for (const auto& c : world->calls())
+        if (c.address == velquora::section_6::collect_task_objects_address) collected.push_back(c.a0);
+    EXPECT_EQ(collected, std::vector<uint32_t>{task});
+
+    // The bank loads: (handler, its records at the link address).
+    const struct {
+        uint32_t handler;
+        std::vector<uint32_t> banks, buffers;
+    } loads[] = {
+        {0x801E1DD0, {0x8038DD90}, {}},
+        {0x801E389C, {0x8038DD68}, {}},
+        {0x801F57D8,
+         {0x8038DD90, 0x8038DDA8, 0x8038DDC0, 0x8038DDD8, 0x8038DDF0, 0x8038DE08, 0x8038DE20, 0x8038DE38, 0x8038DE50},
+         {}},
+        {0x801E39F8,
+         {0x8038DD90, 0x8038DDA8, 0x8038DDC0, 0x8038DDD8, 0x8038DDF0, 0x8038DE08, 0x8038DE20, 0x8038DE38},
+         {0x8038DF70, 0x8038DF7C}},
+    };
+    for (const auto& l : loads) {
+        SCOPED_TRACE(l.handler);
+        world->clear_log();
+        EXPECT_EQ(call(here(l.handler)).v0_s32(), 1);
+        std::vector<uint32_t> banks, buffers;
+        for (const auto& c : world->calls()) {
+            if (c.address == s60::load_bank_resources_address) banks.push_back(c.a1);
+            if (c.address == s60::load_bank_resource_into_buffer_address) buffers.push_back(c.a1);
+        }
+        std::vector<uint32_t> want_banks, want_buffers;
+        for (uint32_t r : l.banks) want_banks.push_back(moved_285(r));
+        for (uint32_t r : l.buffers) want_buffers.push_back(moved_285(r));
+        EXPECT_EQ(banks, want_banks);
+        EXPECT_EQ(buffers, want_buffers);
+    }
+    // The buffer sizes went into the moved records' words +4.
+    EXPECT_EQ(mem.u32(moved_285(0x8038DF70) + 4), 0x1000u);
+    EXPECT_EQ(mem.u32(moved_285(0x8038DF7C) + 4), 0x4000u);
+    EXPECT_EQ(mem.u32(0x8038D8D0), decoy_array);
+    EXPECT_EQ(mem.f32(decoy_record + 4), -1.0f);
+    EXPECT_EQ(mem.u16(decoy_record + 0x12), 0x1234u);
 }
 
 }  // namespace

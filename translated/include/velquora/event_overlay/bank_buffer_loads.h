@@ -16,11 +16,13 @@ namespace velquora::event_overlay {
 struct CountedBank {
     uint32_t bank;
     uint32_t record;  // guest address of the bank record
+    bool in_event_module = false;  // formed from section 285's entry (a record in its data), not a fixed address
 };
 struct BufferLoad {
     uint32_t bank;
     uint32_t record;  // guest address of the buffer record {file, size, block}
     uint32_t size;
+    bool in_event_module = false;  // as CountedBank's
 };
 
 inline constexpr uint32_t max_counted_banks = 8, max_buffer_loads = 4;
