@@ -73,6 +73,9 @@ protected:
 TEST_F(HudMarkers, TheStatusLabelIsPlacedByItsKindAndLives31FramesAfterItsStart) {
     // {kind, x, spawn result}
     const std::tuple<uint8_t, uint32_t, int32_t> rows[] = {{0, 124, 0}, {1, 136, 0}, {2, 136, 0}, {3, 136, 0}, {0, 124, 1}};
+    // The sp of the entry handler's frame at its spawner call.
+    uint32_t frame_sp = 0;
+    label->on_call([&](uint8_t*, zephr_context* c) { frame_sp = static_cast<uint32_t>(c->r29); });
     for (const auto& [k, x, result] : rows) {
         label->clear_calls();
         label->script_returns({}, result);
@@ -80,13 +83,18 @@ TEST_F(HudMarkers, TheStatusLabelIsPlacedByItsKindAndLives31FramesAfterItsStart)
         mem.write_u32(t + 0x1C, label_start);
         mem.write_u8(t + 0x90, k);
         mem.write_u16(t + 0xB0, 77);
+        const uint32_t entry_sp = static_cast<uint32_t>(ctx.r29);
         testbench::MemorySnapshot before(rdram());
         step_task(t);
         EXPECT_EQ(unexpected_changes(before, {{t + 0x1C, 4}, {t + 0xB0, 2}}), "") << int{k};
         ASSERT_EQ(label->calls().size(), 1u);
         const testbench::RecordedCall& c = label->calls()[0];
         EXPECT_EQ((std::vector<uint32_t>{c.a0, c.a1, c.a2, c.a3}), (std::vector<uint32_t>{t, x, 110, k}));
-        EXPECT_NE(c.stack[0], 0u) << "a counter byte";
+        // The fifth argument is the address of a counter byte local to the
+        // handler: inside its own frame, above the five argument words it
+        // passes on.
+        EXPECT_GE(c.stack[0], frame_sp + 0x14) << "a local counter byte";
+        EXPECT_LT(c.stack[0], entry_sp) << "a local counter byte";
         EXPECT_EQ(mem.u16(t + 0xB0), 0);
         EXPECT_EQ(handler_of(t), label_wait) << "also when the sprite was not made";
         for (int i = 1; i <= 31; ++i) {

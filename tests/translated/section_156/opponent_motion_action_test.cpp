@@ -20,13 +20,15 @@
 // kinds' own handlers come from the game's kind table, which is game data),
 // so the chains cannot be followed to their ends on the real effect tasks; the
 // rig's effect of the last kind to end (8, 12, 11) counts 2 instead of 1 and
-// each test says so. The first test below shows the wait with every effect
-// counting 1.
+// each test says so. The first test below shows the wait on section 14's own
+// effect tasks, each counting 1.
+#include <algorithm>
 #include <bit>
 
 #include <gtest/gtest.h>
 
 #include "section156_rig.h"
+#include "velquora/section_014.h"
 
 namespace {
 
@@ -72,15 +74,33 @@ struct ColourCase {
 };
 class OpponentColours : public OpponentMotion, public testing::WithParamInterface<ColourCase> {};
 
-// With every effect counting 1 when it ends, as the real effect tasks count,
-// actions 35-37 stay in stop_action_effects_after_5 with E.p at 4 once every
-// effect has ended, the opponent still in the presentation.
+// On section 14's own spawner and effect tasks, each effect counting itself
+// once in E.p when it ends, actions 35-37 stay in stop_action_effects_after_5
+// with E.p at 4 once every effect has ended, the opponent still in the
+// presentation. Which set-up handler a kind names is the game's kind table,
+// cartridge data: the one written here names effect_self_destroy for kind 8,
+// so the effect task ends on its first frame, counted by the game's own end.
 TEST_F(OpponentMotion, CountedOneAnEffectActions35To37WaitAtFourForTheFifth) {
+    namespace s14 = velquora::section_14;
+    effects.reset();
+    const uint32_t kinds = s14::link_address + 0x22060;  // effect_kind_table: {first handler, group, id}, id 255 ends it
+    mem.write_u32(kinds, s14::effect_self_destroy_address);
+    mem.write_u8(kinds + 4, 0);
+    mem.write_u8(kinds + 5, 8);
+    mem.write_u8(kinds + 8 + 5, 255);
     const uint32_t effect = start(35);
-    const std::vector<uint32_t> seen = run_until(fight_handler, 150);
+    std::vector<uint32_t> made;  // the effect tasks E has had
+    std::vector<uint32_t> seen;
+    for (int i = 0; i < 150 && handler_of(task_a) != fight_handler; ++i) {
+        if (seen.empty() || seen.back() != handler_of(task_a)) seen.push_back(handler_of(task_a));
+        frame();
+        for (uint32_t t : children_of(effect))
+            if (std::find(made.begin(), made.end(), t) == made.end()) made.push_back(t);
+    }
     EXPECT_EQ(seen, (std::vector<uint32_t>{arm_opponent, stop_after_5}));
     EXPECT_EQ(handler_of(task_a), stop_after_5);
-    EXPECT_TRUE(effects->live.empty()) << "every effect has ended";
+    EXPECT_EQ(made.size(), 1u) << "one kind-8 effect task under E";
+    EXPECT_TRUE(children_of(effect).empty()) << "every effect has ended";
     EXPECT_EQ(mem.u16(effect + 0x4C), 4);
     EXPECT_EQ(mem.u16(effect + 0x4E), 3);
     EXPECT_EQ(mem.u8(gs + 0x1035), 1) << "the presentation is not ended";

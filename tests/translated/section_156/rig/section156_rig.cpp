@@ -284,7 +284,7 @@ void Section156Test::frame() {
         if (handler == 0 || std::find(now.begin(), now.end(), task) == now.end()) continue;
         call_handler(handler, task);
     }
-    effects->advance(rdram(), live_tasks());
+    if (effects) effects->advance(rdram(), live_tasks());
 }
 
 std::string Section156Test::unexpected_changes(const testbench::MemorySnapshot& before, std::vector<testbench::GuestRange> allowed) const {

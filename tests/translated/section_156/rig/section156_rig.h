@@ -155,7 +155,8 @@ protected:
 
     // The data at the module's addresses (rewritten by SetUp).
     void write_module_data();
-    // One frame of the walk, then the effects' time.
+    // One frame of the walk, then the effects' time (none once a test of the
+    // real effect tasks has reset `effects`).
     void frame();
     void frames(int n) {
         for (int i = 0; i < n; ++i) frame();
