@@ -6,69 +6,28 @@
 // bank loads fill section 285's records there. The words at the link address
 // name a decoy task and a decoy array, which stay untouched.
 #include <cstdlib>
-#include <memory>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "../section_135/section135_fixture.h"
-#include "testbench/fakes.h"
-#include "velquora/section_006.h"
-#include "velquora/section_011.h"
-#include "zephr/overlays.h"
+#include "testbench/moved_event_module.h"
 
 namespace section135 {
 namespace {
 
-namespace s6 = velquora::section_6;
-namespace s11 = velquora::section_11;
 using testbench::EventCast;
+using namespace testbench::moved_event_module;
 
 const bool relocating = [] { return setenv("VQ_RELOCATE_OVERLAYS", "1", 1) == 0; }();
 
-constexpr uint32_t link_base = 0x8038B7E0, moved_base = 0x80500000;
-constexpr uint32_t moved(uint32_t link) { return moved_base + (link - link_base); }
-constexpr uint32_t task_word = 0x8038D8CC, array_word = 0x8038D8D0;
-constexpr uint32_t task = 0x80654320, decoy_task = 0x80655320;
-constexpr uint32_t decoy_array = 0x80697000, decoy_object = 0x80697100, decoy_record = 0x80697200;
-
-class MovedEventModule135 : public testbench::EventFamilyHarness {
+class MovedEventModule135 : public testbench::MovedEventModuleTest {
 protected:
-    MovedEventModule135() : EventFamilyHarness(section) {}
-    void write_image() override { section135::write_image(mem); }
+    MovedEventModule135() : MovedEventModuleTest(section, section135::write_image, 22) {}
     void SetUp() override {
         ASSERT_TRUE(relocating);
-        EventFamilyHarness::SetUp();
-        load_section(11);
-        for (uint32_t a : {s6::create_object_address, s6::collect_task_objects_address}) world->record(6, a);
-        for (uint32_t a : {s11::set_indexed_object_bank_entry_address, s11::resolve_bank_entry_address_address})
-            world->record(11, a);
-        for (uint32_t a : {s60::load_bank_resources_address, s60::load_bank_resource_into_buffer_address}) world->record(60, a, 1);
-        cast.build_objects(22);
-        ASSERT_TRUE(zephr::section_relocation());
-        const ::CodeSection& record = code_section(285);
-        evict(record.ram, record.size);
-        zephr::announce_load(record.rom, moved_base, record.size);
-        ASSERT_EQ(zephr::game_section_addresses()[285], moved_base);
-        // Section 285's counters, looked up at their link addresses, where the moved section has none.
-        for (uint32_t a : {s285::count_bank_record_address, s285::next_effect_slot_ok_address})
-            counters.push_back(std::make_unique<testbench::RecordingFake>(a));
-        mem.write_u32(moved(task_word), task);
-        mem.write_u32(moved(array_word), testbench::event_cast::kernel_object_array);
-        mem.write_u32(task_word, decoy_task);
-        mem.write_u32(array_word, decoy_array);
-        for (uint32_t i = 0; i < 22; ++i) mem.write_u32(decoy_array + 4 * i, decoy_object);
-        mem.write_u32(decoy_object + 0x30, decoy_record);
-        for (uint32_t b = 0; b < 0x50; b += 4) mem.write_u32(decoy_record + b, 0xDEC0DE00u | b);
-        mem.write_u8(decoy_object + 0x22, 1);
+        MovedEventModuleTest::SetUp();
     }
-    void expect_decoys_untouched() {
-        for (uint32_t b = 0; b < 0x50; b += 4) EXPECT_EQ(mem.u32(decoy_record + b), 0xDEC0DE00u | b) << b;
-        EXPECT_EQ(mem.u8(decoy_object + 0x22), 1);
-        EXPECT_EQ(mem.u32(task_word), decoy_task);
-        EXPECT_EQ(mem.u32(array_word), decoy_array);
-    }
-    std::vector<std::unique_ptr<testbench::RecordingFake>> counters;
 };
 
 // Every call names the task of the moved word; element 0 is placed at the
