@@ -78,7 +78,12 @@ TEST_F(FamilyModules93, BankAndBufferLoadsTakeUpToEightBanksAndFourBuffers) {
     const std::string seven = "601:0x8038DD90,605:0x8038DDA8,1087:0x8038DDC0,164:0x8038DDD8,167:0x8038DDF0,"
                               "55:0x8038DE08,56:0x8038DE20";
     ASSERT_EQ(generate("bank_buffer_loads", header + "0x801E2048\t" + seven + "\t1089:0x8038DF70:0x1000\t1\n"), 0) << errors;
-    EXPECT_NE(rows.find("{56u, 0x8038DE20u}}, 7u, {{1089u, 0x8038DF70u, 0x1000u}}, 1u, 1}"), std::string::npos) << rows;
+    EXPECT_NE(rows.find("{56u, 0x8038DE20u, false}}, 7u, {{1089u, 0x8038DF70u, 0x1000u, false}}, 1u, 1}"), std::string::npos)
+        << rows;
+    // A record written @0x... is formed from section 285's entry.
+    ASSERT_EQ(generate("bank_buffer_loads", header + "0x801E2048\t601:@0x8038DD90\t1089:@0x8038DF70:0x1000\t1\n"), 0) << errors;
+    EXPECT_NE(rows.find("{{601u, 0x8038DD90u, true}}, 1u, {{1089u, 0x8038DF70u, 0x1000u, true}}, 1u, 1}"), std::string::npos)
+        << rows;
     EXPECT_NE(generate("bank_buffer_loads",
                        header + "0x801E2048\t" + seven + ",1:0x8038DE38,2:0x8038DE50\t1089:0x8038DF70:0x1000\t1\n"),
               0)

@@ -77,7 +77,8 @@ TEST_F(FamilyModules108, BankLoadsTakeSixBanksAndRefuseMoreThanEight) {
                             "167:0x8038DE08";
     ASSERT_EQ(generate("bank_buffer_loads", header + six + "\t733:0x8038DF70:0xE000, 1084:0x8038DF7C:0x3000\t1\n"), 0)
         << errors;
-    EXPECT_NE(rows.find("{167u, 0x8038DE08u}}, 6u, {{733u, 0x8038DF70u, 0xE000u}, {1084u, 0x8038DF7Cu, 0x3000u}}, 2u, 1}"),
+    EXPECT_NE(rows.find("{167u, 0x8038DE08u, false}}, 6u, {{733u, 0x8038DF70u, 0xE000u, false}, {1084u, 0x8038DF7Cu, 0x3000u, false}}, "
+                        "2u, 1}"),
               std::string::npos)
         << rows;
     EXPECT_NE(generate("bank_buffer_loads", header + six + ", 1:0x8038DE20, 2:0x8038DE38, 3:0x8038DE50\t733:0x8038DF70:0xE000\t1\n"), 0);
