@@ -155,10 +155,14 @@ void ApplicationWindow::detectRefreshRate() {
     refreshRate = displayRefreshRate(mode.refresh_rate > 0 ? static_cast<std::uint32_t>(mode.refresh_rate) : 0);
 }
 
+// The window's position is read whatever the mode: moving the window to
+// another display must find that display's refresh rate without developer
+// mode too.
 bool ApplicationWindow::detectWindowMoved() {
-    if (sdlWindow == nullptr) return false;
+    SDL_Window* window = switchableWindow();
+    if (window == nullptr) return false;
     int x = 0, y = 0;
-    SDL_GetWindowPosition(sdlWindow, &x, &y);
+    SDL_GetWindowPosition(window, &x, &y);
     if (x == lastWindowX && y == lastWindowY) return false;
     lastWindowX = x;
     lastWindowY = y;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "lumbrix/application_window.h"
+#include "testbench/await.h"
 #include "testbench/sdl_video.h"
 
 namespace {
@@ -85,6 +86,17 @@ protected:
         bool found = false;
         while (SDL_PollEvent(&got) == 1) found = found || got.type == type;
         return found;
+    }
+
+    // Moves the host's window and waits until the server has placed it there.
+    bool moveHost(int x, int y) {
+        SDL_SetWindowPosition(host, x, y);
+        return testbench::await([&] {
+            SDL_PumpEvents();
+            int atX = 0, atY = 0;
+            SDL_GetWindowPosition(host, &atX, &atY);
+            return atX == x && atY == y;
+        });
     }
 
     static ApplicationWindow::WindowRect rectOf(SDL_Window* window) {
@@ -286,10 +298,26 @@ TEST_F(ApplicationWindowTest, AMoveIsSeenOnceAndTheFirstCheckCountsAsOne) {
     window.setup(handle, &developer, 1);
     EXPECT_TRUE(window.detectWindowMoved());
     EXPECT_FALSE(window.detectWindowMoved());
-    SDL_SetWindowPosition(host, 300, 200);
-    pump();
+    ASSERT_TRUE(moveHost(300, 200));
     EXPECT_TRUE(window.detectWindowMoved());
     EXPECT_EQ(window.lastWindowX, 300);
+    EXPECT_FALSE(window.detectWindowMoved());
+}
+
+// Without developer mode no SDL window is taken for the filter, and the
+// host's window is still watched: moving it to another display re-detects
+// the refresh rate.
+TEST_F(ApplicationWindowTest, WithoutDeveloperModeAMoveIsSeenToo) {
+    RecordingListener player(false);
+    ApplicationWindow window;
+    window.setup(handle, &player, 1);
+    ASSERT_EQ(window.sdlWindow, nullptr);
+    EXPECT_TRUE(window.detectWindowMoved());
+    EXPECT_FALSE(window.detectWindowMoved());
+    ASSERT_TRUE(moveHost(260, 140));
+    EXPECT_TRUE(window.detectWindowMoved());
+    EXPECT_EQ(window.lastWindowX, 260);
+    EXPECT_EQ(window.lastWindowY, 140);
     EXPECT_FALSE(window.detectWindowMoved());
 }
 
