@@ -125,29 +125,29 @@ void drawScenePresetProperties(PresetWidgets& widgets, PresetEditor& editor, Pre
     if (editor.selectedName.empty() || found == library.presets.end()) return;
     PresetScene& scene = found->second;
     widgets.pushScope(found->first);
-    const auto drag = [&](const char* label, float& value, float maximum) {
-        widgets.dragFloats(label, &value, 1, 0.01f, 0.0f, maximum);
+    const auto drag = [&](const char* label, float& value, float minimum, float maximum) {
+        widgets.dragFloats(label, &value, 1, 0.01f, minimum, maximum);
     };
     const auto color = [&](const char* label, float3& value) {
         widgets.dragFloats(label, &value.x, 3, 0.01f, 0.0f, 100.0f);
     };
     widgets.scopedCheckbox("Estimate Ambient", scene.estimateAmbientLight);
     if (scene.estimateAmbientLight) {
-        drag("Ambient Intensity", scene.ambientLightIntensity, FLT_MAX);
+        drag("Ambient Intensity", scene.ambientLightIntensity, 0.0f, FLT_MAX);
     } else {
         color("Ambient Base Color", scene.ambientBaseColor);
         color("Ambient No GI Color", scene.ambientNoGIColor);
     }
     color("Eye Light Diffuse Color", scene.eyeLightDiffuseColor);
     color("Eye Light Specular Color", scene.eyeLightSpecularColor);
-    drag("GI Diffuse Strength", scene.giDiffuseStrength, 100.0f);
-    drag("GI Background Strength", scene.giBackgroundStrength, 100.0f);
-    drag("Exposure", scene.tonemapExposure, 10.0f);
-    drag("White Point", scene.tonemapWhite, 1.0f);
-    drag("Black Level", scene.tonemapBlack, 1.0f);
-    drag("Eye Adaption Minimum", scene.minLuminance, 1.0f);
-    drag("Eye Adaption Range", scene.luminanceRange, 10.0f);
-    drag("Eye Adaption Update Time", scene.lumaUpdateTime, 10.0f);
+    drag("GI Diffuse Strength", scene.giDiffuseStrength, 0.0f, 100.0f);
+    drag("GI Background Strength", scene.giBackgroundStrength, 0.0f, 100.0f);
+    drag("Exposure", scene.tonemapExposure, 0.0f, 20.0f);
+    drag("White Point", scene.tonemapWhite, 0.0f, 10.0f);
+    drag("Black Level", scene.tonemapBlack, 0.0f, 10.0f);
+    drag("Eye Adaption Minimum", scene.minLuminance, -20.0f, 20.0f);
+    drag("Eye Adaption Range", scene.luminanceRange, -20.0f, 20.0f);
+    drag("Eye Adaption Update Time", scene.lumaUpdateTime, 0.0f, 4.0f);
     widgets.popScope();
 }
 

@@ -14,6 +14,7 @@ void PresetWidgets::beginFrame() {
     InspectorWidgets::beginFrame();
     greyed.clear();
     comboLists.clear();
+    drags.clear();
 }
 
 bool PresetWidgets::nameCombo(const char* label, std::string& current, const std::vector<std::string>& items) {
@@ -69,6 +70,11 @@ std::string PresetWidgets::scopePath() const {
     return path;
 }
 
+std::string PresetWidgets::scoped(const char* label) const {
+    const std::string path = scopePath();
+    return path.empty() ? std::string(label) : path + "/" + label;
+}
+
 void PresetWidgets::pushScope(const std::string& name) {
     scopes.push_back(name);
     ImGui::PushID(name.c_str());
@@ -80,10 +86,9 @@ void PresetWidgets::popScope() {
 }
 
 bool PresetWidgets::takePress(const char* label) {
-    const std::string path = scopePath();
-    const auto scoped = scopedPresses.find(path.empty() ? std::string(label) : path + "/" + label);
-    if (scoped != scopedPresses.end()) {
-        scopedPresses.erase(scoped);
+    const auto inScope = scopedPresses.find(scoped(label));
+    if (inScope != scopedPresses.end()) {
+        scopedPresses.erase(inScope);
         return true;
     }
     const auto plain = scopedPresses.find(label);
@@ -93,8 +98,7 @@ bool PresetWidgets::takePress(const char* label) {
 }
 
 bool PresetWidgets::takeValues(const char* label, std::vector<double>& out) {
-    const std::string path = scopePath();
-    auto found = values_.find(path.empty() ? std::string(label) : path + "/" + label);
+    auto found = values_.find(scoped(label));
     if (found == values_.end()) found = values_.find(label);
     if (found == values_.end()) return false;
     out = std::move(found->second);
@@ -149,6 +153,7 @@ bool PresetWidgets::inputText(const char* label, char* buffer, std::size_t size)
 bool PresetWidgets::dragFloats(const char* label, float* values, int count, float speed, float minimum,
                                float maximum) {
     note(label);
+    drags[scoped(label)] = {count, speed, minimum, maximum};
     bool changed = ImGui::DragScalarN(label, ImGuiDataType_Float, values, count, speed, &minimum, &maximum, "%.3f");
     std::vector<double> entered;
     if (takeValues(label, entered)) {
@@ -202,8 +207,7 @@ void PresetWidgets::label(const char* text, bool normal) {
 
 bool PresetWidgets::collapsingHeader(const char* label) {
     note(label);
-    const std::string path = scopePath();
-    const std::string key = path.empty() ? std::string(label) : path + "/" + label;
+    const std::string key = scoped(label);
     const bool scripted = openHeaders.count(key) != 0 || openHeaders.count(label) != 0;
     if (scripted) ImGui::SetNextItemOpen(true);
     const bool open = ImGui::CollapsingHeader(label, ImGuiTreeNodeFlags_AllowItemOverlap);
@@ -212,13 +216,11 @@ bool PresetWidgets::collapsingHeader(const char* label) {
 
 void PresetWidgets::openPopup(const char* id) {
     ImGui::OpenPopup(id);
-    const std::string path = scopePath();
-    openPopups.insert(path.empty() ? std::string(id) : path + "/" + id);
+    openPopups.insert(scoped(id));
 }
 
 bool PresetWidgets::beginPopupModal(const char* id) {
-    const std::string path = scopePath();
-    const std::string key = path.empty() ? std::string(id) : path + "/" + id;
+    const std::string key = scoped(id);
     const bool shown = ImGui::BeginPopupModal(id, nullptr, ImGuiWindowFlags_AlwaysAutoResize);
     if (!shown) {
         // ImGui may hold a new dialog back a frame; the dialog still is open.

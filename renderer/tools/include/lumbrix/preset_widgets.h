@@ -31,6 +31,13 @@ public:
 
     void beginFrame();
     bool wasDisabled(const std::string& label) const;
+    // What each drag control drawn this frame was given, by "scope/label".
+    struct DragRange {
+        int count = 0;
+        float speed = 0, minimum = 0, maximum = 0;
+        bool operator==(const DragRange&) const = default;
+    };
+    const std::map<std::string, DragRange>& dragRanges() const { return drags; }
     // The scope path of the controls drawn now ("a/b").
     std::string scopePath() const;
 
@@ -65,6 +72,8 @@ public:
     void endChild();
 
 private:
+    // "scope/label" of a control drawn now.
+    std::string scoped(const char* label) const;
     bool takePress(const char* label);
     bool takeValues(const char* label, std::vector<double>& out);
     template <typename Value>
@@ -78,6 +87,7 @@ private:
     std::vector<std::string> greyed;
     std::map<std::string, std::string> names;
     std::map<std::string, std::vector<std::string>> comboLists;
+    std::map<std::string, DragRange> drags;
     // The popups open now, by scoped id; a modal dialog stays open until
     // closed, also where ImGui has not shown it yet.
     std::set<std::string> openPopups;
