@@ -1,9 +1,9 @@
 #!/bin/sh
 # Writes the UI's golden frames anew from the software Vulkan device:
 #   scripts/update_ui_golden.sh [build folder]   (a display must be set)
-# the render interface's frame (tests/src/ui/render/golden) and the real
-# program's launcher and menu tabs (tests/src/app/golden: launcher.png,
-# general.png, mods.png, controls.png).
+# the render interface's frames (tests/src/ui/render/golden: rounded_box.png,
+# emoji_line.png) and the real program's launcher and menu tabs
+# (tests/src/app/golden: launcher.png, general.png, mods.png, controls.png).
 # Look at the images before committing them.
 set -e
 build=${1:-build}

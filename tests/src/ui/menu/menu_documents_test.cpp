@@ -451,7 +451,7 @@ TEST_F(MenuDocuments, TheEngineLoadsEveryFaceOfTheAssets) {
         {"/usr/share/fonts/truetype/lato/Lato-Bold.ttf", false},
         {"/usr/share/fonts/truetype/lato/Lato-BoldItalic.ttf", false},
         {"/usr/share/fonts/opentype/inter/Inter-Regular.otf", false},
-        {"/usr/share/fonts/truetype/noto/NotoColorEmoji.ttf", true},
+        {"/usr/share/fonts/truetype/ancient-scripts/Symbola_hint.ttf", true},
         {VQ_PROMPTFONT_PATH, false}};
     for (const auto& [path, fallback] : faces) EXPECT_TRUE(Rml::LoadFontFace(path, fallback)) << path;
 }

@@ -83,21 +83,35 @@ TEST_F(UiPixels, AGeneratedTextureIsSampledAndTinted) {
     EXPECT_EQ(At(pixels, 31, 31), (std::array<int, 4>{255, 255, 0, 255}));
 }
 
-// The golden frame: a rounded, bordered, semi-transparent box with text
-// over a dark background, drawn by the engine.
+// The golden frames over a dark background, drawn by the engine: a rounded,
+// bordered, semi-transparent box with text, and a line of text with an emoji
+// that the text's face lacks.
 constexpr torvid::RenderColor golden_background{0.1f, 0.1f, 0.1f, 1};
+
+const char* const rounded_box_document =
+    "<rml><head></head><body><div style='display: block; position: absolute; left: 4px; top: 4px; width: 48px; "
+    "height: 28px; padding: 2px; border: 3px #ffcc00; border-radius: 9px; background-color: #3366ffa0; "
+    "font-family: DejaVu Sans; font-size: 14px; color: #ffffff;'>Hi!</div></body></rml>";
+
+// The program's faces in their roles: the UI's text face, and the emoji
+// face (the one copied beside the program as NotoEmoji-Regular.ttf) as a
+// fallback. U+1F4BE is a floppy disk.
+const char* const lato = "/usr/share/fonts/truetype/lato/Lato-Regular.ttf";
+const char* const emoji_face = "/usr/share/fonts/truetype/ancient-scripts/Symbola_hint.ttf";
+const char* const emoji_line_document =
+    "<rml><head></head><body><div style='display: block; position: absolute; left: 2px; top: 8px; "
+    "font-family: Lato; font-size: 20px; color: #ffffff;'>Ok \xF0\x9F\x92\xBE</div></body></rml>";
 
 class GoldenScene {
 public:
-    explicit GoldenScene(Rml::RenderInterface* render) {
+    GoldenScene(Rml::RenderInterface* render, const char* markup,
+                std::vector<std::pair<const char*, bool>> faces = {{"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", false}}) {
         Rml::Initialise();
-        loaded = Rml::LoadFontFace("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+        loaded = true;
+        for (const auto& [face, fallback] : faces) loaded = Rml::LoadFontFace(face, fallback) && loaded;
         Rml::SetRenderInterface(render);
         context = Rml::CreateContext("golden", {static_cast<int>(width), static_cast<int>(height)});
-        document = context->LoadDocumentFromMemory(
-            "<rml><head></head><body><div style='display: block; position: absolute; left: 4px; top: 4px; width: 48px; "
-            "height: 28px; padding: 2px; border: 3px #ffcc00; border-radius: 9px; background-color: #3366ffa0; "
-            "font-family: DejaVu Sans; font-size: 14px; color: #ffffff;'>Hi!</div></body></rml>");
+        document = context->LoadDocumentFromMemory(markup);
         if (document) document->Show();
         context->Update();
     }
@@ -117,11 +131,12 @@ public:
 };
 
 const std::filesystem::path golden_file = std::filesystem::path(VQ_UI_GOLDEN_DIR) / "rounded_box.png";
+const std::filesystem::path emoji_golden_file = std::filesystem::path(VQ_UI_GOLDEN_DIR) / "emoji_line.png";
 
-// Pixels of the golden image (RGBA8); empty when it cannot be read.
-std::vector<std::uint8_t> GoldenPixels() {
+// Pixels of a golden image (RGBA8); empty when it cannot be read.
+std::vector<std::uint8_t> GoldenPixels(const std::filesystem::path& file = golden_file) {
     int w = 0, h = 0, channels = 0;
-    stbi_uc* expected = stbi_load(golden_file.c_str(), &w, &h, &channels, 4);
+    stbi_uc* expected = stbi_load(file.c_str(), &w, &h, &channels, 4);
     if (!expected || w != static_cast<int>(width) || h != static_cast<int>(height)) {
         stbi_image_free(expected);
         return {};
@@ -145,27 +160,35 @@ std::size_t Differing(const std::vector<std::uint8_t>& a, const std::vector<std:
 // At most 0.5 % of the pixels may differ.
 bool CloseEnough(std::size_t differing) { return differing * 1000 <= std::size_t{width} * height * 5; }
 
-class UiGolden : public UiPixels {};
+class UiGolden : public UiPixels {
+protected:
+    // Keeps the frame under the artifacts and, with VQ_UPDATE_GOLDEN, writes
+    // it as the golden image (false then: nothing to compare).
+    static bool keep(const std::vector<std::uint8_t>& pixels, const std::filesystem::path& golden) {
+        const std::filesystem::path artifact = std::filesystem::path(VQ_UI_ARTIFACT_DIR) / golden.filename();
+        std::filesystem::create_directories(artifact.parent_path());
+        stbi_write_png(artifact.c_str(), width, height, 4, pixels.data(), width * 4);
+        if (!std::getenv("VQ_UPDATE_GOLDEN")) return true;
+        stbi_write_png(golden.c_str(), width, height, 4, pixels.data(), width * 4);
+        return false;
+    }
+    static void expectGolden(const std::vector<std::uint8_t>& pixels, const std::filesystem::path& golden) {
+        const std::vector<std::uint8_t> expected = GoldenPixels(golden);
+        ASSERT_FALSE(expected.empty()) << golden;
+        const std::size_t differing = Differing(pixels, expected, 4);
+        EXPECT_TRUE(CloseEnough(differing)) << differing << " pixels differ; see the artifact " << golden.filename();
+    }
+};
 
 TEST_F(UiGolden, ARoundedBorderedBoxWithTextMatchesTheGoldenImage) {
-    GoldenScene scene(rml);
+    GoldenScene scene(rml, rounded_box_document);
     ASSERT_TRUE(scene.loaded);
     ASSERT_NE(scene.document, nullptr);
     const auto pixels = bench->frame(golden_background, [&](torvid::RenderCommandList& list, torvid::RenderFramebuffer& fb) {
         scene.record(ui, list, fb);
     });
-
-    const std::filesystem::path artifact = std::filesystem::path(VQ_UI_ARTIFACT_DIR) / "rounded_box.png";
-    std::filesystem::create_directories(artifact.parent_path());
-    stbi_write_png(artifact.c_str(), width, height, 4, pixels.data(), width * 4);
-    if (std::getenv("VQ_UPDATE_GOLDEN")) {
-        stbi_write_png(golden_file.c_str(), width, height, 4, pixels.data(), width * 4);
-        GTEST_SKIP() << "golden image written to " << golden_file;
-    }
-    const std::vector<std::uint8_t> expected = GoldenPixels();
-    ASSERT_FALSE(expected.empty()) << golden_file;
-    const std::size_t differing = Differing(pixels, expected, 4);
-    EXPECT_TRUE(CloseEnough(differing)) << differing << " pixels differ; see " << artifact;
+    if (!keep(pixels, golden_file)) GTEST_SKIP() << "golden image written to " << golden_file;
+    expectGolden(pixels, golden_file);
     // Sanity on the picture itself: the border's colour, the box's blend
     // over the background, and white text inside.
     EXPECT_EQ(At(pixels, 4 + 24, 5), (std::array<int, 4>{255, 204, 0, 255}));
@@ -174,6 +197,39 @@ TEST_F(UiGolden, ARoundedBorderedBoxWithTextMatchesTheGoldenImage) {
     int white = 0;
     for (std::size_t i = 0; i < pixels.size(); i += 4) white += pixels[i] > 240 && pixels[i + 1] > 240 && pixels[i + 2] > 240;
     EXPECT_GT(white, 10);
+}
+
+// An emoji in a line of text comes from the emoji face at the text's size:
+// it has an advance and covers pixels right of the text, in the text's
+// colour.
+TEST_F(UiGolden, AnEmojiInALineOfTextDrawsAtTheTextsSize) {
+    GoldenScene scene(rml, emoji_line_document, {{lato, false}, {emoji_face, true}});
+    ASSERT_TRUE(scene.loaded);
+    ASSERT_NE(scene.document, nullptr);
+    Rml::FontFaceHandle* face = Rml::GetFontFaceHandle({"Lato", Rml::Style::FontStyle::Normal, 400, 20});
+    ASSERT_NE(face, nullptr);
+    const Rml::GlyphPlacement disk = Rml::FontEngine::GetGlyph(face, 0x1F4BE);
+    EXPECT_TRUE(disk.from_fallback);
+    EXPECT_FALSE(disk.notdef);
+    EXPECT_GT(disk.advance, 12.0f);
+    EXPECT_GT(disk.size.x, 12);
+    EXPECT_GT(disk.size.y, 12);
+    EXPECT_LE(disk.size.y, 30);
+    const float before = Rml::FontEngine::GetStringWidth(face, "Ok ");
+
+    const auto pixels = bench->frame(golden_background, [&](torvid::RenderCommandList& list, torvid::RenderFramebuffer& fb) {
+        scene.record(ui, list, fb);
+    });
+    if (!keep(pixels, emoji_golden_file)) GTEST_SKIP() << "golden image written to " << emoji_golden_file;
+    expectGolden(pixels, emoji_golden_file);
+    // The emoji's own pixels: white ones right of "Ok ".
+    int emoji_white = 0;
+    for (std::uint32_t y = 0; y < height; ++y)
+        for (std::uint32_t x = static_cast<std::uint32_t>(2 + before) + 1; x < width; ++x) {
+            const std::array<int, 4> p = At(pixels, x, y);
+            emoji_white += p[0] > 200 && p[1] > 200 && p[2] > 200;
+        }
+    EXPECT_GT(emoji_white, 30);
 }
 
 // The same frame drawn into a window's swap-chain image and presented: the
@@ -196,7 +252,7 @@ TEST_F(UiGolden, TheSameFrameAppearsInTheWindow) {
     ASSERT_TRUE(chain->resize());
     ASSERT_EQ(chain->getWidth(), width);
 
-    GoldenScene scene(rml);
+    GoldenScene scene(rml, rounded_box_document);
     const auto acquired = device->createCommandSemaphore();
     const auto rendered = device->createCommandSemaphore();
     const auto fence = device->createCommandFence();
