@@ -3,7 +3,8 @@
 #   scripts/update_ui_golden.sh [build folder]   (a display must be set)
 # the render interface's frames (tests/src/ui/render/golden: rounded_box.png,
 # emoji_line.png) and the real program's launcher and menu tabs
-# (tests/src/app/golden: launcher.png, general.png, mods.png, controls.png).
+# (tests/src/app/golden: launcher.png, general.png, mods.png, controls.png)
+# and the "Saved" badge over the launcher (saved_badge.png).
 # Look at the images before committing them.
 set -e
 build=${1:-build}

@@ -660,8 +660,37 @@ void watch_mods_tab() {
     }
 }
 
+// With VQ_TEST_AUTOSAVE_BADGE every frame from the launcher's first on
+// reports an autosave, as the game's autosave patch does, so the "Saved"
+// badge stays up over the launcher (shown before it, the badge would keep
+// the launcher from being shown); once it is shown and laid out its box is
+// said once ("[test] box autosave-badge <x> <y> <width> <height>").
+bool g_badge_said = false;
+void keep_autosave_badge() {
+    if (!zephrui::is_context_shown(velquora::menu::get_launcher_context_id())) return;
+    zephrui::notify_autosave();
+    if (g_badge_said) return;
+    std::unique_lock lock(zephrui::ui_mutex(), std::try_to_lock);
+    if (!lock.owns_lock() || !zephrui::is_context_shown(zephrui::autosave_indicator_context())) return;
+    const Rml::ElementDocument* document = zephrui::autosave_indicator_context().get_document();
+    if (document == nullptr) return;
+    // The badge: the first element down the first children that is
+    // narrower than the full-window layer holding it.
+    const Rml::Element* badge = nullptr;
+    for (const Rml::Element* e = document; e != nullptr && badge == nullptr;
+         e = e->GetNumChildren() > 0 ? e->GetChild(0) : nullptr)
+        if (e->GetOffsetWidth() > 0 && e->GetOffsetWidth() < document->GetOffsetWidth()) badge = e;
+    if (badge == nullptr || badge->GetOffsetHeight() <= 0) return;
+    g_badge_said = true;
+    std::fprintf(stderr, "[test] box autosave-badge %.0f %.0f %.0f %.0f\n",
+                 static_cast<double>(badge->GetAbsoluteLeft()), static_cast<double>(badge->GetAbsoluteTop()),
+                 static_cast<double>(badge->GetOffsetWidth()), static_cast<double>(badge->GetOffsetHeight()));
+    std::fflush(stderr);
+}
+
 void update_screen_for_tests(vantrel::GfxCallbacks::GraphicsHandle handle) {
     if (g_update_screen) g_update_screen(handle);
+    if (std::getenv("VQ_TEST_AUTOSAVE_BADGE") != nullptr) keep_autosave_badge();
     if (watching_mods_tab()) watch_mods_tab();
     if (std::getenv("VQ_TEST_QUIT_WHEN_IDLE") != nullptr) quit_when_idle();
     if (std::getenv("VQ_TEST_VIRTUAL_PAD") != nullptr) g_pad.step();

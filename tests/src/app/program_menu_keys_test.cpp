@@ -642,6 +642,54 @@ TEST(ProgramMenuLook, At800x600TheLabelsStayOnOneLineInTheMiddlesOfTheirButtons)
 // the changed graphics option (the focus on "Discard"); Left and Return
 // apply it, the menu closes and the launcher comes back. The settings files
 // hold both new values.
+// The "Saved" badge after an autosave, as the program's renderer draws it
+// over the launcher: in the lower right corner, 32 dp from both edges (a dp
+// is 720 / 1080 of a pixel in a 1280 x 720 window), filled with (8, 7, 13)
+// at alpha 217 over the launcher's background, and as its golden image.
+// Each frame of the run reports an autosave, so the badge stays up.
+TEST(ProgramMenuLook, TheSavedBadgeSitsInTheLowerRightCornerAndMatchesItsGoldenImage) {
+    if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no X display (scripts/test.sh starts Xvfb)";
+    MenuRun m({"VQ_TEST_AUTOSAVE_BADGE"});
+    ASSERT_GT(m.run.pid, 0);
+    ASSERT_TRUE(m.shown) << m.run.err();
+    const auto badge = m.wait_box("autosave-badge");
+    ASSERT_TRUE(badge.has_value()) << m.run.err();
+    const double margin = 32.0 * 720 / 1080;
+    EXPECT_NEAR(badge->x + badge->width, 1280 - margin, 1.0);
+    EXPECT_NEAR(badge->y + badge->height, 720 - margin, 1.0);
+
+    const auto blend = [](double over, double under) {
+        return static_cast<int>(std::lround(over * 217 / 255 + under * (1 - 217.0 / 255)));
+    };
+    const Colour fill{static_cast<std::uint8_t>(blend(8, launcher_background[0])),
+                      static_cast<std::uint8_t>(blend(7, launcher_background[1])),
+                      static_cast<std::uint8_t>(blend(13, launcher_background[2]))};
+    // Inside the padding, clear of the border and the text.
+    const auto inside_x = static_cast<std::uint32_t>(badge->x + 6), inside_y = static_cast<std::uint32_t>(badge->y + 4);
+    std::optional<WindowImage> shot;
+    ASSERT_TRUE(await([&] {
+        shot = torvid::testing_support::windowScreenshot(m.run.window);
+        return shot && shot->width == 1280 && shot->height == 720 && near(shot->at(inside_x, inside_y), fill, 2);
+    })) << "the badge's fill never showed";
+    EXPECT_EQ(shot->at(static_cast<std::uint32_t>(badge->x - 8), inside_y), launcher_background);
+
+    // The badge with 2 pixels around it (the launcher's version line lies
+    // just below).
+    WindowImage corner;
+    const int left = badge->x - 2, top = badge->y - 2;
+    corner.width = static_cast<std::uint32_t>(badge->width + 4);
+    corner.height = static_cast<std::uint32_t>(badge->height + 4);
+    for (std::uint32_t y = 0; y < corner.height; ++y)
+        for (std::uint32_t x = 0; x < corner.width; ++x)
+            corner.pixels.push_back(shot->at(static_cast<std::uint32_t>(left) + x, static_cast<std::uint32_t>(top) + y));
+    expect_matches_golden(corner, "saved_badge.png");
+    // "Saved" in light text on the badge.
+    int light = 0;
+    for (const auto& p : corner.pixels) light += p[0] > 150 && p[1] > 150 && p[2] > 150;
+    EXPECT_GT(light, 20);
+    m.close_before_a_start();
+}
+
 TEST(ProgramMenuKeys, KeysChangeAGeneralAndAGraphicsOptionAndApplyWritesThemToTheFiles) {
     if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no X display (scripts/test.sh starts Xvfb)";
     MenuRun m({});
