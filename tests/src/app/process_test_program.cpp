@@ -663,13 +663,13 @@ void watch_mods_tab() {
 // With VQ_TEST_AUTOSAVE_BADGE every frame from the launcher's first on
 // reports an autosave, as the game's autosave patch does, so the "Saved"
 // badge stays up over the launcher (shown before it, the badge would keep
-// the launcher from being shown); once it is shown and laid out its box is
-// said once ("[test] box autosave-badge <x> <y> <width> <height>").
-bool g_badge_said = false;
+// the launcher from being shown); its laid-out box is said at each change
+// ("[test] box autosave-badge <x> <y> <width> <height>"), the last line
+// being the one in force.
+std::string g_badge_box;
 void keep_autosave_badge() {
     if (!zephrui::is_context_shown(velquora::menu::get_launcher_context_id())) return;
     zephrui::notify_autosave();
-    if (g_badge_said) return;
     std::unique_lock lock(zephrui::ui_mutex(), std::try_to_lock);
     if (!lock.owns_lock() || !zephrui::is_context_shown(zephrui::autosave_indicator_context())) return;
     const Rml::ElementDocument* document = zephrui::autosave_indicator_context().get_document();
@@ -681,10 +681,13 @@ void keep_autosave_badge() {
          e = e->GetNumChildren() > 0 ? e->GetChild(0) : nullptr)
         if (e->GetOffsetWidth() > 0 && e->GetOffsetWidth() < document->GetOffsetWidth()) badge = e;
     if (badge == nullptr || badge->GetOffsetHeight() <= 0) return;
-    g_badge_said = true;
-    std::fprintf(stderr, "[test] box autosave-badge %.0f %.0f %.0f %.0f\n",
-                 static_cast<double>(badge->GetAbsoluteLeft()), static_cast<double>(badge->GetAbsoluteTop()),
-                 static_cast<double>(badge->GetOffsetWidth()), static_cast<double>(badge->GetOffsetHeight()));
+    char box[96];
+    std::snprintf(box, sizeof box, "[test] box autosave-badge %.0f %.0f %.0f %.0f\n",
+                  static_cast<double>(badge->GetAbsoluteLeft()), static_cast<double>(badge->GetAbsoluteTop()),
+                  static_cast<double>(badge->GetOffsetWidth()), static_cast<double>(badge->GetOffsetHeight()));
+    if (box == g_badge_box) return;
+    g_badge_box = box;
+    std::fputs(box, stderr);
     std::fflush(stderr);
 }
 

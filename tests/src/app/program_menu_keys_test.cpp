@@ -211,11 +211,38 @@ using Colour = std::array<std::uint8_t, 3>;
 // pixels may differ by more than 2 in a channel. The shot is kept in the
 // artifacts folder under the same name; VQ_UPDATE_GOLDEN=1 writes the
 // golden image anew.
+// How many pixels of `shot` differ from the golden image `name` by more
+// than 2 in a channel; nothing when the golden is missing or of another size.
+std::optional<std::size_t> golden_difference(const WindowImage& shot, const std::string& name) {
+    const fs::path golden = fs::path(VQ_PROGRAM_GOLDEN_DIR) / name;
+    int w = 0, h = 0, channels = 0;
+    stbi_uc* expected = stbi_load(golden.c_str(), &w, &h, &channels, 3);
+    if (expected == nullptr || w != static_cast<int>(shot.width) || h != static_cast<int>(shot.height)) {
+        stbi_image_free(expected);
+        return std::nullopt;
+    }
+    std::size_t differing = 0;
+    for (std::size_t i = 0; i < shot.pixels.size(); ++i) {
+        bool off = false;
+        for (std::size_t c = 0; c < 3; ++c) off |= std::abs(shot.pixels[i][c] - expected[i * 3 + c]) > 2;
+        differing += off;
+    }
+    stbi_image_free(expected);
+    return differing;
+}
+
+// At most 0.5 % of the pixels differ.
+bool close_to_golden(const WindowImage& shot, const std::string& name) {
+    const auto differing = golden_difference(shot, name);
+    return differing && *differing * 1000 <= static_cast<std::size_t>(shot.width) * shot.height * 5;
+}
+
+// Keeps `shot` under the artifacts and compares it with the golden image
+// (VQ_UPDATE_GOLDEN writes it as the golden instead).
 void expect_matches_golden(const WindowImage& shot, const std::string& name) {
     std::vector<std::uint8_t> rgb;
-    for (std::uint32_t y = 0; y < shot.height; ++y)
-        for (std::uint32_t x = 0; x < shot.width; ++x)
-            for (std::uint8_t channel : shot.at(x, y)) rgb.push_back(channel);
+    for (const auto& pixel : shot.pixels)
+        for (std::uint8_t channel : pixel) rgb.push_back(channel);
     const int width = static_cast<int>(shot.width), height = static_cast<int>(shot.height);
     const fs::path artifact = fs::path(VQ_PROGRAM_ARTIFACT_DIR) / name;
     fs::create_directories(artifact.parent_path());
@@ -225,21 +252,9 @@ void expect_matches_golden(const WindowImage& shot, const std::string& name) {
         stbi_write_png(golden.c_str(), width, height, 3, rgb.data(), width * 3);
         return;
     }
-    int w = 0, h = 0, channels = 0;
-    stbi_uc* expected = stbi_load(golden.c_str(), &w, &h, &channels, 3);
-    ASSERT_NE(expected, nullptr) << golden;
-    EXPECT_EQ(w, width);
-    EXPECT_EQ(h, height);
-    std::size_t differing = 0;
-    if (w == width && h == height) {
-        for (std::size_t i = 0; i < rgb.size(); i += 3) {
-            bool off = false;
-            for (std::size_t c = 0; c < 3; ++c) off |= std::abs(rgb[i + c] - expected[i + c]) > 2;
-            differing += off;
-        }
-    }
-    stbi_image_free(expected);
-    EXPECT_LE(differing * 1000, static_cast<std::size_t>(width) * height * 5) << differing << " pixels differ; see " << artifact;
+    const auto differing = golden_difference(shot, name);
+    ASSERT_TRUE(differing.has_value()) << golden << " is missing or of another size";
+    EXPECT_TRUE(close_to_golden(shot, name)) << *differing << " pixels differ; see " << artifact;
 }
 
 bool near(const Colour& a, const Colour& b, int tolerance) {
@@ -652,36 +667,54 @@ TEST(ProgramMenuLook, TheSavedBadgeSitsInTheLowerRightCornerAndMatchesItsGoldenI
     MenuRun m({"VQ_TEST_AUTOSAVE_BADGE"});
     ASSERT_GT(m.run.pid, 0);
     ASSERT_TRUE(m.shown) << m.run.err();
-    const auto badge = m.wait_box("autosave-badge");
-    ASSERT_TRUE(badge.has_value()) << m.run.err();
     const double margin = 32.0 * 720 / 1080;
-    EXPECT_NEAR(badge->x + badge->width, 1280 - margin, 1.0);
-    EXPECT_NEAR(badge->y + badge->height, 720 - margin, 1.0);
-
     const auto blend = [](double over, double under) {
-        return static_cast<int>(std::lround(over * 217 / 255 + under * (1 - 217.0 / 255)));
+        return static_cast<std::uint8_t>(std::lround(over * 217 / 255 + under * (1 - 217.0 / 255)));
     };
-    const Colour fill{static_cast<std::uint8_t>(blend(8, launcher_background[0])),
-                      static_cast<std::uint8_t>(blend(7, launcher_background[1])),
-                      static_cast<std::uint8_t>(blend(13, launcher_background[2]))};
-    // Inside the padding, clear of the border and the text.
-    const auto inside_x = static_cast<std::uint32_t>(badge->x + 6), inside_y = static_cast<std::uint32_t>(badge->y + 4);
+    const Colour fill{blend(8, launcher_background[0]), blend(7, launcher_background[1]),
+                      blend(13, launcher_background[2])};
+    // The badge's latest box, once it sits in the corner and the window
+    // shows its fill inside the padding, clear of the border and the text
+    // (the first layouts may come before the final one).
+    MenuRun::Box badge;
     std::optional<WindowImage> shot;
-    ASSERT_TRUE(await([&] {
+    const auto in_corner = [&] {
+        const std::string err = m.run.err();
+        const std::size_t at = err.rfind("[test] box autosave-badge ");
+        if (at == std::string::npos || std::sscanf(err.c_str() + at + 26, "%d %d %d %d", &badge.x, &badge.y,
+                                                   &badge.width, &badge.height) != 4)
+            return false;
+        if (std::abs(badge.x + badge.width - (1280 - margin)) > 1 || std::abs(badge.y + badge.height - (720 - margin)) > 1)
+            return false;
         shot = torvid::testing_support::windowScreenshot(m.run.window);
-        return shot && shot->width == 1280 && shot->height == 720 && near(shot->at(inside_x, inside_y), fill, 2);
-    })) << "the badge's fill never showed";
-    EXPECT_EQ(shot->at(static_cast<std::uint32_t>(badge->x - 8), inside_y), launcher_background);
-
+        return shot && shot->width == 1280 && shot->height == 720 &&
+               near(shot->at(static_cast<std::uint32_t>(badge.x + 6), static_cast<std::uint32_t>(badge.y + 4)), fill, 2);
+    };
     // The badge with 2 pixels around it (the launcher's version line lies
     // just below).
     WindowImage corner;
-    const int left = badge->x - 2, top = badge->y - 2;
-    corner.width = static_cast<std::uint32_t>(badge->width + 4);
-    corner.height = static_cast<std::uint32_t>(badge->height + 4);
-    for (std::uint32_t y = 0; y < corner.height; ++y)
-        for (std::uint32_t x = 0; x < corner.width; ++x)
-            corner.pixels.push_back(shot->at(static_cast<std::uint32_t>(left) + x, static_cast<std::uint32_t>(top) + y));
+    const auto crop = [&] {
+        corner = WindowImage{};
+        const int left = badge.x - 2, top = badge.y - 2;
+        corner.width = static_cast<std::uint32_t>(badge.width + 4);
+        corner.height = static_cast<std::uint32_t>(badge.height + 4);
+        for (std::uint32_t y = 0; y < corner.height; ++y)
+            for (std::uint32_t x = 0; x < corner.width; ++x)
+                corner.pixels.push_back(
+                    shot->at(static_cast<std::uint32_t>(left) + x, static_cast<std::uint32_t>(top) + y));
+    };
+    // Laid out and drawn in the end; the golden run takes the first picture
+    // in the corner.
+    const bool updating = std::getenv("VQ_UPDATE_GOLDEN") != nullptr;
+    await([&] {
+        if (!in_corner()) return false;
+        crop();
+        return updating || close_to_golden(corner, "saved_badge.png");
+    });
+    ASSERT_TRUE(shot.has_value() && in_corner()) << "the badge never showed in the corner; " << m.run.err();
+    crop();
+    EXPECT_EQ(shot->at(static_cast<std::uint32_t>(badge.x - 8), static_cast<std::uint32_t>(badge.y + 4)),
+              launcher_background);
     expect_matches_golden(corner, "saved_badge.png");
     // "Saved" in light text on the badge.
     int light = 0;

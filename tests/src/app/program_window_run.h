@@ -211,9 +211,11 @@ struct ProgramWindowRun {
     bool redirected = false;
     xcb_connection_t* connection = nullptr;
     int status = 0;
+    // Off: the program starts without a dump as its argument.
+    bool with_dump = true;
 
     void start(const std::vector<const char*>& switches, const std::optional<fs::path>& dump_file = std::nullopt) {
-        pid = start_test_program(folder, switches, dump_file);
+        pid = start_program(VQ_PROCESS_TEST_PROGRAM, folder, switches, with_dump, dump_file);
         if (pid <= 0) return;
         opened = await([&] { return (window = find_window(display, DefaultRootWindow(display), pid)) != 0; });
         connection = xcb_connect(nullptr, nullptr);
