@@ -80,9 +80,10 @@ fi
 phase "tests" ctest --test-dir "$main" --output-on-failure --parallel "$(nproc)" --timeout 120
 
 # The Direct3D 12 back end's Windows classes, compiled and linked with
-# mingw-w64 together with the render interface and a small program that
-# makes a device, and the inspector's Win32 and Direct3D 12 back ends
-# compiled (nothing runs them here).
+# mingw-w64 together with the render interface, the shader compiler's
+# library loading and a small program that loads those libraries and makes
+# a device, and the inspector's Win32 and Direct3D 12 back ends compiled
+# (nothing runs them here).
 if [ ! -f build-mingw/build.ninja ]; then
   phase "mingw configure" cmake -S renderer/render_interface/d3d12/link_check -B build-mingw -G Ninja \
     -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/mingw-w64-x86_64.cmake"

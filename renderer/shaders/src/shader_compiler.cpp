@@ -1,6 +1,5 @@
 #include "lumbrix/shader_compiler.h"
 
-#include <dlfcn.h>
 #include <shaderc/shaderc.h>
 
 #include <cstdio>
@@ -33,65 +32,6 @@ void checkDxcResult(const CompilerStatus& status) {
     if (status.succeeded) return;
     if (!status.errorBufferAvailable) throw std::runtime_error("Failed to get shader compiler error");
     throw std::runtime_error("Shader compilation error: " + status.errors);
-}
-
-const std::vector<DynamicLibraries::Entry>& DynamicLibraries::libraries() {
-#ifdef _WIN32
-    static const std::vector<Entry> list{{"dxil.dll", true}, {"dxcompiler.dll", true}};
-#else
-    static const std::vector<Entry> list;  // no DirectX compiler here
-#endif
-    return list;
-}
-
-namespace {
-
-std::wstring widened(const std::string& utf8) {
-    // The library names are ASCII.
-    return std::wstring(utf8.begin(), utf8.end());
-}
-
-// The path of the shared object (or program) that holds this code.
-std::optional<std::wstring> ownModulePath(std::uint32_t& error) {
-    Dl_info info{};
-    if (dladdr(reinterpret_cast<const void*>(&ownModulePath), &info) == 0 || info.dli_fname == nullptr) {
-        error = 1;
-        return std::nullopt;
-    }
-    return widened(info.dli_fname);
-}
-
-bool loadShared(const std::wstring& path, std::uint32_t& error) {
-    const std::string narrow(path.begin(), path.end());
-    if (dlopen(narrow.c_str(), RTLD_NOW | RTLD_NODELETE) != nullptr) return true;
-    error = 1;
-    return false;
-}
-
-}  // namespace
-
-bool DynamicLibraries::load() { return load(libraries(), {ownModulePath, loadShared}); }
-
-bool DynamicLibraries::load(const std::vector<Entry>& entries, const Platform& platform) {
-    if (entries.empty()) return true;
-    std::uint32_t error = 0;
-    const std::optional<std::wstring> path = platform.modulePath(error);
-    if (!path) {
-        std::fprintf(stderr, "GetModuleFileNameW failed with error code 0x%lX\n", static_cast<unsigned long>(error));
-        return false;
-    }
-    const std::size_t slash = path->find_last_of(L"\\/");
-    const std::wstring folder = slash == std::wstring::npos ? std::wstring() : path->substr(0, slash + 1);
-    for (const Entry& entry : entries) {
-        const std::wstring full = folder + widened(entry.name);
-        error = 0;
-        if (platform.loadLibrary(full, error)) continue;
-        if (!entry.required) continue;
-        std::fprintf(stderr, "LoadLibraryW with path %ls failed with error code 0x%lX\n", full.c_str(),
-                     static_cast<unsigned long>(error));
-        return false;
-    }
-    return true;
 }
 
 ShaderCompiler::ShaderCompiler() : compiler(shaderc_compiler_initialize()) {

@@ -55,7 +55,7 @@ struct Loads {
     std::vector<std::wstring> failing;
 
     DynamicLibraries::Platform platform(std::wstring modulePath) {
-        return {[modulePath](std::uint32_t&) -> std::optional<std::wstring> { return modulePath; },
+        return {[modulePath](std::uint32_t&, const char*&) -> std::optional<std::wstring> { return modulePath; },
                 [this](const std::wstring& path, std::uint32_t& error) {
                     paths.push_back(path);
                     for (const std::wstring& f : failing)
@@ -88,6 +88,25 @@ TEST(DynamicLibraryWalk, AFirstRequiredFailurePrintsItsPathAndStops) {
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
               "LoadLibraryW with path C:\\Games\\dxil.dll failed with error code 0x7E\n");
     EXPECT_EQ(loads.paths.size(), 1u);
+}
+
+// The module's path cannot be had: the failing call is named with its
+// error code, and nothing is loaded.
+TEST(DynamicLibraryWalk, AModulePathFailureNamesTheFailingCallAndLoadsNothing) {
+    for (const char* call : {"GetModuleHandleExW", "GetModuleFileNameW"}) {
+        bool loaded = false;
+        const DynamicLibraries::Platform failing{
+            [call](std::uint32_t& error, const char*& failedCall) -> std::optional<std::wstring> {
+                error = 0x57;
+                failedCall = call;
+                return std::nullopt;
+            },
+            [&loaded](const std::wstring&, std::uint32_t&) { return loaded = true; }};
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(DynamicLibraries::load(compilerLibraries, failing));
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), std::string(call) + " failed with error code 0x57\n");
+        EXPECT_FALSE(loaded);
+    }
 }
 
 TEST(DynamicLibraryWalk, AnOptionalFailureIsSkipped) {

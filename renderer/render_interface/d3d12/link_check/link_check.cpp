@@ -1,15 +1,18 @@
-// Makes the Direct3D 12 interface and a device on the adapter named by the
-// first argument (or the one with the most dedicated memory), prints what
-// the device reports, then records an empty command list, submits it and
-// waits for it.
+// Loads the DirectX shader compiler's libraries from the program's folder
+// (saying whether they were there), makes the Direct3D 12 interface and a
+// device on the adapter named by the first argument (or the one with the
+// most dedicated memory), prints what the device reports, then records an
+// empty command list, submits it and waits for it.
 #include <cinttypes>
 #include <cstdio>
 #include <memory>
 #include <string>
 
 #include "d3d12_interface.h"
+#include "lumbrix/shader_compiler.h"
 
 int main(int argc, char** argv) {
+    std::printf("Shader compiler libraries: %s\n", Lumbrix::DynamicLibraries::load() ? "loaded" : "missing");
     const std::unique_ptr<torvid::RenderInterface> renderInterface = torvid::CreateD3D12Interface();
     if (!renderInterface) {
         std::puts("No Direct3D 12 interface.");

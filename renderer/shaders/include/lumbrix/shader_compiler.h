@@ -3,7 +3,9 @@
 // the generated HLSL wrappers into DXIL libraries and links them with the
 // prebuilt raster libraries. This build has no DirectX compiler: SPIR-V
 // compiles go through libshaderc, DXIL compiles and links report that DXIL
-// is not available, and the list of libraries to load is empty.
+// is not available, and on this host the list of libraries to load is
+// empty; a Windows build lists the DirectX compiler's two and loads them
+// beside the renderer's module.
 //
 // A compiler instance has no lock: each compile worker owns its own.
 #pragma once
@@ -43,10 +45,11 @@ public:
     };
 
     // How the libraries are found and loaded: the full path of the module
-    // that holds the renderer (none on failure, `error` set), and the loader
-    // (false on failure, `error` set).
+    // that holds the renderer (none on failure, with `error` and the name of
+    // the call that failed set), and the loader (false on failure, `error`
+    // set).
     struct Platform {
-        std::function<std::optional<std::wstring>(std::uint32_t& error)> modulePath;
+        std::function<std::optional<std::wstring>(std::uint32_t& error, const char*& failedCall)> modulePath;
         std::function<bool(const std::wstring& path, std::uint32_t& error)> loadLibrary;
     };
 
