@@ -27,8 +27,8 @@ layout(set = 0, binding = 13, std430) readonly buffer Viewports { RSPViewport rs
 layout(set = 0, binding = 14, std430) readonly buffer Fogs { RSPFog rspFogVector[]; };
 layout(set = 0, binding = 15, std430) readonly buffer Lights { RSPLight rspLightVector[]; };
 layout(set = 0, binding = 16, std430) readonly buffer LookAts { RSPLookAt rspLookAtVector[]; };
-layout(set = 0, binding = 17, std430, row_major) readonly buffer ViewProjs { mat4 viewProjTransforms[]; };
-layout(set = 0, binding = 18, std430, row_major) readonly buffer Worlds { mat4 worldTransforms[]; };
+layout(set = 0, binding = 17, std430) readonly buffer ViewProjs { mat4 viewProjTransforms[]; };
+layout(set = 0, binding = 18, std430) readonly buffer Worlds { mat4 worldTransforms[]; };
 layout(set = 0, binding = 19, std430) writeonly buffer Positions { vec4 dstPos[]; };
 layout(set = 0, binding = 20, std430) writeonly buffer TexCoords { vec2 dstTc[]; };
 layout(set = 0, binding = 21, std430) writeonly buffer Colors { vec4 dstCol[]; };

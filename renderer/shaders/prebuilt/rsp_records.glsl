@@ -1,9 +1,11 @@
 // The RSP records the vertex shaders read, kept as 32-bit scalars so that
 // their byte layout is the host's.
 //
-// Matrices are stored row-major: with row_major, `M * v` is the
-// column-vector product over the stored rows and `v * M` the row-vector
-// product, as the vertex stages are written.
+// Matrices are stored row-major with the translation in the last row, the
+// console's row-vector form. The vertex stages read them without
+// row_major, so each stored matrix arrives transposed: `M * v` is the
+// row-vector product v · M (positions, with the translation), and `v * M`
+// the product with the transpose (directions taken into model space).
 struct RSPViewport {
     float scaleX, scaleY, scaleZ;
     float translateX, translateY, translateZ;

@@ -345,7 +345,11 @@ protected:
         std::vector<float> positions, texcoords, colors;
     };
 
-    Outputs process(float curFrameWeight) {
+    static constexpr float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+
+    // `world`: the world transform, stored row-major with its translation
+    // in the last row.
+    Outputs process(float curFrameWeight, const float (&world)[16] = identity) {
         const float positions[count][3] = {{2, 3, 0.5f}, {0, 0, 0.5f}, {0, 0, 0.5f}, {0, 0, 0.5f},
                                            {0, 0, 0.5f}, {0, 0, 0.5f}, {0, 0, 0.5f}};
         float velocities[count][3] = {};
@@ -384,8 +388,6 @@ protected:
             {{0, 0, 0}, {0.1f, 0.2f, 0.3f}, {}, 0, 0, 0},
         };
         const float lookAt[6] = {1, 0, 0, 0, 1, 0};
-        const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-
         RSPProcessDescriptorSet set(device.get());
         bindFormatted(*set.set, set.srcPos, positions, sizeof(positions), RenderFormat::R32_FLOAT);
         bindFormatted(*set.set, set.srcVel, velocities, sizeof(velocities), RenderFormat::R32_FLOAT);
@@ -404,7 +406,7 @@ protected:
         bindStructured(*set.set, set.rspLightVector, lights, sizeof(lights), 48);
         bindStructured(*set.set, set.rspLookAtVector, lookAt, sizeof(lookAt), 24);
         bindStructured(*set.set, set.viewProjTransforms, identity, sizeof(identity), 64);
-        bindStructured(*set.set, set.worldTransforms, identity, sizeof(identity), 64);
+        bindStructured(*set.set, set.worldTransforms, world, sizeof(world), 64);
         RenderBuffer* dstPos = bindStructured(*set.set, set.dstPos, nullptr, count * 16, 16);
         RenderBuffer* dstTc = bindStructured(*set.set, set.dstTc, nullptr, count * 8, 8);
         RenderBuffer* dstCol = bindStructured(*set.set, set.dstCol, nullptr, count * 16, 16);
@@ -439,6 +441,14 @@ TEST_F(RspProcess, WeightOneKeepsThePositionAndWeightZeroTakesTheVelocityOff) {
     const Outputs previous = process(0.0f);
     expectNear(part(previous.positions, 0, 4), {12, 14, 32, 1});
     expectNear(part(previous.texcoords, 0, 2), {0.5f, 1.5f});
+}
+
+// Vectors are rows, as on the console: a world transform moves the vertex
+// by its last row, (2, 3, 0.5) + (4, 5, 0) = (6, 8, 0.5), and leaves w at 1.
+TEST_F(RspProcess, AWorldTranslationInTheLastRowMovesTheVertex) {
+    const float moved[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 4, 5, 0, 1};
+    const Outputs outputs = process(1.0f, moved);
+    expectNear(part(outputs.positions, 0, 4), {6 * 2 + 10, 8 * -3 + 20, 0.5f * 4 + 30, 1});
 }
 
 TEST_F(RspProcess, FogIndexZeroKeepsTheColoursAlphaAndIndexOneUsesTheFirstFogRecord) {
