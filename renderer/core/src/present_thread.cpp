@@ -169,6 +169,15 @@ void PresentQueue::present(Present& entry) {
         viOriginalRate = shared.viOriginalRate;
         targetRate = shared.targetRate;
     }
+    // The interpolation record of the workload behind this entry, taken now:
+    // the workload thread turns to the other record for the next workload
+    // while this entry's frames are still to be shown, and then waits for
+    // them before it draws over their slots.
+    std::uint32_t recordIndex = 0;
+    {
+        std::lock_guard lock(shared.presentMutex);
+        recordIndex = shared.presentProgressIndex;
+    }
     (void)removeBlackBorders;  // the video-interface pass always keeps the aspect ratio
 
     if (!entry.framebufferChanges.empty()) {
@@ -226,7 +235,7 @@ void PresentQueue::present(Present& entry) {
             if (chosen->presented) {
                 {
                     std::lock_guard lock(shared.presentMutex);
-                    frameCount = std::max(1u, shared.presentProgress[shared.presentProgressIndex].frameCount);
+                    frameCount = std::max(1u, shared.presentProgress[recordIndex].frameCount);
                 }
             }
             // With the presented mark only the look-up is locked (released
@@ -298,7 +307,7 @@ void PresentQueue::present(Present& entry) {
         } else if (!(i == 0 && sampleCount < 2)) {
             const std::uint32_t k = sampleCount >= 2 ? i : i - 1;
             std::unique_lock lock(shared.presentMutex);
-            PresentProgress& record = shared.presentProgress[shared.presentProgressIndex];
+            PresentProgress& record = shared.presentProgress[recordIndex];
             shared.presentCondition.wait(lock, [&] { return record.renderedCount > k || record.truncated || !running; });
             if (record.renderedCount <= k) {
                 frameCount = k;  // truncated: this frame shows nothing
@@ -371,7 +380,7 @@ void PresentQueue::present(Present& entry) {
         if (publish != Publish::Nothing) {
             {
                 std::lock_guard lock(shared.presentMutex);
-                PresentProgress& record = shared.presentProgress[shared.presentProgressIndex];
+                PresentProgress& record = shared.presentProgress[recordIndex];
                 record.presentedCount = publish == Publish::All ? record.frameCount : record.presentedCount + 1;
             }
             shared.presentCondition.notify_all();
