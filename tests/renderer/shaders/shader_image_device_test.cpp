@@ -269,8 +269,9 @@ TEST_F(ShaderDevice, TheWorldStageTransformsPositionsNormalsAndMotion) {
     const float velocities[2][3] = {{1, 0, 0}, {0, 0, 0}};
     const std::int8_t normals[2][4] = {{64, 0, 0, 0}, {0, 0, 0, 0}};
     const std::uint32_t indices[2] = {0, 0};
-    // The column-vector product M x (p, 1) takes the translation from column 3.
-    const float world[16] = {1, 0, 0, 5, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    // Stored row-major with the translation in the last row, as the
+    // console's matrices are: (p, 1) · M moves x by 5.
+    const float world[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 5, 0, 0, 1};
     const float inverseTransposed[16] = {0, 1, 0, 0, 1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
     const float previous[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
     RSPWorldDescriptorSet set(device.get());
