@@ -103,21 +103,8 @@ struct MenuRun {
         return key(name) && wait_ui(parts);
     }
 
-    // An element's box as the program dumped it (pixels of the window).
-    struct Box {
-        int x = 0, y = 0, width = 0, height = 0;
-        int mid_x() const { return x + width / 2; }
-        int mid_y() const { return y + height / 2; }
-    };
-    std::optional<Box> box(const std::string& id) const {
-        const std::string err = run.err();
-        const std::size_t at = err.find("[test] box " + id + " ");
-        if (at == std::string::npos) return std::nullopt;
-        Box b;
-        if (std::sscanf(err.c_str() + at + 12 + id.size(), "%d %d %d %d", &b.x, &b.y, &b.width, &b.height) != 4)
-            return std::nullopt;
-        return b;
-    }
+    using Box = DumpedBox;
+    std::optional<Box> box(const std::string& id) const { return dumped_box(run.err(), id); }
     std::optional<Box> wait_box(const std::string& id) const {
         std::optional<Box> b;
         await([&] { return (b = box(id)).has_value(); });

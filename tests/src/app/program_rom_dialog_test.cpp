@@ -4,7 +4,6 @@
 // opened again and cancelled (nothing is checked and the launcher goes on).
 #include <sys/wait.h>
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -15,20 +14,6 @@
 
 namespace host_test {
 namespace {
-
-// The box of an element with an id, as the tests' build dumps the
-// launcher's ("[test] box <id> <x> <y> <width> <height>").
-struct Box {
-    int x = 0, y = 0, width = 0, height = 0;
-};
-std::optional<Box> dumped_box(const std::string& err, const std::string& id) {
-    const std::size_t at = err.find("[test] box " + id + " ");
-    if (at == std::string::npos) return std::nullopt;
-    Box b;
-    if (std::sscanf(err.c_str() + at + 12 + id.size(), "%d %d %d %d", &b.x, &b.y, &b.width, &b.height) != 4)
-        return std::nullopt;
-    return b;
-}
 
 // Raises the window and clicks once at (x, y): a second click would wait
 // in the program's queue while the dialog is up and open it again after.
@@ -47,7 +32,7 @@ TEST(ProgramRomDialog, ATypedPathIsCheckedAndStoredAndACancelChecksNothing) {
     run.start({"VQ_TEST_REAL_RENDERER", "VQ_TEST_TRACE_MENUS"});
     ASSERT_GT(run.pid, 0);
     ASSERT_TRUE(run.redirected) << run.err();
-    std::optional<Box> select;
+    std::optional<DumpedBox> select;
     ASSERT_TRUE(await([&] { return (select = dumped_box(run.err(), "launcher__select-rom")).has_value(); })) << run.err();
     const fs::path data = run.folder.path() / "data" / "Velquora";
     const auto stored_roms = [&] {
@@ -62,7 +47,7 @@ TEST(ProgramRomDialog, ATypedPathIsCheckedAndStoredAndACancelChecksNothing) {
     // Chosen: the dump is checked and stored under the game's name.
     const fs::path dump = run.folder.path() / "chosen_dump.z64";
     testbench::write_file(dump, velquora_test::process_test_rom());
-    const int middle_x = select->x + select->width / 2, middle_y = select->y + select->height / 2;
+    const int middle_x = select->mid_x(), middle_y = select->mid_y();
     ASSERT_TRUE(click_once(run.window, middle_x, middle_y));
     const testbench::ZenityDialog chooser = testbench::await_zenity_dialog(run.pid);
     ASSERT_TRUE(chooser.shown()) << run.err();

@@ -14,6 +14,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -250,6 +251,23 @@ struct ProgramWindowRun {
         if (display != nullptr) XCloseDisplay(display);
     }
 };
+
+// An element's box as the tests' build of the program dumped it, in pixels
+// of the window ("[test] box <id> <x> <y> <width> <height>", the first such
+// line of the element).
+struct DumpedBox {
+    int x = 0, y = 0, width = 0, height = 0;
+    int mid_x() const { return x + width / 2; }
+    int mid_y() const { return y + height / 2; }
+};
+inline std::optional<DumpedBox> dumped_box(const std::string& err, const std::string& id) {
+    const std::size_t at = err.find("[test] box " + id + " ");
+    if (at == std::string::npos) return std::nullopt;
+    DumpedBox b;
+    if (std::sscanf(err.c_str() + at + 12 + id.size(), "%d %d %d %d", &b.x, &b.y, &b.width, &b.height) != 4)
+        return std::nullopt;
+    return b;
+}
 
 // Where the launcher shows the style sheet's own colours in the 1280 x 720
 // window: the background (#10141c) and the buttons (#243044) in the
