@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <csignal>
+
 #include <cstdlib>
 #include <filesystem>
 #include <future>
@@ -26,21 +28,26 @@ protected:
     }
     // Shows the open dialog on a thread of its own, as the tools' thread
     // would, and waits until zenity's window is up.
-    std::future<std::filesystem::path> openDialog() {
-        auto answer = std::async(std::launch::async, [] { return FileDialog::openFile({{"Text", "txt"}}); });
+    void openDialog() {
+        answer = std::async(std::launch::async, [] { return FileDialog::openFile({{"Text", "txt"}}); });
         dialog = testbench::await_zenity_dialog(getpid());
-        return answer;
+    }
+    // A dialog the test could not finish is ended, so the thread that waits
+    // for it returns (the answer is destroyed after this).
+    void TearDown() override {
+        if (dialog.pid != 0 && !dialog.ended()) kill(dialog.pid, SIGKILL);
     }
 
     testbench::TempFolder folder;
     testbench::ZenityDialog dialog;
+    std::future<std::filesystem::path> answer;
 };
 
 TEST_F(RealFileDialog, ATypedPathIsChosenAndTheDialogIsClosedAfter) {
     const std::filesystem::path picked = folder.path() / "picked_library.txt";
     testbench::write_file(picked, {'{', '}'});
-    auto answer = openDialog();
-    ASSERT_TRUE(dialog.shown()) << "no zenity window";
+    openDialog();
+    ASSERT_TRUE(dialog.shown()) << "zenity " << dialog.pid << ", window " << dialog.window;
     EXPECT_TRUE(FileDialog::isOpen.load());
     ASSERT_TRUE(dialog.choose(picked));
     EXPECT_EQ(answer.get(), picked);
@@ -48,8 +55,8 @@ TEST_F(RealFileDialog, ATypedPathIsChosenAndTheDialogIsClosedAfter) {
 }
 
 TEST_F(RealFileDialog, ACancelGivesAnEmptyPathAndTheDialogIsClosedAfter) {
-    auto answer = openDialog();
-    ASSERT_TRUE(dialog.shown()) << "no zenity window";
+    openDialog();
+    ASSERT_TRUE(dialog.shown()) << "zenity " << dialog.pid << ", window " << dialog.window;
     EXPECT_TRUE(FileDialog::isOpen.load());
     ASSERT_TRUE(dialog.cancel());
     EXPECT_TRUE(answer.get().empty());

@@ -6,7 +6,7 @@
 // drawn into the live render target with the weights (0, 1/2), shows the
 // square half-way between the two game frames; frame 1, drawn into the
 // first interpolation target with (1/2, 1), shows it where the game put it.
-// Both targets are read back once the present thread has shown them.
+// Both targets are read back once the renderer's threads are idle.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -47,8 +47,10 @@ constexpr std::uint32_t projection = 0x000, modelView = 0x040, vertices = 0x100,
 constexpr std::uint32_t microcodeText = 0x00300000, microcodeData = 0x00301000;
 constexpr std::uint32_t width = 320, height = 240;
 // The square spans 40 pixels around its centre; game frame k puts the
-// centre at 160 + firstOffset + step × k.
-constexpr int firstOffset = -140, step = 30, frames = 8;
+// centre at 160 + offsetOf(k): 30 pixels further right each frame, back to
+// the left after eight.
+constexpr int maxFrames = 64;
+constexpr int offsetOf(int k) { return -105 + 30 * (k % 8); }
 
 std::uint32_t miInterrupt = 0;
 void noInterrupts() {}
@@ -106,7 +108,7 @@ protected:
     void drawGameFrame(Application& app, int k) {
         const std::uint32_t image = colorImages[k % 2];
         testbench::writeFixedMatrix(mem.rdram(), records + modelView,
-                                    placed(static_cast<float>(firstOffset + step * k)));
+                                    placed(static_cast<float>(offsetOf(k))));
         testbench::DisplayListBuilder list(mem, mainList);
         list.command(segment(6, records))
             .command(setColorImage(0, 2, width, image))
@@ -208,38 +210,41 @@ TEST_F(FrameInterpolationOnDevice, AThirtyHertzGameAtASixtyHertzTargetShowsTheSq
     app->interpreter->selectMicrocode(microcodeText, microcodeData, true);
     ASSERT_NE(app->interpreter->currentGBI, nullptr);
 
-    for (int k = 0; k < frames; ++k) {
+    // A workload whose interpolated frame came too late for the present
+    // thread, or that ran over its time budget, has its next one shortened
+    // or cut, as the renderer means to: the game goes on until one of its
+    // frames was rendered whole, and that one is read back.
+    RendererSharedState& shared = *app->sharedState;
+    int interpolated = -1;
+    for (int k = 0; k < maxFrames && interpolated < 0; ++k) {
         drawGameFrame(*app, k);
         showGameFrame(*app, k);
-    }
-    // The last workload rendered and every screen update presented: the
-    // renderer's threads no longer touch the targets.
-    app->waitUntilIdle();
-    RendererSharedState& shared = *app->sharedState;
-    EXPECT_EQ(shared.viOriginalRate, 30u);
-    EXPECT_EQ(shared.targetRate, 60u);
-    {
+        if (k < 5) continue;  // the rate estimate needs four flips
+        // The workload rendered and every screen update presented: the
+        // renderer's threads no longer touch the targets.
+        app->waitUntilIdle();
         std::lock_guard lock(shared.presentMutex);
         const PresentProgress& progress = shared.presentProgress[shared.presentProgressIndex];
-        EXPECT_EQ(progress.frameCount, 2u);
-        // Frame 0 goes to the live target, which is no interpolated frame
-        // of the count; frame 1 is.
-        EXPECT_EQ(progress.renderedCount, 1u);
-        EXPECT_FALSE(progress.truncated);
+        // Frame 0 goes to the live target and is no interpolated frame of
+        // the count; frame 1 is.
+        if (progress.frameCount == 2 && progress.renderedCount == 1 && !progress.truncated) interpolated = k;
     }
+    ASSERT_GE(interpolated, 0) << "no game frame became two output frames";
+    EXPECT_EQ(shared.viOriginalRate, 30u);
+    EXPECT_EQ(shared.targetRate, 60u);
     ASSERT_GE(shared.interpolationTargets.size(), 1u);
 
-    const std::uint32_t lastImage = colorImages[(frames - 1) % 2];
-    RenderTarget* live = shared.renderTargetManager.get({lastImage, width, 2, RenderTarget::colorUsage}, true);
+    const std::uint32_t image = colorImages[interpolated % 2];
+    RenderTarget* live = shared.renderTargetManager.get({image, width, 2, RenderTarget::colorUsage}, true);
     ASSERT_NE(live->texture, nullptr);
-    RenderTarget& interpolated = *shared.interpolationTargets[0];
-    ASSERT_NE(interpolated.texture, nullptr);
-    ASSERT_EQ(interpolated.format, live->format);
+    RenderTarget& slot0 = *shared.interpolationTargets[0];
+    ASSERT_NE(slot0.texture, nullptr);
+    ASSERT_EQ(slot0.format, live->format);
 
-    const int previousCentre = 160 + firstOffset + step * (frames - 2);
-    const int currentCentre = previousCentre + step;
+    const int previousCentre = 160 + offsetOf(interpolated - 1);
+    const int currentCentre = 160 + offsetOf(interpolated);
     const auto [halfLeft, halfRight] = redColumns(readBack(*app, *live), live->width, height / 2);
-    const auto [lastLeft, lastRight] = redColumns(readBack(*app, interpolated), interpolated.width, height / 2);
+    const auto [lastLeft, lastRight] = redColumns(readBack(*app, slot0), slot0.width, height / 2);
     EXPECT_NEAR((halfLeft + halfRight + 1) / 2.0, (previousCentre + currentCentre) / 2.0, 1.5)
         << halfLeft << ".." << halfRight;
     EXPECT_NEAR(halfRight - halfLeft + 1, 40, 2);
