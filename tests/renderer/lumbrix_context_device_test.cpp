@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "testbench/fill_rectangle_list.h"
+#include "testbench/forwarding_renderer_application.h"
 #include "testbench/gbi_records.h"
 #include "testbench/guest_memory.h"
 #include "vantrel/graphics_config.h"
@@ -27,42 +28,24 @@ using velquora::renderer::RendererApplication;
 namespace vr = vantrel::renderer;
 
 // The program's application with its entry points noted on the way through.
-class NotingApplication final : public RendererApplication {
+class NotingApplication final : public testbench::ForwardingRendererApplication {
 public:
     NotingApplication(std::unique_ptr<RendererApplication> real, std::vector<std::string>& notes)
-        : app(std::move(real)), calls(notes) {}
-    Lumbrix::UserConfiguration& user_config() override { return app->user_config(); }
-    Lumbrix::EmulatorConfiguration& emulator_config() override { return app->emulator_config(); }
-    Lumbrix::EnhancementConfiguration& enhancement_config() override { return app->enhancement_config(); }
-    Lumbrix::SetupResult setup(std::uint32_t id) override { return app->setup(id); }
-    Lumbrix::GraphicsAPI chosen_graphics_api() override { return app->chosen_graphics_api(); }
-    void begin_task(std::uint32_t text, std::uint32_t data) override { app->begin_task(text, data); }
-    void process_display_lists(std::uint8_t* rdram, std::uint32_t start, std::uint32_t end, bool hle) override {
-        app->process_display_lists(rdram, start, end, hle);
-    }
-    void update_screen() override { app->update_screen(); }
+        : ForwardingRendererApplication(std::move(real)), calls(notes) {}
     void update_user_config(bool discard) override {
         calls.push_back("update_user_config");
-        app->update_user_config(discard);
+        inner().update_user_config(discard);
     }
     void update_multisampling() override {
         calls.push_back("update_multisampling");
-        app->update_multisampling();
+        inner().update_multisampling();
     }
-    void update_enhancement_config() override { app->update_enhancement_config(); }
     void set_full_screen(bool on) override {
         calls.push_back(on ? "full_screen" : "windowed");
-        app->set_full_screen(on);
+        inner().set_full_screen(on);
     }
-    void set_framebuffer_sync_enabled(bool on) override { app->set_framebuffer_sync_enabled(on); }
-    void shutdown() override { app->shutdown(); }
-    int display_refresh_rate() override { return app->display_refresh_rate(); }
-    float resolution_scale() override { return app->resolution_scale(); }
-    int max_msaa_level() override { return app->max_msaa_level(); }
-    bool sample_positions_supported() override { return app->sample_positions_supported(); }
 
 private:
-    std::unique_ptr<RendererApplication> app;
     std::vector<std::string>& calls;
 };
 

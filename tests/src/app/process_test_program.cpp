@@ -30,6 +30,7 @@
 #include "virtual_pad_device.h"
 #include "testbench/boot_cartridge.h"
 #include "testbench/fill_rectangle_list.h"
+#include "testbench/forwarding_renderer_application.h"
 #include "testbench/idle_renderer.h"
 #include "vantrel/controllers.h"
 #include "vantrel/graphics_config.h"
@@ -40,7 +41,6 @@
 #include "vantrel/renderer_context.h"
 #include "vantrel/threads.h"
 #include "velquora/renderer/lumbrix_context.h"
-#include "velquora/renderer/renderer_application.h"
 #include "vantrel/time.h"
 #include "velquora/game_entry.h"
 #include "velquora/menu/config_menu.h"
@@ -315,42 +315,18 @@ void (*g_vi_callback)() = nullptr;
 
 // The renderer application of the program, which after each screen update
 // waits until it is on the screen and counts it.
-class PacedApplication final : public velquora::renderer::RendererApplication {
+class PacedApplication final : public testbench::ForwardingRendererApplication {
 public:
-    explicit PacedApplication(std::unique_ptr<RendererApplication> inner) : inner_(std::move(inner)) {}
-
-    Lumbrix::UserConfiguration& user_config() override { return inner_->user_config(); }
-    Lumbrix::EmulatorConfiguration& emulator_config() override { return inner_->emulator_config(); }
-    Lumbrix::EnhancementConfiguration& enhancement_config() override { return inner_->enhancement_config(); }
-    Lumbrix::SetupResult setup(std::uint32_t thread_id) override { return inner_->setup(thread_id); }
-    Lumbrix::GraphicsAPI chosen_graphics_api() override { return inner_->chosen_graphics_api(); }
-    void begin_task(std::uint32_t text, std::uint32_t data) override { inner_->begin_task(text, data); }
-    void process_display_lists(std::uint8_t* rdram, std::uint32_t start, std::uint32_t end, bool hle) override {
-        inner_->process_display_lists(rdram, start, end, hle);
-    }
+    using ForwardingRendererApplication::ForwardingRendererApplication;
     void update_screen() override {
-        inner_->update_screen();
-        inner_->wait_until_presented();
+        inner().update_screen();
+        inner().wait_until_presented();
         {
             std::lock_guard lock(g_pacing_mutex);
             ++g_screens_presented;
         }
         g_pacing_changed.notify_all();
     }
-    void wait_until_presented() override { inner_->wait_until_presented(); }
-    void update_user_config(bool discard) override { inner_->update_user_config(discard); }
-    void update_multisampling() override { inner_->update_multisampling(); }
-    void update_enhancement_config() override { inner_->update_enhancement_config(); }
-    void set_full_screen(bool on) override { inner_->set_full_screen(on); }
-    void set_framebuffer_sync_enabled(bool on) override { inner_->set_framebuffer_sync_enabled(on); }
-    void shutdown() override { inner_->shutdown(); }
-    int display_refresh_rate() override { return inner_->display_refresh_rate(); }
-    float resolution_scale() override { return inner_->resolution_scale(); }
-    int max_msaa_level() override { return inner_->max_msaa_level(); }
-    bool sample_positions_supported() override { return inner_->sample_positions_supported(); }
-
-private:
-    std::unique_ptr<RendererApplication> inner_;
 };
 
 // Each VI tick queues one screen update before its callback runs: the tick
