@@ -24,6 +24,7 @@
 #include "lumbrix/shared_state.h"
 #include "lumbrix/state.h"
 #include "testbench/display_list_builder.h"
+#include "testbench/f3dex2_frame.h"
 #include "testbench/gbi_records.h"
 #include "testbench/guest_memory.h"
 #include "testbench/rsp_guest_records.h"
@@ -91,16 +92,8 @@ protected:
     void writeRecords() {
         testbench::writeFixedMatrix(mem.rdram(), records + projection, identity());
         const std::int16_t corners[4][2] = {{-20, -20}, {20, -20}, {20, 20}, {-20, 20}};
-        for (std::uint32_t v = 0; v < 4; ++v) {
-            const std::uint32_t at = 0x80000000u + records + vertices + 16 * v;
-            mem.write_u16(at + 0, static_cast<std::uint16_t>(corners[v][0]));
-            mem.write_u16(at + 2, static_cast<std::uint16_t>(corners[v][1]));
-            mem.write_u16(at + 4, 0);
-            mem.write_u32(at + 12, 0xFF0000FFu);
-        }
-        const std::int16_t vp[8] = {640, 480, 511, 0, 640, 480, 511, 0};
-        for (std::uint32_t i = 0; i < 8; ++i)
-            mem.write_u16(0x80000000u + records + viewport + 2 * i, static_cast<std::uint16_t>(vp[i]));
+        testbench::writeQuadVertices(mem, 0x80000000u + records + vertices, corners, 0xFF0000FFu);
+        testbench::writeFullViewport(mem, 0x80000000u + records + viewport);
     }
 
     // Game frame k: black over the colour image of its turn, then the

@@ -192,16 +192,8 @@ testbench::DisplayListBuilder writeFlatQuad(testbench::GuestMemory& mem) {
     testbench::writeFixedMatrix(mem.rdram(), base + F3DEX2Frame::projection, identity());
     testbench::writeFixedMatrix(mem.rdram(), base + F3DEX2Frame::modelView, identity());
     const std::int16_t corners[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
-    for (std::uint32_t v = 0; v < 4; ++v) {
-        const std::uint32_t at = 0x80000000u + base + F3DEX2Frame::vertices + 16 * v;
-        mem.write_u16(at + 0, static_cast<std::uint16_t>(corners[v][0]));
-        mem.write_u16(at + 2, static_cast<std::uint16_t>(corners[v][1]));
-        mem.write_u16(at + 4, 0);
-        mem.write_u32(at + 12, 0xF88040FFu);
-    }
-    const std::int16_t vp[8] = {640, 480, 511, 0, 640, 480, 511, 0};
-    for (std::uint32_t i = 0; i < 8; ++i)
-        mem.write_u16(0x80000000u + base + F3DEX2Frame::viewport + 2 * i, static_cast<std::uint16_t>(vp[i]));
+    testbench::writeQuadVertices(mem, 0x80000000u + base + F3DEX2Frame::vertices, corners, 0xF88040FFu);
+    testbench::writeFullViewport(mem, 0x80000000u + base + F3DEX2Frame::viewport);
     testbench::DisplayListBuilder list(mem, F3DEX2Frame::mainList);
     const auto seg = F3DEX2Frame::seg;
     list.command(segment(6, base))

@@ -15,6 +15,25 @@
 
 namespace testbench {
 
+// Four vertex records of a quad from guest address `at` on: x and y of
+// each corner, z 0, then the colour (s and t are left as they are).
+inline void writeQuadVertices(GuestMemory& mem, std::uint32_t at, const std::int16_t (&corners)[4][2],
+                              std::uint32_t rgba) {
+    for (std::uint32_t v = 0; v < 4; ++v) {
+        mem.write_u16(at + 16 * v + 0, static_cast<std::uint16_t>(corners[v][0]));
+        mem.write_u16(at + 16 * v + 2, static_cast<std::uint16_t>(corners[v][1]));
+        mem.write_u16(at + 16 * v + 4, 0);
+        mem.write_u32(at + 16 * v + 12, rgba);
+    }
+}
+
+// The viewport record over a 320 x 240 image at guest address `at`, in
+// quarter pixels: scale, then translation.
+inline void writeFullViewport(GuestMemory& mem, std::uint32_t at) {
+    const std::int16_t vp[8] = {640, 480, 511, 0, 640, 480, 511, 0};
+    for (std::uint32_t i = 0; i < 8; ++i) mem.write_u16(at + 2 * i, static_cast<std::uint16_t>(vp[i]));
+}
+
 struct F3DEX2Frame {
     static constexpr std::uint32_t mainList = 0x00100000;
     static constexpr std::uint32_t segmentBase = 0x00200000;  // segment 6
@@ -46,20 +65,13 @@ struct F3DEX2Frame {
         writeFixedMatrix(rdram, segmentBase + modelView, Lumbrix::identity());
         // A full-screen quad: x, y, z, flag, s, t, then the colour.
         const std::int16_t corners[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+        writeQuadVertices(mem, 0x80000000u + segmentBase + vertices, corners, 0xFF8040FFu);
         for (std::uint32_t v = 0; v < 4; ++v) {
             const std::uint32_t at = 0x80000000u + segmentBase + vertices + 16 * v;
-            mem.write_u16(at + 0, static_cast<std::uint16_t>(corners[v][0]));
-            mem.write_u16(at + 2, static_cast<std::uint16_t>(corners[v][1]));
-            mem.write_u16(at + 4, 0);
             mem.write_u16(at + 8, static_cast<std::uint16_t>(v * 32));
             mem.write_u16(at + 10, static_cast<std::uint16_t>(v * 16));
-            mem.write_u32(at + 12, 0xFF8040FFu);
         }
-        // Viewport of 320 × 240 in quarter pixels: scale, then translation.
-        const std::int16_t vp[8] = {640, 480, 511, 0, 640, 480, 511, 0};
-        for (std::uint32_t i = 0; i < 8; ++i) {
-            mem.write_u16(0x80000000u + segmentBase + viewport + 2 * i, static_cast<std::uint16_t>(vp[i]));
-        }
+        writeFullViewport(mem, 0x80000000u + segmentBase + viewport);
         std::vector<std::uint8_t> tex(textureBytes);
         for (std::uint32_t i = 0; i < textureBytes; ++i) tex[i] = textureByte(i);
         mem.write_bytes(0x80000000u + segmentBase + textureData, tex);
