@@ -8,6 +8,7 @@
 #include "velquora/kernel/task_records.h"
 #include "velquora/section_006.h"
 #include "velquora/section_011.h"
+#include "velquora/section_011/input_records.h"
 #include "velquora/section_014.h"
 
 using namespace velquora::section20::rules;
@@ -19,8 +20,9 @@ namespace s11 = velquora::section_11;
 namespace s14 = velquora::section_14;
 namespace s20 = velquora::section_20;
 namespace pad = velquora::kernel::controller_state;
+namespace inputs = velquora::section11::input_records;
 
-constexpr uint32_t task_pad = 0x68;  // word: the task's ControllerState, a player's pad or the AI's virtual pad
+constexpr uint32_t task_pad = 0x68;  // word: the task's pad, a record in ControllerState layout
 constexpr uint32_t point_x = 0x04, point_y = 0x08, point_z = 0x0C;  // f32 of a kind record: its position
 
 // Sound 641 becomes a surface-specific id for some object types; against an
@@ -35,22 +37,22 @@ bool remapped(uint16_t id, uint16_t opponent_type) {
     return remapped_id && opponent_type >= remapping_type_first && opponent_type <= remapping_type_last;
 }
 
-// The controller channel of a player's combatant: its pad is one of the
-// ports' records. The virtual pad of an AI combatant lies elsewhere, and a
-// task without a pad has none.
-std::optional<uint32_t> player_channel(const uint8_t* rdram, uint32_t task) {
+// The controller of a combatant: the one whose copy its pad holds this
+// frame. A fighter's pad is the game state's player or second-player record,
+// which the frame step fills from a controller or leaves to the neutral
+// record, a demo or the fight's AI (and then it has none); the other actors
+// hold controller 0's own record. A task without a pad has none.
+std::optional<uint32_t> combatant_controller(uint8_t* rdram, zephr_context* ctx, uint32_t task) {
     if (missing(task)) return std::nullopt;
     const uint32_t at = load_u32(rdram, task + task_pad);
-    if (at < pad::first_address) return std::nullopt;
-    const uint32_t offset = at - pad::first_address;
-    if (offset % pad::stride != 0 || offset / pad::stride >= velquora::kernel::controller_channel_count) return std::nullopt;
-    return offset / pad::stride;
+    if (at == pad::address(0)) return 0;
+    return inputs::copied_controller(rdram, ctx, at);
 }
 
 void set_rumble(uint8_t* rdram, zephr_context* ctx, uint32_t task, uint32_t strength, uint32_t duration) {
-    const std::optional<uint32_t> channel = player_channel(rdram, task);
-    if (!channel) return;
     GuestFrame frame(ctx, 0x18);
+    const std::optional<uint32_t> channel = combatant_controller(rdram, ctx, task);
+    if (!channel) return;
     call_guest(rdram, ctx, s11::set_controller_rumble, *channel, strength, duration);
 }
 
@@ -64,7 +66,7 @@ uint32_t first_object_kind_record(const uint8_t* rdram, uint32_t task) {
 }  // namespace
 
 // rumble_task_controller(task, strength, duration): the combatant's
-// controller rumbles when it is a player's; any other does nothing.
+// controller rumbles when it has one; otherwise nothing happens.
 ZEPHR_FUNC void func_802254F8_5D6358(uint8_t* rdram, zephr_context* ctx) {
     set_rumble(rdram, ctx, arg_u32(ctx, 0), arg_u32(ctx, 1), arg_u32(ctx, 2));
 }

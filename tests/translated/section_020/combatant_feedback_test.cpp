@@ -1,9 +1,10 @@
-// A combatant's rumble and sounds: the rumble of a player's combatant goes to
-// its controller through the real set_controller_rumble (any other combatant
-// has none), the mapped sound plays its id unless the remapping changes it,
-// which ends in the routine's trap, the opponent's mapped sound is that of the
-// other task, and a sound at a task plays through the field's real positional
-// sound at the point of the task's first object.
+// A combatant's rumble and sounds: a fighter made by the real actor creation
+// rumbles, through the real set_controller_rumble, the controller whose state
+// its pad holds after the real frame step (by side kind, scene kind and play
+// mode), and no other; the mapped sound plays its id unless the remapping
+// changes it, which ends in the routine's trap, the opponent's mapped sound is
+// that of the other task, and a sound at a task plays through the field's real
+// positional sound at the point of the task's first object.
 #include <bit>
 #include <memory>
 #include <optional>
@@ -16,6 +17,7 @@
 #include "two_fighters_fixture.h"
 #include "velquora/native_addresses.h"
 #include "velquora/section_006.h"
+#include "velquora/section_011.h"
 
 namespace {
 
@@ -27,12 +29,14 @@ constexpr const char* remap_trap =
     "\\(play_combatant_sound_mapped\\) at 0x802264D0 is not translated: the object types for which 641 becomes a "
     "surface-specific id, and the ids that 947..957 and 635 become against object types 244..246, are not given";
 
-// The pads of the four controller ports (ControllerState, 32 bytes apart) and
-// the rumble state of channels 0 and 1.
-constexpr uint32_t port_pad(uint32_t channel) { return 0x80089474 + 32 * channel; }
+// The rumble state of channels 0 and 1, the records the frame step copies
+// into a fighter's pad, and the actor type table the actor creation reads.
 constexpr uint32_t countdowns = 0x801BF190, patterns = 0x801BF194;
 constexpr uint32_t pak_present = 0x80037780, stop_counts = 0x80037770;
-constexpr uint32_t virtual_pad = 0x80305000;
+constexpr uint32_t controller(uint32_t channel) { return 0x80089474 + 32 * channel; }
+constexpr uint32_t neutral_record = 0x80176090;
+constexpr uint32_t actor_types = 0x8017D460, owner_descriptor = 0x80306000;
+constexpr uint16_t fighter_type = 41;
 
 class CombatantFeedback : public TwoFightersTest {
 protected:
@@ -54,78 +58,128 @@ protected:
 
 // ---- the rumble ------------------------------------------------------------------------------
 
+// A fighter made by the real actor creation, the real frame step filling the
+// game state's input records, and the real set_controller_rumble with the
+// kernel's motor calls below it (the motor access itself recorded).
 class CombatantRumble : public CombatantFeedback {
 protected:
     void SetUp() override {
         CombatantFeedback::SetUp();
+        start_task_pool();
+        mem.write_u32(0x80089378 + 0x14, 0xFFFFFFFF);  // the task root sentinel's priority
+        mem.write_words(owner_descriptor, {1, 1, 0, 0, 0});
+        for (uint32_t i = 0; i < 64; i += 4) mem.write_u32(actor_types + i, 0);
+        mem.write_u16(actor_types + 0x04, fighter_type);
+        mem.write_u8(actor_types + 0x10, 3);
+        mem.write_u16(actor_types + 32 + 0x04, 0xFFFF);  // the table's end
+        call(velquora::section_11::clear_actor_slots_address, {});
         motor = std::make_unique<testbench::RecordingFake>(velquora::native_addresses::__osMotorAccess_zephr);
         for (uint32_t ch = 0; ch < 4; ++ch) {
             mem.write_u32(pak_present + 4 * ch, 1);
             mem.write_u32(stop_counts + 4 * ch, 0);
         }
-        mem.write_u8(gs + 0x16B, 0);  // play mode: not a demo
         for (uint32_t ch = 0; ch < 2; ++ch) {
             mem.write_u16(countdowns + 2 * ch, 0x0999);
             mem.write_u8(patterns + ch, 0x99);
         }
+        // Every input record its own bytes, so a copy shows whose it is.
+        for (uint32_t i = 0; i < 32; ++i) {
+            for (uint32_t ch = 0; ch < 4; ++ch) mem.write_u8(controller(ch) + i, static_cast<uint8_t>(0x10 * (ch + 1) + i));
+            mem.write_u8(neutral_record + i, static_cast<uint8_t>(0xA0 + i));
+            mem.write_u8(gs + 0x9C + i, static_cast<uint8_t>(0xC0 + i));
+            mem.write_u8(gs + 0xBC + i, static_cast<uint8_t>(0xE0 + i));
+        }
+        mem.write_u32(gs + 0x170, 0);  // no demo script
     }
     void TearDown() override {
         motor.reset();
         CombatantFeedback::TearDown();
     }
-    std::vector<testbench::GuestRange> rumble_state() const {
-        return {{countdowns, 4}, {patterns, 2}, {stop_counts, 16}};
+    // create_actor_task(owner, type, flags 0: the owner itself, side kind, default handler, 4096).
+    uint32_t fighter(uint32_t side_kind) {
+        const uint32_t owner = call(velquora::section_6::create_root_task_address, {owner_descriptor}).v0_u32();
+        return call(velquora::section_11::create_actor_task_address,
+                    {owner, uint32_t{fighter_type}, 0u, side_kind, 0u, 4096u})
+            .v0_u32();
     }
     std::unique_ptr<testbench::RecordingFake> motor;
 };
 
-TEST_F(CombatantRumble, APlayersPadRumblesOnItsChannelAndStops) {
-    for (const auto& [task, channel] : {std::pair{task_a, 1u}, std::pair{task_b, 0u}}) {
-        SCOPED_TRACE(channel);
-        mem.write_u32(task + 0x68, port_pad(channel));
-        motor->clear_calls();
-        const testbench::MemorySnapshot before(rdram());
-        call(rumble, {task, uint32_t{20}, uint32_t{5}});
-        EXPECT_EQ(mem.u16(countdowns + 2 * channel), 5) << "the duration";
-        EXPECT_EQ(mem.u8(patterns + channel), 20) << "the strength";
-        ASSERT_EQ(motor->calls().size(), 1u);
-        EXPECT_EQ(motor->calls()[0].a1, 1u) << "motor on";
-        EXPECT_EQ(before.describe_unexpected(rumble_state(), static_cast<uint32_t>(ctx.r29)), "");
-
-        call(stop_rumble, {task});
-        EXPECT_EQ(mem.u16(countdowns + 2 * channel), 0);
-        EXPECT_EQ(mem.u32(stop_counts + 4 * channel), 3u) << "the motor's stop is armed";
-        EXPECT_EQ(motor->calls().size(), 1u) << "a stop starts nothing";
-    }
-}
-
-// {what, pad word of the task}: no player's pad, or one the rumble refuses.
-struct NoRumbleCase {
+// {side kind, scene kind, play mode, play mode b, the channel that rumbles}
+struct RumbleCase {
+    uint8_t side, scene, mode, mode_b;
+    std::optional<uint32_t> channel;
     const char* what;
-    std::optional<uint32_t> pad;  // none: the task is 0
 };
-std::ostream& operator<<(std::ostream& os, const NoRumbleCase& c) { return os << c.what; }
-class NoRumble : public CombatantRumble, public testing::WithParamInterface<NoRumbleCase> {};
+std::ostream& operator<<(std::ostream& os, const RumbleCase& c) { return os << c.what; }
+class FighterRumble : public CombatantRumble, public testing::WithParamInterface<RumbleCase> {};
 
-TEST_P(NoRumble, ChangesNothing) {
-    const NoRumbleCase c = GetParam();
-    if (c.pad) mem.write_u32(task_a + 0x68, *c.pad);
-    const uint32_t task = c.pad ? task_a : 0;
+TEST_P(FighterRumble, RumblesTheControllerItsPadCopiesThisFrameAndOnlyThatOne) {
+    const RumbleCase c = GetParam();
+    mem.write_u16(gs + 0x2C, c.scene);
+    mem.write_u8(gs + 0x16B, c.mode);
+    mem.write_u8(gs + 0x16C, c.mode_b);
+    const uint32_t task = fighter(c.side);
+    ASSERT_NE(task, 0u);
+    call(velquora::section_11::run_frame_step_address, {});
+    const uint32_t pad = mem.u32(task + 0x68);
+    if (c.channel) {
+        EXPECT_EQ(mem.bytes(pad, 32), mem.bytes(controller(*c.channel), 32)) << "the pad holds that controller's state";
+    }
+
     const testbench::MemorySnapshot before(rdram());
     call(rumble, {task, uint32_t{20}, uint32_t{5}});
+    if (!c.channel) {
+        call(stop_rumble, {task});
+        EXPECT_EQ(before.describe_unexpected({}, static_cast<uint32_t>(ctx.r29)), "");
+        EXPECT_TRUE(motor->calls().empty());
+        return;
+    }
+    const uint32_t channel = *c.channel;
+    EXPECT_EQ(mem.u16(countdowns + 2 * channel), 5) << "the duration";
+    EXPECT_EQ(mem.u8(patterns + channel), 20) << "the strength";
+    ASSERT_EQ(motor->calls().size(), 1u);
+    EXPECT_EQ(motor->calls()[0].a1, 1u) << "motor on";
+    std::vector<testbench::GuestRange> changed = {{countdowns + 2 * channel, 2}, {patterns + channel, 1}};
+    EXPECT_EQ(before.describe_unexpected(changed, static_cast<uint32_t>(ctx.r29)), "") << "the other channel stays";
+
     call(stop_rumble, {task});
+    EXPECT_EQ(mem.u16(countdowns + 2 * channel), 0);
+    EXPECT_EQ(mem.u32(stop_counts + 4 * channel), 3u) << "the motor's stop is armed";
+    EXPECT_EQ(motor->calls().size(), 1u) << "a stop starts nothing";
+    changed.push_back({stop_counts + 4 * channel, 4});
+    EXPECT_EQ(before.describe_unexpected(changed, static_cast<uint32_t>(ctx.r29)), "");
+}
+// Play mode 2 is demo play, in which set_controller_rumble takes no rumble:
+// with play mode b set the player's record copies controller 0 and still
+// nothing rumbles; without it the demo plays into the record.
+INSTANTIATE_TEST_SUITE_P(Sides, FighterRumble, testing::Values(
+    RumbleCase{0, 3, 1, 0, 0u, "side 0, play mode 1: the player's record copies controller 0"},
+    RumbleCase{0, 3, 3, 0, 0u, "side 0, play mode 3: the same"},
+    RumbleCase{0, 5, 0, 0, 0u, "side 0 in scene kind 5: controller 0 whatever the play mode"},
+    RumbleCase{0, 3, 0, 0, std::nullopt, "side 0, play mode 0: the neutral record"},
+    RumbleCase{0, 15, 1, 0, std::nullopt, "side 0 in scene kind 15: the record is left to the AI"},
+    RumbleCase{0, 3, 2, 1, std::nullopt, "side 0, demo play with play mode b: controller 0, refused"},
+    RumbleCase{0, 3, 2, 0, std::nullopt, "side 0, demo play: the demo's playback"},
+    RumbleCase{2, 10, 1, 0, 0u, "side 2 holds the player's record"},
+    RumbleCase{1, 10, 1, 0, 1u, "side 1 in scene kind 10: the second player's record copies controller 1"},
+    RumbleCase{3, 11, 0, 0, 1u, "side 3 in scene kind 11: controller 1, whatever the play mode"},
+    RumbleCase{1, 10, 2, 0, std::nullopt, "side 1 in demo play: refused"},
+    RumbleCase{1, 5, 1, 0, std::nullopt, "side 1 in scene kind 5: the record is left to the AI"},
+    RumbleCase{3, 15, 1, 0, std::nullopt, "side 3 in scene kind 15: the same"},
+    RumbleCase{4, 3, 0, 0, 0u, "side 4 holds controller 0's own record"},
+    RumbleCase{7, 15, 1, 0, 0u, "side 7: the same"},
+    RumbleCase{4, 3, 2, 0, std::nullopt, "side 4 in demo play: refused"}),
+    [](const testing::TestParamInfo<RumbleCase>& i) { return "Case" + std::to_string(i.index); });
+
+TEST_F(CombatantRumble, NoTaskRumblesNothing) {
+    mem.write_u8(gs + 0x16B, 1);
+    const testbench::MemorySnapshot before(rdram());
+    call(rumble, {uint32_t{0}, uint32_t{20}, uint32_t{5}});
+    call(stop_rumble, {uint32_t{0}});
     EXPECT_EQ(before.describe_unexpected({}, static_cast<uint32_t>(ctx.r29)), "");
     EXPECT_TRUE(motor->calls().empty());
 }
-INSTANTIATE_TEST_SUITE_P(Pads, NoRumble, testing::Values(
-    NoRumbleCase{"the AI's virtual pad", virtual_pad},
-    NoRumbleCase{"no pad", 0u},
-    NoRumbleCase{"inside a port's record, not its start", port_pad(0) + 2},
-    NoRumbleCase{"just below the first port", port_pad(0) - 32},
-    NoRumbleCase{"just past the fourth port", port_pad(4)},
-    NoRumbleCase{"port 2, which the rumble refuses", port_pad(2)},
-    NoRumbleCase{"no task", std::nullopt}),
-    [](const testing::TestParamInfo<NoRumbleCase>& i) { return "Case" + std::to_string(i.index); });
 
 // ---- the mapped sounds -------------------------------------------------------------------------
 

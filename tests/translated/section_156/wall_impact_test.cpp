@@ -167,15 +167,17 @@ TEST_F(WallImpact, AWallPutsTheBodyAgainstItAndStartsTheRebound) {
 }
 
 // The wall hit of a player's fighter on the fight layer's real rumble and
-// positional sound: controller 0 (the pad of port 0) takes strength 10 for 4
-// frames through set_controller_rumble, and sound 783 plays at the fighter's
-// new place with its volume factor 1.2.
+// positional sound: the first side's pad is the player's input record, which
+// holds controller 0's state in play mode 1, so controller 0 takes strength
+// 10 for 4 frames through set_controller_rumble, and sound 783 plays at the
+// fighter's new place with its volume factor 1.2.
 TEST_F(WallImpact, APlayersWallHitRumblesItsControllerAndSoundsWhereItLands) {
     neighbours->rumble.reset();
     testbench::RecordingFake motor(velquora::native_addresses::__osMotorAccess_zephr);
-    mem.write_u32(task_a + 0x68, 0x80089474);  // the pad of controller 0
-    mem.write_u32(0x80037780, 1);              // its rumble pak is present
-    mem.write_u8(gs + 0x16B, 0);               // not a demo
+    mem.write_u32(task_a + 0x68, 0x801BBC8C);  // the player's input record, as the first side's actor holds it
+    mem.write_u32(0x80037780, 1);              // controller 0's rumble pak is present
+    mem.write_u16(gs + 0x2C, 3);               // a scene kind that copies by the play mode
+    mem.write_u8(gs + 0x16B, 1);               // play mode 1: controller 0's copy, not a demo
     mem.write_u16(0x801BF190, 0);
     // The camera's eye 10 in front of where the body lands: (10, 20) + k5 x 8 x (3, 4) / 5.
     mem.write_f32(camera_record + 0x30, 13.6f);

@@ -14,6 +14,7 @@
 #include "velquora/kernel/task_records.h"
 #include "velquora/patch2.h"
 #include "velquora/section_011/game_state.h"
+#include "velquora/section_011/input_records.h"
 #include "velquora/section_006.h"
 #include "velquora/section_011.h"
 #include "zephr/convert.h"
@@ -29,17 +30,10 @@ namespace g = velquora::globals;
 namespace pad = velquora::kernel::controller_state;
 namespace object = velquora::kernel::game_object;
 namespace access = velquora::section11::access;
+namespace inputs = velquora::section11::input_records;
 
 constexpr uint32_t state = gs::address;
 constexpr uint32_t input_record_size = 0x20;
-
-// Scene kinds that choose the input sources.
-constexpr uint16_t kind_keeps_player_input = 15;
-constexpr uint16_t kind_live_pad = 5;
-constexpr uint16_t kind_two_players_a = 10;
-constexpr uint16_t kind_two_players_b = 11;
-constexpr int32_t play_mode_neutral = 0;
-constexpr int32_t play_mode_demo = 2;
 
 // Kind record fields the lines read.
 constexpr uint32_t position = 0x04;      // f32 x3
@@ -148,19 +142,22 @@ uint32_t large_record(const uint8_t* rdram, uint32_t field) {
     return missing(owner) ? 0 : load_u32(rdram, owner + object::large_record);
 }
 
-void choose_player_input(uint8_t* rdram, zephr_context* ctx) {
+void fill_player_input(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t player_input = state + gs::player_input;
-    const uint16_t kind = load_u16(rdram, state + gs::scene_kind);
-    if (kind == kind_keeps_player_input) return;
-    if (kind == kind_live_pad) return copy_record(rdram, player_input, pad::address(0));
-    const int32_t mode = call_guest(rdram, ctx, s11::get_play_mode);
-    if (mode == play_mode_neutral) return copy_record(rdram, player_input, g::neutral_input_record);
-    if (mode != play_mode_demo) return copy_record(rdram, player_input, pad::address(0));
-    if (call_guest(rdram, ctx, s11::get_play_mode_b) != 0) {
-        copy_record(rdram, player_input, pad::address(0));
-        call_guest(rdram, ctx, s11::advance_demo_frame);
-    } else {
-        call_guest(rdram, ctx, s11::run_demo_playback, player_input);
+    switch (inputs::player_input_source(rdram, ctx)) {
+        case inputs::PlayerInputSource::kept:
+            return;
+        case inputs::PlayerInputSource::controller_0:
+            return copy_record(rdram, player_input, pad::address(0));
+        case inputs::PlayerInputSource::neutral:
+            return copy_record(rdram, player_input, g::neutral_input_record);
+        case inputs::PlayerInputSource::controller_0_demo_frame:
+            copy_record(rdram, player_input, pad::address(0));
+            call_guest(rdram, ctx, s11::advance_demo_frame);
+            return;
+        case inputs::PlayerInputSource::demo_playback:
+            call_guest(rdram, ctx, s11::run_demo_playback, player_input);
+            return;
     }
 }
 
@@ -170,10 +167,8 @@ void choose_player_input(uint8_t* rdram, zephr_context* ctx) {
 ZEPHR_FUNC void func_8012E81C_50DF2C(uint8_t* rdram, zephr_context* ctx) {
     GuestFrame frame(ctx, frame_size);
     store_u16(rdram, state + gs::frame_counter, static_cast<uint16_t>(load_u16(rdram, state + gs::frame_counter) + 1));
-    choose_player_input(rdram, ctx);
-    const uint16_t kind = load_u16(rdram, state + gs::scene_kind);
-    if (kind == kind_two_players_a || kind == kind_two_players_b)
-        copy_record(rdram, state + gs::second_player_input, pad::address(1));
+    fill_player_input(rdram, ctx);
+    if (inputs::second_player_input_copied(rdram)) copy_record(rdram, state + gs::second_player_input, pad::address(1));
     copy_record(rdram, state + gs::fourth_input, pad::address(3));
     copy_record(rdram, state + gs::neutral_input, g::neutral_input_record);
 
