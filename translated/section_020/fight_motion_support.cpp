@@ -3,8 +3,9 @@
 // motion tables (finding a motion's index, requesting a motion by index),
 // the footprint of a combatant's bounds on the floor, the action starter
 // with the opponent's wait for the end of the action's presentation, and the
-// multi-impact starter, and the end of an action that clears its status bits
-// and steps the combatant on.
+// multi-impact starter, the end of an action that clears its status bits
+// and steps the combatant on, and the wait on the sparkle effect that breaks
+// the model of a combatant of the object types 244..246.
 #include <cstdint>
 
 #include "section20_data.h"
@@ -50,6 +51,9 @@ constexpr uint32_t reaction_substate_shift = 25, stance_shift = 19;  // fields o
 constexpr uint32_t characters = 10, motions_per_character = 38;
 constexpr uint32_t not_found = 255;
 constexpr uint16_t footprint_scaled_type = 285;
+constexpr uint32_t model_type = 0x0E;  // u16 of the model record: the type id as the actor was made
+constexpr uint16_t shattering_type_first = 244, shattering_type_last = 246;
+constexpr int32_t effect_finished = 1;
 // The opponent's wait below, at its link address (installed where the section is loaded).
 constexpr uint32_t opponent_wait = 0x80220FC0;
 
@@ -232,4 +236,21 @@ ZEPHR_FUNC void func_80222708_5D3568(uint8_t* rdram, zephr_context* ctx) {
     // and the step itself (0x80222450) is not translated, so the program ends
     // there naming it; its translation settles the value.
     call_guest(rdram, ctx, velquora::section_20::combatant_step_action_state, task, objects, 0u);
+}
+
+// func_80222FD8 (state handler of a combatant task): for a combatant of the
+// object types 244..246 it starts the sparkle effect on the combatant's model
+// and polls it, one call a frame, until start_sparkle_effect reports the end.
+// The type is the model record's half-word +0x0E taken whole, the field the
+// type id is kept in (a combatant without a model record has none of these
+// types). What it does once the effect has ended, and for a combatant of any
+// other type, is not known: both end in its trap.
+ZEPHR_FUNC void func_80222FD8_5D3E38(uint8_t* rdram, zephr_context* ctx) {
+    const uint32_t task = arg_u32(ctx, 0);
+    const uint32_t model = field(rdram, task, task_model);
+    const uint16_t type = missing(model) ? 0 : load_u16(rdram, model + model_type);
+    if (type < shattering_type_first || type > shattering_type_last) velquora::section_20::func_80222FD8_5D3E38_trap();
+    GuestFrame frame(ctx, 0x18);
+    if (call_guest(rdram, ctx, LOOKUP_FUNC(s156::start_sparkle_effect_address), task) != effect_finished) return;
+    velquora::section_20::func_80222FD8_5D3E38_trap();
 }

@@ -2,7 +2,8 @@
 // facing of the two fighters, the ten character motion tables (sentinel
 // words in section 20's data), the motion request by index, the bounds
 // footprint, the action starter with the opponent's wait, the multi-impact
-// starter, and the end of an action that clears its status bits and steps on.
+// starter, the end of an action that clears its status bits and steps on,
+// and the wait on the sparkle effect that breaks a combatant's model.
 #include <bit>
 #include <cmath>
 #include <memory>
@@ -296,6 +297,72 @@ TEST_F(ActionStarter, OutsideSubState4TheHandlerEndsInItsTrap) {
                     "^Translated function func_80221070_5D1ED0 at 0x80221070 is not translated: what it does for a "
                     "combatant outside reaction sub-state 4 is not described\n$");
     }
+}
+
+// ---- the wait on the sparkle effect that breaks a model ------------------------------------------------
+
+constexpr uint32_t sparkle_wait = 0x80222FD8;
+constexpr uint32_t effect_descriptor = 0x803897CC, effect_owner = 0x8038CFB0, effect_handler = 0x80300FF0;
+constexpr const char* sparkle_wait_trap =
+    "^Translated function func_80222FD8_5D3E38 at 0x80222FD8 is not translated: what it does once "
+    "start_sparkle_effect reports the end of the effect, and for a combatant whose model record's type half-word "
+    "\\+0x0E is not 244, 245 or 246, are not described\n$";
+
+// Section 156's real start_sparkle_effect on the kernel's task pool: its
+// effect task is made from the descriptor at 0x803897CC under the combatant,
+// and the state half-word game_state+0xB9A goes 0 (idle), 1 (running), 2 (ended).
+class SparkleWait : public ActionStarter {
+protected:
+    void SetUp() override {
+        ActionStarter::SetUp();
+        start_task_pool();
+        mem.write_u32(0x80089378 + 0x14, 0xFFFFFFFF);  // the task root sentinel's priority
+        mem.write_words(effect_descriptor, {0x00157101, 0x40, 0, effect_handler, 0});
+        mem.write_u16(gs + 0xB9A, 0);
+    }
+};
+
+TEST_F(SparkleWait, ACombatantOfTypes244To246StartsTheEffectThenWaitsForItsEnd) {
+    for (const auto& [task, model] : {std::pair{task_a, model_a}, std::pair{task_b, fighter_model_b}}) {
+        for (const uint16_t type : {244, 245, 246}) {
+            SCOPED_TRACE(testing::Message() << std::hex << task << std::dec << " type " << type);
+            mem.write_u16(gs + 0xB9A, 0);
+            mem.write_u32(task + 0x08, 0);
+            mem.write_u16(model + 0x0E, type);
+            call(sparkle_wait, {task, uint32_t{0x8008DA88}});
+            EXPECT_EQ(mem.u16(gs + 0xB9A), 1) << "the effect runs";
+            EXPECT_EQ(mem.u32(effect_owner), task);
+            const uint32_t effect = mem.u32(task + 0x08);
+            ASSERT_NE(effect, 0u) << "the effect task, a child of the combatant";
+            EXPECT_EQ(mem.u32(effect + 0x1C), effect_handler);
+            // While it runs, each frame's poll changes nothing.
+            const testbench::MemorySnapshot before(rdram());
+            call(sparkle_wait, {task, uint32_t{0x8008DA88}});
+            call(sparkle_wait, {task, uint32_t{0x8008DA88}});
+            EXPECT_EQ(before.describe_unexpected({}, static_cast<uint32_t>(ctx.r29)), "");
+        }
+    }
+}
+
+TEST_F(SparkleWait, OnceTheEffectReportsItsEndTheHandlerEndsInItsTrap) {
+    mem.write_u16(model_a + 0x0E, 245);
+    mem.write_u16(gs + 0xB9A, 2);
+    EXPECT_EXIT(call_to_the_end(sparkle_wait, {task_a, uint32_t{0x8008DA88}}), testing::ExitedWithCode(1),
+                sparkle_wait_trap);
+}
+
+// The type is the whole half-word: 0x10F4 is not 244. A combatant without a
+// model record has no type.
+TEST_F(SparkleWait, ACombatantOfAnyOtherTypeEndsInTheTrap) {
+    for (const uint16_t type : {0, 243, 247, 0x10F4, 0xF400}) {
+        SCOPED_TRACE(type);
+        mem.write_u16(model_a + 0x0E, type);
+        EXPECT_EXIT(call_to_the_end(sparkle_wait, {task_a, uint32_t{0x8008DA88}}), testing::ExitedWithCode(1),
+                    sparkle_wait_trap);
+    }
+    mem.write_u32(task_a + 0x5C, 0);
+    EXPECT_EXIT(call_to_the_end(sparkle_wait, {task_a, uint32_t{0x8008DA88}}), testing::ExitedWithCode(1),
+                sparkle_wait_trap);
 }
 
 // ---- the end of an action: status bits cleared, then the step --------------------------------------------
