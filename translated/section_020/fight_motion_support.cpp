@@ -238,13 +238,15 @@ ZEPHR_FUNC void func_80222708_5D3568(uint8_t* rdram, zephr_context* ctx) {
     call_guest(rdram, ctx, velquora::section_20::combatant_step_action_state, task, objects, 0u);
 }
 
-// func_80222FD8 (state handler of a combatant task): for a combatant of the
-// object types 244..246 it starts the sparkle effect on the combatant's model
-// and polls it, one call a frame, until start_sparkle_effect reports the end.
-// The type is the model record's half-word +0x0E taken whole, the field the
-// type id is kept in (a combatant without a model record has none of these
-// types). What it does once the effect has ended, and for a combatant of any
-// other type, is not known: both end in its trap.
+// func_80222FD8: for a combatant of the object types 244..246 it starts the
+// sparkle effect on the combatant's model and polls it, one call a frame,
+// until start_sparkle_effect reports the end. Its arguments are not known:
+// it is taken as a state handler of the combatant task (a0), since a poll
+// needs a call every frame and the effect's owner is that combatant. The type
+// is the model record's half-word +0x0E taken whole, the field the type id is
+// kept in (a combatant without a model record has none of these types). What
+// it does once the effect has ended, and for a combatant of any other type,
+// is not known: both end in its trap.
 ZEPHR_FUNC void func_80222FD8_5D3E38(uint8_t* rdram, zephr_context* ctx) {
     const uint32_t task = arg_u32(ctx, 0);
     const uint32_t model = field(rdram, task, task_model);
