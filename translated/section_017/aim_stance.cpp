@@ -8,6 +8,7 @@
 // the rumble, and the tracked-shot launcher.
 #include "character_access.h"
 #include "velquora/game_globals.h"
+#include "velquora/section_153.h"
 
 using namespace velquora::guest;
 
@@ -32,7 +33,7 @@ constexpr uint32_t high_aim = 0x168004A;
 constexpr uint32_t low_aim = 0x168004B;
 constexpr uint32_t idle = 0x1680041;
 constexpr uint32_t fall_on = 0x1680053;
-constexpr uint32_t launch_handler = 0x80379970;  // the effect module's launch sequence
+constexpr uint32_t launch_handler = velquora::section_153::damage_reaction_start_handler_address;  // the effect module's launch sequence
 
 constexpr uint16_t flag_hold = 0x0001;
 constexpr uint16_t flag_backwards = 0x0002;

@@ -12,6 +12,7 @@
 #include "velquora/game_globals.h"
 #include "velquora/section_011.h"
 #include "velquora/section_014.h"
+#include "velquora/section_153.h"
 #include "zephr/convert.h"
 
 using namespace velquora::guest;
@@ -24,6 +25,7 @@ namespace s6 = velquora::section_6;
 namespace s11 = velquora::section_11;
 namespace s14 = velquora::section_14;
 namespace s17 = velquora::section_17;
+namespace s153 = velquora::section_153;
 namespace motion = velquora::section17::motion;
 namespace block = velquora::section17::motion_block;
 namespace task_field = velquora::section17::character_task;
@@ -32,12 +34,12 @@ namespace pad = velquora::section17::pad;
 namespace flag = velquora::section17::control_flag;
 using namespace velquora::section17::access;
 
-// Handlers the task is handed to.
-constexpr uint32_t sequence_8000_handler = 0x8037B64C;
-constexpr uint32_t sequence_4000_handler = 0x8037D0F8;
-constexpr uint32_t surface_sequence_handler = 0x8037BE10;
-constexpr uint32_t aim_sequence_handler = 0x80379970;
-constexpr uint32_t placement_handler = 0x803784CC;
+// Handlers the task is handed to (the first five are the effect module's, section 153).
+constexpr uint32_t sequence_8000_handler = s153::damage_reaction_camera_handler_address;
+constexpr uint32_t sequence_4000_handler = s153::spot_camera_move_address;
+constexpr uint32_t surface_sequence_handler = s153::target_mode_handler_address;
+constexpr uint32_t aim_sequence_handler = s153::damage_reaction_start_handler_address;
+constexpr uint32_t placement_handler = s153::container_open_start_handler_address;
 constexpr uint32_t look_c_down_handler = 0x80118500;
 constexpr uint32_t look_c_left_handler = 0x801190F4;
 constexpr uint32_t look_c_right_handler = 0x80118B70;

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "fight_rules.h"
+#include "velquora/section_156.h"
 
 using namespace velquora::section20::rules;
 
@@ -17,7 +18,7 @@ namespace s20 = velquora::section_20;
 constexpr uint32_t move_count = 86;
 constexpr uint32_t saved_list_size = move_count * rec::move_size;  // the other side's list follows
 constexpr uint32_t block_size = 12;
-constexpr uint32_t store_item_counts = 0x80379410;  // section 156
+constexpr uint32_t store_item_counts = velquora::section_156::copy_item_counts_address;
 
 // Saved record fields.
 namespace saved {
@@ -202,7 +203,7 @@ constexpr uint32_t slot_count = 29;
 }  // namespace entry
 
 constexpr uint8_t empty_slot = 87;
-constexpr uint32_t load_levels = 0x80378F64;  // section 156
+constexpr uint32_t load_levels = velquora::section_156::load_stat_thresholds_address;
 
 // The opponent constants, by their offset in the block.
 constexpr uint32_t constant_at(uint32_t offset) { return g::opponent_speed_constants + offset; }

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "fight_rules.h"
+#include "velquora/section_156.h"
 #include "velquora/section_011.h"
 
 using namespace velquora::section20::rules;
@@ -15,8 +16,9 @@ namespace s11 = velquora::section_11;
 namespace s20 = velquora::section_20;
 
 constexpr uint32_t move_count = 86;
-constexpr uint32_t item_unsuitable = 0x80379230, store_item_counts = 0x80379410;  // section 156
-constexpr uint32_t advance_action_progress = 0x80378CF0;                             // section 156
+constexpr uint32_t item_unsuitable = velquora::section_156::reward_item_unsuitable_address;
+constexpr uint32_t store_item_counts = velquora::section_156::copy_item_counts_address;
+constexpr uint32_t advance_action_progress = velquora::section_156::raise_action_mastery_address;
 
 // Record fields.
 constexpr uint32_t exchanges = 0x2FB, attempts = 0x2FC, successes = 0x2FD, reward_kind = 0x2FF;

@@ -40,7 +40,7 @@ namespace model {
 constexpr uint32_t animation = 0x1C, half_20 = 0x20, flags = 0x22, half_78 = 0x78;
 }
 constexpr uint32_t part_mask = 0x54;
-constexpr uint32_t character_control = 0x801E5010;
+constexpr uint32_t character_control = velquora::section_17::character_control_handler_address;
 
 struct Record {
     uint32_t w0, w1, w2;

@@ -6,6 +6,7 @@
 #include "velquora/kernel/task_records.h"
 #include "velquora/section_011/game_state.h"
 #include "velquora/section_159.h"
+#include "velquora/section_285.h"
 #include "velquora/section_data.h"
 
 using namespace velquora::guest;
@@ -20,10 +21,14 @@ constexpr uint32_t setup_state = 0x801BF1F8;
 constexpr uint32_t run_state = 0x801BF388;
 constexpr uint32_t next_state = 0x801BF598;
 
+namespace s285 = velquora::section_285;
+
 // The section-285 module ready checks of the load state, in order; the other
 // two are the light and resource layers' own.
-constexpr uint32_t ready_checks[] = {0x8038BD3C, 0x8038B8C0, 0x8038BA64, 0x801CCE00,
-                                     0x801CDD14, 0x8038C968, 0x8038CAE0, 0x8038D278};
+constexpr uint32_t ready_checks[] = {s285::track0_component_ready_address, s285::track2_task_ready_address,
+                                     s285::track3_task_ready_address,       s60::light_layer_ready_address,
+                                     s60::resource_layer_ready_address,     s285::track6_component_ready_address,
+                                     s285::track7_component_ready_address,  s285::track8_component_ready_address};
 
 namespace s159 = velquora::section_159;
 constexpr uint32_t child_descriptor_4_offset = 0x8B8;  // in section 159's data

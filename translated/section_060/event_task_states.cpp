@@ -4,6 +4,7 @@
 #include "event_calls.h"
 #include "velquora/section_011.h"
 #include "velquora/section_011/game_state.h"
+#include "velquora/section_285.h"
 
 using namespace velquora::guest;
 
@@ -11,6 +12,7 @@ namespace {
 
 using namespace velquora::section60::calls;
 namespace s11 = velquora::section_11;
+namespace s285 = velquora::section_285;
 
 constexpr uint32_t game_state = velquora::section11::game_state::address;
 constexpr uint32_t input_block_flags = game_state + 0x15D;  // bit 7 blocks player input
@@ -32,9 +34,11 @@ constexpr uint32_t exit_hooks_state = 0x801BF54C;
 constexpr uint32_t end_state = 0x801BF604;
 
 // The track services of section 285: set-ups, then per-frame runners.
-constexpr uint32_t track_service_setups[] = {0x8038BC00, 0x8038C8D0, 0x8038CA40, 0x8038D1E0};
-constexpr uint32_t track_service_runs[] = {0x8038BCE0, 0x8038C914, 0x8038CA8C, 0x8038D224};
-constexpr uint32_t start_skip_fade = 0x8038C97C;
+constexpr uint32_t track_service_setups[] = {s285::init_track0_component_address, s285::init_track6_component_address,
+                                             s285::init_track7_component_address, s285::init_track8_component_address};
+constexpr uint32_t track_service_runs[] = {s285::run_track0_component_address, s285::run_track6_component_address,
+                                           s285::run_track7_component_address, s285::run_track8_component_address};
+constexpr uint32_t start_skip_fade = s285::start_event_screen_fade_address;
 
 void call0(uint8_t* rdram, zephr_context* ctx, uint32_t address) { call_guest(rdram, ctx, s60_function(address)); }
 int32_t ask(uint8_t* rdram, zephr_context* ctx, uint32_t address) { return call_guest(rdram, ctx, s60_function(address)); }

@@ -16,6 +16,7 @@
 #include "velquora/event_overlay/families.h"
 #include "velquora/event_overlay/ordered_gate_motion.h"
 #include "velquora/guest.h"
+#include "velquora/section_060.h"
 #include "velquora/section_285.h"
 #include "zephr/convert.h"
 #include "zephr/func.h"
@@ -23,37 +24,38 @@
 
 using namespace velquora::guest;
 namespace eo = velquora::event_overlay;
+namespace s60 = velquora::section_60;
 namespace s285 = velquora::section_285;
 
 namespace {
 
 constexpr uint16_t section = 63;
 
-// The event actors' routines.
+// The event actors' routines (the event runtime's, section 60).
 enum Routine : uint32_t {
-    actor02_set_target = 0x801CED5C,
-    actor02_is_ready = 0x801CEDE4,
-    actor03_busy = 0x801CF3BC,
-    actor03_is_ready = 0x801CF3CC,
-    actor03_set_target = 0x801CF450,
-    actor04_set_option2 = 0x801CFD34,
-    actor04_busy = 0x801CFD40,
-    actor04_is_ready = 0x801CFD50,
-    actor04_model_point = 0x801CFD90,
-    actor05_busy = 0x801D03F8,
-    actor05_is_ready = 0x801D0408,
-    actor05_set_target = 0x801D0498,
-    actor06_is_ready = 0x801D0A34,
-    actor06_hide_parts = 0x801D0A74,
-    actor06_set_option2 = 0x801D0AEC,
-    actor06_get_option2 = 0x801D0AF8,
-    actor06_set_target = 0x801D0B04,
-    actor07_motion_is = 0x801D1220,
-    actor07_set_target = 0x801D1258,
-    actor08_motion_is = 0x801D1720,
-    actor09_motion_is = 0x801D1AC0,
-    actor09_set_option1 = 0x801D1AF8,
-    actor09_get_option1 = 0x801D1B04,
+    actor02_set_target = s60::event_actor02_set_target_address,
+    actor02_is_ready = s60::event_actor02_is_ready_address,
+    actor03_busy = s60::event_actor03_busy_address,
+    actor03_is_ready = s60::event_actor03_is_ready_address,
+    actor03_set_target = s60::event_actor03_set_target_address,
+    actor04_set_option2 = s60::event_actor04_set_option2_address,
+    actor04_busy = s60::event_actor04_busy_address,
+    actor04_is_ready = s60::event_actor04_is_ready_address,
+    actor04_model_point = s60::event_actor04_position_address,
+    actor05_busy = s60::event_actor05_busy_address,
+    actor05_is_ready = s60::event_actor05_is_ready_address,
+    actor05_set_target = s60::event_actor05_set_target_address,
+    actor06_is_ready = s60::event_actor06_is_ready_address,
+    actor06_hide_parts = s60::event_actor06_set_part_visibility_address,
+    actor06_set_option2 = s60::event_actor06_set_flicker_address,
+    actor06_get_option2 = s60::event_actor06_flicker_active_address,
+    actor06_set_target = s60::event_actor06_set_target_address,
+    actor07_motion_is = s60::event_actor07_motion_is_address,
+    actor07_set_target = s60::event_actor07_set_target_address,
+    actor08_motion_is = s60::event_actor08_motion_is_address,
+    actor09_motion_is = s60::event_actor09_motion_is_address,
+    actor09_set_option1 = s60::event_actor09_set_flicker_address,
+    actor09_get_option1 = s60::event_actor09_flicker_active_address,
 };
 
 // The overlay's words (link addresses).

@@ -30,7 +30,7 @@ constexpr uint32_t opening_record = 0x8038897C, opening_record_style_1 = 0x80388
 constexpr uint32_t follow_record_lid = 0x80388988, follow_record_other = 0x803889A0;
 constexpr uint32_t standing_record = 0x80216B90;  // section-17 data
 constexpr uint32_t placement_use_first_state = 0x80376B80;
-constexpr uint32_t character_control_handler = 0x801E5010;
+constexpr uint32_t character_control_handler = velquora::section_17::character_control_handler_address;
 constexpr uint32_t start_state = 0x803784CC, animation_state = 0x803787F0, wait_release_state = 0x803787B0;
 constexpr uint32_t take_item_state = 0x8037890C, icon_state = 0x80378CD8, close_state = 0x803790F0;
 constexpr uint32_t return_state = 0x80379190, reward_icon_state = 0x80379690, window_idle_state = 0x803784C0;

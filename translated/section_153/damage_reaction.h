@@ -5,6 +5,7 @@
 #pragma once
 
 #include "placed_object.h"
+#include "velquora/section_017.h"
 
 namespace velquora::section153::reaction {
 
@@ -15,7 +16,7 @@ inline constexpr uint32_t motion_parameter = 0x80388A68;  // module data, s16 da
 inline constexpr uint32_t hit_direction_class = 0x80388A6C, guard_side_flag = 0x8038A93D, saved_byte_230 = 0x8038A93E;
 inline constexpr uint32_t countdown_frames = 0x8038A93C;
 inline constexpr uint32_t character_status = 0x8017DC40;  // u16 maximum, u16 current
-inline constexpr uint32_t character_control_handler = 0x801E5010;
+inline constexpr uint32_t character_control_handler = velquora::section_17::character_control_handler_address;
 inline constexpr uint32_t standing_record = 0x80216B90;   // section-17 data
 inline constexpr uint32_t control_counter = 0x80216BF8;   // section-17 u16
 inline constexpr uint32_t end_countdown = 0x8037B86C;

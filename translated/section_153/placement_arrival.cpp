@@ -5,6 +5,7 @@
 // character-control handler.
 #include "placement_sequence.h"
 #include "velquora/section_014.h"
+#include "velquora/section_017.h"
 
 using namespace velquora::section153;
 using namespace velquora::section153::placed;
@@ -21,7 +22,7 @@ constexpr uint32_t arrival_tag = 0x8038916C, exit_tag = 0x80389230;
 constexpr uint32_t arrival_sin_distance = 0x80389378, arrival_cos_distance = 0x80389380;
 constexpr uint32_t exit_sin_distance = 0x80389398, exit_cos_distance = 0x803893A0;
 constexpr uint32_t ray_hit = 0x380;                // game_state floats x, y, z
-constexpr uint32_t character_control_handler = 0x801E5010;  // section 17
+constexpr uint32_t character_control_handler = velquora::section_17::character_control_handler_address;
 constexpr uint32_t arrival_wait = 0x8037741C, exit_pose = 0x8037769C, return_control = 0x8037775C;
 
 // The camera in front of the placement at distances k1 (along sin) and k2 (along cos) of its yaw.

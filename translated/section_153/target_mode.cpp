@@ -27,7 +27,7 @@ constexpr uint32_t ray_heights[3] = {0x803898A8, 0x803898B0, 0x803898B8};
 constexpr uint32_t frame_counter = 0x80388A70, step_distance = 0x80388A74;
 constexpr uint32_t record_a = 0x80388BAC, record_b = 0x80388BB8;
 constexpr uint32_t standing_record = 0x80216B90;  // section-17 data
-constexpr uint32_t character_control_handler = 0x801E5010, overlay14_entry = 0x801BF1A0;
+constexpr uint32_t character_control_handler = velquora::section_17::character_control_handler_address, overlay14_entry = 0x801BF1A0;
 constexpr uint32_t walking = 0x0168003E, holding = 0x0168001F;
 constexpr uint8_t no_direction = 0, blocked = 3;
 
