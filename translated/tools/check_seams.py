@@ -5,42 +5,71 @@ to be called, must be one the tables answer.
 An address passes when it is the start of a function that a section manifest
 lists (written, a native, or a trap: a trap ends the program naming itself,
 and the trap report counts it with its reason), or the guest address of a
-native patch symbol (manifests/natives.tsv). It fails, naming the caller and
-the address, when it lies inside a listed function past its start, or when no
-manifest lists a function there.
+native patch symbol (manifests/natives.tsv). It is judged against the section
+the code names for it: the section of a relocator (own(section, link) and the
+like, function_of_loaded_section(17, address)), of a row that has a `section`
+member, else of the file that writes the value (translated/section_NNN/ or
+include/velquora/section_NNN/). Where that section's range holds the address,
+it alone judges it, whatever other overlays start a function there; past its
+range, every section that can stand there beside it (whose range does not
+overlap the named one's) judges it: the address must start a function in one
+and lie inside a function of none. The generated `<function>_address`
+constants come from the manifests and name function starts of their own
+section by construction. It fails, naming the caller and the address, when
+the address lies inside a listed function past its start, or when no manifest
+lists a function there, unless tools/seam_game_targets.tsv lists that address
+for that caller with why (an address the game itself gives).
 
 Where the call targets are found:
   - in the translated sources (every .cpp and .h of the folder given, the
     tools left out), at the sinks: the argument of LOOKUP_FUNC, get_function
-    or lookup_function, and the handler argument of the services that install
-    one (set_task_handler's handler, create_actor_task_default's running
-    handler), in whatever call hands the service on (call_guest, call, or any
-    wrapper that takes the service and then its arguments).
-    An argument is read as a value: hex literals, the constants of the file
-    and of every header of the tree it includes (however deep), the constant
-    locals of the function around it, both sides of a `?:`, every item of a
-    constant array indexed, the relocating helpers (which keep the link address
-    they are given) and the one-line helpers that return an expression of their
-    parameters. The generated `<function>_address` constants come from the
-    manifests and name function starts by construction.
+    or lookup_function; the handler argument of the services that take one
+    (set_task_handler's handler, create_actor_task_default's and
+    create_actor_task's running handler, the fifth word, also when placed on
+    the caller's stack at +0x10 by set_stack_argument, and the retire handler
+    in a1 of load_task_bank and set_task_type_and_load_bank), in whatever
+    call hands the service on (call_guest, call, or any wrapper that takes
+    the service and then its arguments); and the word stored by store_u32
+    into a task's handler words (+0x18, +0x1C, +0x20, +0x64, +0x8C: an offset
+    named as a handler, or written as a number into a record named as a
+    task), also through a store helper whose address or offset is a
+    parameter (set_word, put_u32), judged at each of its calls.
+    An argument is read as a value: hex literals (digit separators taken
+    out), the constants of the file and of every header of the tree it
+    includes (however deep; a qualified name read in the namespace it names,
+    namespace aliases expanded), the constant locals and constant arrays of
+    the function around it, both sides of a `?:`, every item of a constant
+    array indexed (std::array too) or walked by a range-for, the relocating
+    helpers (which keep the link address they are given), the helpers that
+    return an expression of their parameters (every `return` of one of
+    several statements), named lambdas, the fields of constant objects
+    (designated, positional, nested, left to their default member
+    initializer, or assigned to a local object declared without one), the
+    objects a helper returns, and a member that a constructor keeps from its
+    parameter (read at each object made).
     An argument that is a parameter of the function around it makes that
     function a forwarding helper: its calls in every file that includes the
-    helper's file (however deep) are read the same way at that place.
-    An argument that cannot be read fails the build, unless
-    tools/seam_unread.tsv lists it with why it is safe (a value read from
-    guest memory at run time, a row cell judged below); an entry there that
-    matches nothing fails too, so the list stays short and true.
+    helper's file (however deep) are read the same way at that place; a
+    wrapper with a parameter pack takes any number of arguments. A template
+    parameter is read at every use of the template with its arguments.
+    A part that cannot be read fails the build, unless tools/seam_unread.tsv
+    lists it for that function with why it is safe; each branch of a `?:`,
+    each value a local is given and each item of an array is read on its
+    own, so a run-time read excuses only itself. An entry there, or a
+    pattern of one, that matches nothing fails too, so the list stays short
+    and true; a helper whose callers are not in the tree (the family
+    routines run by generated members) is named where the chain ends.
   - in the handler families' rows: the cells their routines hand to a sink,
     which each family's generator tags as call targets: the event overlays'
     families in their generated call-target table (section, row, cell,
-    target); the families whose members are kept in the tree (the event
-    actors, the scene modules, the AI states) are read as above, their rows
-    being constant objects of the tree.
-A caller in translated/section_NNN/ (or a row of section NNN) reaches an
-address inside its own section's range in that section; any other address is
-looked up in the sections whose range holds it at their link address.
+    target), a target outside the row's section judged against the event
+    runtime and the event module (sections 60 and 285) that every event
+    overlay runs beside; the families whose members are kept in the tree
+    (the event actors, the scene modules, the AI states) are read as above,
+    their rows being constant objects of the tree.
 
-  check_seams.py --manifests DIR [--sources DIR] [--family-calls FILE] [--unread FILE] [--stamp FILE]
+  check_seams.py --manifests DIR [--sources DIR] [--family-calls FILE] [--unread FILE]
+                 [--game-targets FILE] [--stamp FILE]
 """
 import argparse
 import fnmatch
@@ -61,11 +90,14 @@ OBJECT_RE = re.compile(r'\b(?:constexpr|const)\s+(?:(?:static|inline|constexpr)\
 ENUM_RE = re.compile(r'\benum\s+(?:class\s+)?[A-Za-z_]\w*\s*(?::\s*[\w:]+\s*)?\{|\benum\s*(?::\s*[\w:]+\s*)?\{')
 ARRAY_RE = re.compile(r'\b(?:constexpr|const)\s+(?:(?:static|inline|constexpr|const)\s+)*(?:std::)?(?:uint32_t|int32_t|uint16_t|unsigned)'
                       r'\s+([A-Za-z_][A-Za-z0-9_]*)\s*\[(?:[^\[\]]|\[[^\]]*\])*\]\s*=?\s*\{')
+STD_ARRAY_RE = re.compile(r'\b(?:constexpr|const)\s+(?:(?:static|inline|constexpr)\s+)*std::array\s*<[^<>;]*>\s+'
+                          r'([A-Za-z_]\w*)\s*=?\s*\{')
 INCLUDE_RE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
 SECTION_DIR_RE = re.compile(r'(?:^|/)section_(\d{3})(?:/|$)')
 KEYWORDS = {'if', 'for', 'while', 'switch', 'catch', 'return', 'sizeof', 'decltype', 'alignof', 'static_assert'}
 TOOLS = os.path.dirname(os.path.abspath(__file__))
 DEFAULT_UNREAD = os.path.join(TOOLS, 'seam_unread.tsv')
+DEFAULT_GAME_TARGETS = os.path.join(TOOLS, 'seam_game_targets.tsv')
 
 
 class Index:
@@ -85,23 +117,33 @@ class Index:
                 self.generated.add(alias + '_address')
         self.generated.update(n['name'] + '_address' for n in natives)
 
-    def judge(self, address, caller_section):
-        """None when the address may be called, else the fault."""
+    def judge(self, address, caller_section, named_section=None):
+        """None when the address may be called, else the fault. The address is judged against
+        the section the code names (a relocator's section, the section of the file that writes
+        the value, else the caller's): where that section's range holds it, against it alone,
+        whatever other overlays start a function there. Past its range, against every section
+        that can stand there beside it (whose range does not overlap the named one's): the
+        address must start a function in one and lie inside a function of none."""
         if address in self.native_addresses:
             return None
-        own_unjudged = self.unjudged.get(caller_section)
+        named = named_section if named_section is not None else caller_section
+        own_unjudged = self.unjudged.get(named)
         if own_unjudged is not None and own_unjudged.ram <= address < own_unjudged.ram + own_unjudged.size:
             return None
         holding = [s for s in self.sections if s.ram <= address < s.ram + s.size]
-        own = [s for s in holding if s.number is not None and s.number == caller_section]
+        own = [s for s in holding if s.number is not None and s.number == named]
+        if not own:
+            home = next((s for s in self.sections if s.number is not None and s.number == named), None)
+            if home is not None:
+                holding = [s for s in holding if s.ram + s.size <= home.ram or home.ram + home.size <= s.ram]
         holding = own or holding
-        if any(fn.address == address for s in holding for fn in s.functions):
-            return None
         inside = ['%s of section %s, 0x%X past its start' % (describe(fn), s.name, address - fn.address)
                   for s in holding for fn in s.functions
                   if not fn.native and fn.address < address < fn.address + fn.rom_size]
         if inside:
             return 'inside ' + '; inside '.join(inside)
+        if any(fn.address == address for s in holding for fn in s.functions):
+            return None
         return 'no manifest lists a function there'
 
 
@@ -111,12 +153,22 @@ def describe(fn):
 
 # ---- the C++ sources -------------------------------------------------------------------------
 
-NOISE_RE = re.compile(r'//[^\n]*|/\*.*?\*/|"(?:\\.|[^"\\\n])*"|\'(?:\\.|[^\'\\\n])*\'', re.S)
+# The lexical pieces that are no code, and the numbers: a number is matched whole so that a
+# digit separator (0x8000'0000u) is not read as the start of a character literal.
+NOISE_RE = re.compile(r'(?P<number>(?<![\w.])\.?[0-9](?:[\w.]|[eEpP][+-]|\'(?=\w))*)'
+                      r'|//[^\n]*|/\*.*?\*/'
+                      r'|(?<!\w)(?:u8|u|U|L)?R"(?P<delimiter>[^()\\\s"]{0,16})\(.*?\)(?P=delimiter)"'
+                      r'|(?<!\w)(?:u8|u|U|L)?"(?:\\.|[^"\\\n])*"|(?<!\w)(?:u8|u|U|L)?\'(?:\\.|[^\'\\\n])*\'', re.S)
 
 
 def strip_code(text):
-    """The text with comments and string and character literals blanked, line breaks kept."""
-    return NOISE_RE.sub(lambda m: re.sub(r'[^\n]', ' ', m.group(0)), text)
+    """The text with comments, string and character literals (raw strings too) blanked and
+    digit separators taken out of numbers, line breaks kept."""
+    def blank(m):
+        if m.group('number') is not None:
+            return m.group(0).replace("'", '')
+        return re.sub(r'[^\n]', ' ', m.group(0))
+    return NOISE_RE.sub(blank, text)
 
 
 def split_top(text, sep=',', angles=False):
@@ -160,11 +212,17 @@ class Function:
         self.params = [p[0] for p in params]
         self.types = [p[2] for p in params]
         self.defaults = [p[1] for p in params]
-        self.required = sum(1 for p in params if p[1] is None)
+        # A parameter pack (`Args... args`, last) takes any number of arguments, none included.
+        self.pack = bool(params) and params[-1][3]
+        self.required = sum(1 for p in params if p[1] is None and not p[3])
+        self.most = float('inf') if self.pack else len(params)
         self.returns = None  # the expression of a body that is one return statement
+        self.template = []  # the names of its template parameters
+        self.all_returns = []
 
 
 SIGNATURE_RE = re.compile(r'([A-Za-z_][A-Za-z0-9_]*)\s*\(([^;{}]*)\)\s*(?:const\s*)?(?:noexcept\s*)?(?:->\s*[\w:<>,\s*&]+)?$')
+LAMBDA_RE = re.compile(r'\bauto\s+([A-Za-z_]\w*)\s*=\s*\[[^\[\]]*\]\s*\(([^()]*)\)\s*(?:mutable\s*)?(?:->\s*[\w:<>]+\s*)?$')
 RETURN_RE = re.compile(r'^\s*return\s+(.*);\s*$', re.S)
 
 
@@ -177,6 +235,10 @@ def struct_fields(body):
     fields = []
     for decl in split_top(body, ';'):
         decl = decl.strip()
+        enum = re.match(r'^enum\b[^{]*\{[^{}]*\}\s*([A-Za-z_]\w*)\s*(?:=.*)?$', decl, re.S)
+        if enum:
+            fields.append(enum.group(1))  # an enum defined with its member: `enum class K {...} kind;`
+            continue
         pointer = re.match(r'^[^(]*\(\s*\*\s*([A-Za-z_]\w*)\s*\)\s*\(', decl)
         if pointer:
             fields.append(pointer.group(1))  # a function pointer member
@@ -193,6 +255,20 @@ def struct_fields(body):
     return fields
 
 
+def struct_defaults(body):
+    """The default member initializers of a struct body: {field: expression}."""
+    found = {}
+    for decl in split_top(body, ';'):
+        decl = decl.strip()
+        if not decl or decl.startswith(('static', 'using', 'enum', 'struct', 'friend', 'template')):
+            continue
+        for part in split_top(decl):
+            d = re.search(r'([A-Za-z_]\w*)\s*(?:=\s*(.+)|\{(.*)\})$', part.strip(), re.S)
+            if d:
+                found[d.group(1)] = (d.group(2) if d.group(2) is not None else d.group(3) or '0').strip()
+    return found
+
+
 def functions_of(code, path):
     """The functions defined outside other functions: name, parameters, body span."""
     found, stack, last_stop, in_function = [], [], 0, 0
@@ -201,10 +277,18 @@ def functions_of(code, path):
         if c == '{':
             head = code[last_stop:i].strip()
             sig = SIGNATURE_RE.search(head) if not in_function else None
-            if sig and sig.group(1) not in KEYWORDS:
+            lam = LAMBDA_RE.search(head) if in_function else None
+            if lam:
+                # a named lambda: a helper of the function around it, called by its name there
                 in_function += 1
+                stack.append((lam.group(1), [param_of(p) for p in split_top(lam.group(2), angles=True)
+                                             if p and p != 'void'], i, []))
+            elif sig and sig.group(1) not in KEYWORDS:
+                in_function += 1
+                t = re.search(r'\btemplate\s*<(.*)>[^<>]*$', head, re.S)
+                template = [param_of(p)[0] for p in split_top(t.group(1), angles=True) if p] if t else []
                 stack.append((sig.group(1), [param_of(p) for p in split_top(sig.group(2), angles=True)
-                                             if p and p != 'void'], i))
+                                             if p and p != 'void'], i, template))
             else:
                 stack.append(None)
         elif c == '}' and stack:
@@ -212,9 +296,13 @@ def functions_of(code, path):
             if top is not None:
                 in_function -= 1
                 fn = Function(top[0], top[1], top[2], i, path)
+                fn.template = top[3]
                 r = RETURN_RE.match(code[top[2] + 1:i])
                 if r and ';' not in r.group(1):
                     fn.returns = r.group(1).strip()
+                # every value it returns: (place, expression)
+                fn.all_returns = [(top[2] + 1 + rm.start(), rm.group(1).strip())
+                                  for rm in re.finditer(r'\breturn\s+([^;]+);', code[top[2] + 1:i])]
                 found.append(fn)
         last_stop = i + 1
     return found
@@ -225,7 +313,7 @@ def param_of(param):
     decl, eq, default = param.partition('=')
     m = re.search(r'([A-Za-z_][A-Za-z0-9_]*)\s*(?:\[[^\]]*\])?$', decl.strip())
     t = re.search(r'([A-Za-z_][A-Za-z0-9_]*)\s*(?:<[^<>]*>)?\s*[*&]*\s*(?:const\s*)?$', decl.strip()[:m.start()] if m else '')
-    return (m.group(1) if m else '', default.strip() if eq else None, t.group(1) if t else None)
+    return (m.group(1) if m else '', default.strip() if eq else None, t.group(1) if t else None, '...' in decl)
 
 
 def constants_of(code):
@@ -260,6 +348,12 @@ def constants_of(code):
         text, _ = balanced(code, open_at)
         kind = 'array' if m.group(2) else 'value'
         values.setdefault(m.group(1), []).append((kind, '{' + text + '}', m.start()))
+    for m in STD_ARRAY_RE.finditer(code):
+        text, _ = balanced(code, m.end() - 1)
+        items = split_top(text)
+        if len(items) == 1 and items[0].startswith('{') and items[0].endswith('}'):
+            text = items[0][1:-1]  # std::array<T, N> name{{...}}: the inner list
+        values.setdefault(m.group(1), []).append(('array', '{' + text + '}', m.start()))
     return values
 
 
@@ -281,8 +375,17 @@ class Source:
         self.constants = {k: [v for v in vs if self.function_at(v[2]) is None] for k, vs in consts.items()}
         self.constants = {k: vs for k, vs in self.constants.items() if vs}
         self.structs = {}
+        # Named namespaces (start, end, name) and the namespace aliases of the file.
+        self.namespaces = []
+        for m in re.finditer(r'\bnamespace\s+([A-Za-z_][\w:]*)\s*\{', self.code):
+            _, end = balanced(self.code, m.end() - 1)
+            self.namespaces.append((m.start(), end, m.group(1)))
+        self.aliases = dict(re.findall(r'\bnamespace\s+([A-Za-z_]\w*)\s*=\s*([A-Za-z_][\w:]*)\s*;', self.code))
         self.included = []  # the sources of the tree it includes, resolved once all are read
         self.closure = None
+
+    def namespace_at(self, offset):
+        return [part for start, end, name in self.namespaces if start <= offset <= end for part in name.split('::')]
 
     def line_of(self, offset):
         return self.code.count('\n', 0, offset) + 1
@@ -331,11 +434,29 @@ def include_closure(source):
 # The helpers that move a link address to where its section is loaded: the
 # address they are given (their last argument) is the one a call reaches.
 RELOCATORS = {'own', 'module_address', 'relocated_address', 'through_section_14', 'second_segment',
-              'overlay_function', 'runtime_word', 'event_module_word'}
-# The services that install a handler: the handler's place among their arguments.
-HANDLER_SERVICES = {'set_task_handler': 1, 'create_actor_task_default': 4}
-SERVICE_RE = re.compile(r'\b(set_task_handler|create_actor_task_default)(?:_address)?\b')
+              'overlay_function', 'runtime_word', 'event_module_word', 'audio_section_address'}
+# The services that install a handler: the handler's place among their arguments
+# (create_actor_task's running handler is its fifth word, the caller's stack +0x10;
+# the bank loaders' retire handler is a1).
+HANDLER_SERVICES = {'set_task_handler': 1, 'create_actor_task_default': 4, 'create_actor_task': 4,
+                    'load_task_bank': 1, 'set_task_type_and_load_bank': 1}
+SERVICE_RE = re.compile(r'\b(%s)(?:_address)?\b' % '|'.join(sorted(HANDLER_SERVICES, key=len, reverse=True)))
+# The handler words of a task: +0x18, +0x1C and +0x20 (the pre, state and post
+# handlers), +0x64 (an actor's next handler) and +0x8C (a spawned task's retire
+# handler). A store at one of these offsets is a handler handed on when the
+# offset is named as a handler (a task's, or another record's whose word the
+# code calls, such as an audio filter's), or when it is written as a number and
+# the record stored into is named as a task.
+HANDLER_WORDS = {0x18, 0x1C, 0x20, 0x64, 0x8C}
+TASK_BASE_RE = re.compile(r'(?:^|_)(?:task|t)(?:_|$)|task$')
+STACK_ARGUMENT_RE = re.compile(r'\bset_stack_argument\s*\(')
 SINK_RE = re.compile(r'\b(?:LOOKUP_FUNC|get_function|lookup_function)\s*\(')
+
+
+REGISTER_RE = re.compile(r'^ctx\s*->\s*r\d+$')
+# A read of guest memory or of a register, which the function map judges at the call.
+RUN_TIME_RE = re.compile(r'^(?:[A-Za-z_]\w*::)*(?:load_u32|load_u16|load_u8|word|guest_word|arg_u32|arg_word)\s*\(|'
+                         r'^ctx\s*->\s*r\d+$')
 
 
 class Unread(Exception):
@@ -418,6 +539,7 @@ class Reader:
         self.locals = {}
         self.structs = {}  # struct name -> its fields in order (a name defined twice is left out)
         self.everywhere = {}  # function name -> [(Function, Source)] of the whole tree
+        self.defaults = {}  # struct name -> its default member initializers
         for src in sources.values():
             for fn in src.functions:
                 self.everywhere.setdefault(fn.name, []).append((fn, src))
@@ -427,6 +549,7 @@ class Reader:
                 name = m.group(1)
                 src.structs.setdefault(name, fields)
                 self.structs[name] = None if name in self.structs and self.structs[name] != fields else fields
+                self.defaults.setdefault(name, struct_defaults(body))
         self.helpers = {}  # path -> {name: [Function]} of the files visible
 
     def constants(self, src):
@@ -437,6 +560,28 @@ class Reader:
                     values[k] = [(kind, text, s) for kind, text, _ in vs]
             self.visible[src.path] = values
         return self.visible[src.path]
+
+    def qualified(self, src, expr):
+        """The definitions of a qualified constant whose namespace ends as the qualifier does
+        (namespace aliases of the file and its headers expanded), nearest last."""
+        parts = [p.strip() for p in expr.split('::')]
+        qualifier, name = [p for p in parts[:-1] if p], parts[-1]
+        closure = include_closure(src)
+        for _ in range(4):
+            target = next((s.aliases[qualifier[0]] for s in closure if qualifier and qualifier[0] in s.aliases), None)
+            if target is None:
+                break
+            expanded = [p for p in target.split('::') if p] + qualifier[1:]
+            if expanded == qualifier:
+                break
+            qualifier = expanded
+        found = []
+        for s in reversed(closure):
+            for kind, text, offset in s.constants.get(name, []):
+                ns = s.namespace_at(offset)
+                if qualifier and ns[-len(qualifier):] == qualifier or (ns and qualifier[-len(ns):] == ns):
+                    found.append((kind, text, s))
+        return found
 
     def functions(self, src):
         if src.path not in self.helpers:
@@ -462,18 +607,26 @@ class Reader:
                 st = text.strip()
                 lead = re.match(r'^(?:if|for|while|switch)\s*\(\s*', st)
                 if lead:
-                    st = st[lead.end():]
+                    # only the head: a range-for's body may stand on the same line
+                    opening = begin + (len(text) - len(text.lstrip())) + lead.end() - 1
+                    head, close = balanced(code, opening)
+                    st = head.strip() if close < stop else st[lead.end():]
                 if not LOCAL_RE.match(st) or st.split()[0] in ('return', 'else', 'case', 'goto', 'delete', 'throw'):
                     continue
                 place = begin + (len(text) - len(text.lstrip()))
                 parts = split_top(st)
                 first = LOCAL_RE.match(parts[0])
+                if not first:
+                    continue  # a structured binding
                 parts[0] = parts[0][first.end() - len(first.group(1)):]
                 for part in parts:
                     d = re.match(r'^([A-Za-z_]\w*)\s*(?:\[[^\]]*\])?\s*(=|\{|:(?!:))?(.*)$', part, re.S)
                     if not d:
                         break
                     kind, rest = d.group(2), d.group(3)
+                    if kind is None and not rest.strip() and stop < len(code) and code[stop] == '{' and \
+                            part is parts[-1] and not lead:
+                        kind, rest = '{', code[stop + 1:]  # `Type name{...}`: the list is past the statement's split
                     if kind == '{':
                         rest = '{' + rest
                         rest = balanced(rest, 0)[0]
@@ -524,10 +677,18 @@ class Reader:
         one of a constant object read from its designated initializer."""
         if scope.fn is not None and base in scope.fn.params and self.local(scope, base) is None:
             return [('param', scope.fn.params.index(base), field)]
+        if scope.fn is not None and base in scope.fn.template and self.local(scope, base) is None:
+            return [('template', scope.fn.template.index(base), field)]
         if base in scope.bound:
             objects = scope.bound[base]
+            if isinstance(objects, Unread):
+                raise objects
         else:
             objects = None
+        if objects is None and scope.fn is not None:
+            assigned = self.assigned_fields(base, field, scope)
+            if assigned is not None:
+                return self.each(assigned, scope, depth + 1)
         if objects is not None:
             out = []
             for atom in objects:
@@ -538,20 +699,48 @@ class Reader:
                 else:
                     raise Unread(expr)
             return out
+        if scope.fn is not None:
+            inits = self.local(scope, base)
+            inits = list(dict.fromkeys(inits)) if inits else inits
+            call = re.match(r'^(?:[A-Za-z_]\w*::)*([A-Za-z_]\w*)\s*\(', strip_wrappers(inits[0])) \
+                if inits and len(inits) == 1 else None
+            if call and balanced(strip_wrappers(inits[0]), call.end() - 1)[1] == len(strip_wrappers(inits[0])) - 1:
+                # a local bound to what a helper returns (a table's row, or its fallback)
+                inner, _ = balanced(strip_wrappers(inits[0]), call.end() - 1)
+                return self.returned_field(call.group(1), split_top(inner) if inner.strip() else [], field, scope, expr)
         return [a for text, src, t in self.object_texts(base, scope, expr)
                 for a in self.field_of(text, src, field, expr, depth, t or type_name)]
+
+    def assigned_fields(self, base, field, scope):
+        """For a local object declared without an initializer (`Row r;`): the values its field
+        is assigned in the function, else the field's default member initializer."""
+        code = scope.src.code[scope.fn.start:scope.fn.end]
+        decl = re.search(r'(?:^|[;{}])\s*(?:[A-Za-z_]\w*::)*([A-Z]\w*)\s+%s\s*;' % re.escape(base), code)
+        if not decl or '.' in field:
+            return None
+        found = []
+        for m in re.finditer(r'(?<![\w.>])%s\s*\.\s*%s\s*=(?!=)' % (re.escape(base), re.escape(field)), code):
+            found.append(split_top(code[m.end():].split(';')[0])[0])
+        if found:
+            return found
+        default = (self.defaults.get(decl.group(1)) or {}).get(field)
+        return [default] if default is not None else None
 
     def member_of(self, expr, field, scope, type_name=None):
         """The atoms of field `field` of the object an argument names."""
         e = strip_wrappers(expr).lstrip('&*').strip()
         text = '%s.%s' % (normal(expr), field)
         if e.startswith('{') or re.match(r'^[A-Z]\w*\s*\{', e):
-            return self.field_of(e, scope.src, field, text, 0, type_name)
+            return self.field_of(e, scope.src, field, text, 0, type_name, scope)  # its items read where it stands
         call = re.match(r'^(?:[A-Za-z_]\w*::)*([A-Za-z_]\w*)\s*\(', e)
         if call:
             inner, close = balanced(e, call.end() - 1)
             if close == len(e) - 1:
                 return self.returned_field(call.group(1), split_top(inner) if inner.strip() else [], field, scope, text)
+        nested = re.match(r'^([A-Za-z_]\w*)\s*(?:\.|->)\s*([A-Za-z_][\w.]*)$', e)
+        if nested:
+            # a member of a member: the field path read through both
+            return self.member(nested.group(1), nested.group(2) + '.' + field, scope, text, 0)
         m = re.match(r'^((?:[A-Za-z_][A-Za-z0-9_]*::)*([A-Za-z_][A-Za-z0-9_]*))\s*(\[.*\])?$', e, re.S)
         if not m:
             raise Unread(text)
@@ -567,8 +756,8 @@ class Reader:
         found = []
         for s in include_closure(scope.src):
             if name in s.names:
-                found = [(fn, s) for fn in s.functions if fn.name == name and fn.returns is not None
-                         and fn.required <= len(args) <= len(fn.params)]
+                found = [(fn, s) for fn in s.functions if fn.name == name and (fn.returns is not None or fn.all_returns)
+                         and fn.required <= len(args) <= fn.most]
                 break
         if len(found) != 1:
             raise Unread(text)
@@ -582,12 +771,19 @@ class Reader:
                 pass
         head = home.code[max(0, fn.start - 300):fn.start]
         t = re.search(r'\b([A-Z][A-Za-z0-9_]*)\s+%s\s*\([^()]*(?:\([^()]*\)[^()]*)*\)\s*(?:const\s*)?$' % re.escape(name), head)
-        returned = fn.returns
-        body = Scope(home, None, 0, bound)
-        m = re.match(r'^([A-Za-z_][\w:]*\s*)?\{(.*)\}$', returned.strip(), re.S)
-        if not m:
-            raise Unread(text)
-        return self.field_of(returned, home, field, text, 0, t.group(1) if t else None, body)
+        type_name = t.group(1) if t else None
+        if fn.returns is not None and re.match(r'^([A-Za-z_][\w:]*\s*)?\{(.*)\}$', fn.returns.strip(), re.S):
+            return self.field_of(fn.returns, home, field, text, 0, type_name, Scope(home, None, 0, bound))
+        out = []
+        for at, returned in ([(fn.end, fn.returns)] if fn.returns is not None else fn.all_returns):
+            body = Scope(home, fn, at, bound)
+            if re.match(r'^([A-Za-z_][\w:]*\s*)?\{(.*)\}$', returned.strip(), re.S):
+                out += self.field_of(returned, home, field, text, 0, type_name, body)
+            else:
+                # a constant object returned by name (a table's item, a fallback row)
+                out += [a for o_text, o_src, o_type in self.object_texts(returned, body, text)
+                        for a in self.field_of(o_text, o_src, field, text, 0, o_type or type_name)]
+        return out
 
     def object_texts(self, name, scope, expr):
         """The initializers of the constant object(s) a name stands for."""
@@ -595,8 +791,17 @@ class Reader:
             inits = self.local(scope, name)
             if inits is not None:
                 out = []
-                for init in inits:
+                braced = any(n == name and kind == '{' for _, n, kind, _ in self.declarations(scope.src, scope.fn))
+                for init in dict.fromkeys(inits):
                     init = strip_wrappers(init).lstrip('&*').strip()
+                    if braced and not init.startswith('{'):
+                        init = '{' + init + '}'
+                    if init.startswith('{') and init.endswith('}'):
+                        # a local object given its items here
+                        decl = re.search(r'(?:[A-Za-z_]\w*::)*([A-Z]\w*)\s+%s\s*[{=]' % re.escape(name),
+                                         scope.src.code[scope.fn.start:scope.fn.end])
+                        out.append((init, scope.src, decl.group(1) if decl else None))
+                        continue
                     m = re.match(r'^((?:[A-Za-z_][A-Za-z0-9_]*::)*([A-Za-z_][A-Za-z0-9_]*))\s*(\[.*\])?$', init, re.S)
                     if not m:
                         raise Unread(expr)
@@ -622,7 +827,8 @@ class Reader:
         return self.structs.get(name)
 
     def object_type(self, name, src):
-        m = re.search(r'\b([A-Z][A-Za-z0-9_]*)\s+%s\s*(?:\[[^\]]*\])?\s*(?:=\s*)?\{' % re.escape(name), src.code)
+        m = re.search(r'\b([A-Z][A-Za-z0-9_]*)\s+%s\s*(?:\[[^\]]*\])?\s*(?:=\s*)?\{' % re.escape(name), src.code) or \
+            re.search(r'std::array\s*<\s*(?:[\w]+::)*([A-Z]\w*)\s*,[^<>;]*>\s+%s\b' % re.escape(name), src.code)
         return m.group(1) if m else None
 
     def array_type(self, name, scope):
@@ -634,37 +840,70 @@ class Reader:
         m = re.match(r'^([A-Za-z_][\w:]*\s*)?\{(.*)\}$', text, re.S)
         if not m:
             raise Unread(expr)
-        items = split_top(m.group(2))
-        if items and items[0].startswith('.'):
-            for item in items:
-                d = re.match(r'^\.%s\s*=\s*(.*)$' % re.escape(field), item, re.S)
-                if d:
-                    return self.values(d.group(1), inner or Scope(src, None, 0), depth + 1)
-            raise Unread(expr)
+        items = [i for i in split_top(m.group(2)) if i]
+        head, _, rest = field.partition('.')
+        where = inner or Scope(src, None, 0)
+
+        def read(item):
+            if rest:
+                return self.member_of(item, rest, where)  # a member of this member
+            return named_by_row(self.values(item, where, depth + 1))
+
+        def named_by_row(atoms):
+            # a row that names its section (a `section` member): its addresses are that section's
+            if head == 'section':
+                return atoms
+            try:
+                named = self.field_of(text, src, 'section', expr, depth, type_name, inner)
+            except Unread:
+                return atoms
+            if len(named) == 1 and named[0][0] == 'value' and named[0][1] < 1000:
+                return [('value', a[1], named[0][1]) if a[0] == 'value' else a for a in atoms]
+            return atoms
         if m.group(1):
             type_name = m.group(1).strip().split('::')[-1]
+        default = (self.defaults.get(type_name) or {}).get(head) if type_name else None
+        if items and items[0].startswith('.'):
+            for item in items:
+                d = re.match(r'^\.%s\s*=\s*(.*)$' % re.escape(head), item, re.S)
+                if d:
+                    return read(d.group(1))
+            if default is not None and not rest:
+                return self.values(default, Scope(src, None, 0), depth + 1)  # left to its default
+            raise Unread(expr)
         fields = self.struct(type_name, src) if type_name else None
-        if fields and field in fields and fields.index(field) < len(items):
-            return self.values(items[fields.index(field)], inner or Scope(src, None, 0), depth + 1)
+        if fields and head in fields and fields.index(head) < len(items):
+            return read(items[fields.index(head)])
+        if fields and head in fields and default is not None and not rest:
+            return self.values(default, Scope(src, None, 0), depth + 1)  # past the items given: its default
         raise Unread(expr)
 
     def values(self, expr, scope, depth=0):
-        """The atoms an expression can be: ('value', int), ('start', name) or ('param', index)."""
+        """The atoms an expression can be: ('value', int, section named), ('start', name),
+        ('param', index, field) or ('unread', the part that cannot be read). Each branch of a
+        `?:`, each value a local is given and each item of an array is read on its own, so a
+        part read from guest memory at run time leaves the others judged."""
         if depth > 12:
             raise Unread(expr)
         expr = strip_wrappers(expr)
         t = split_ternary(expr)
         if t:
-            return self.values(t[1], scope, depth + 1) + self.values(t[2], scope, depth + 1)
+            return self.each([t[1], t[2]], scope, depth + 1)
+        if REGISTER_RE.match(expr):
+            raise Unread(expr)  # a register's word at run time
         m = HEX_RE.match(expr)
         if m:
-            return [('value', int(m.group(1), 0))]
+            # a value with the section of the file that writes it
+            return [('value', int(m.group(1), 0), scope.src.section)]
         b = split_binary(expr)
         if b:
             left, right = self.values(b[0], scope, depth + 1), self.values(b[2], scope, depth + 1)
-            if all(k == 'value' for k, _ in left + right):
+            if all(a[0] == 'value' for a in left + right):
                 op = {'+': lambda x, y: x + y, '-': lambda x, y: x - y, '|': lambda x, y: x | y}[b[1]]
-                return [('value', op(x, y) & 0xFFFFFFFF) for _, x in left for _, y in right]
+                return [('value', op(x[1], y[1]) & 0xFFFFFFFF, x[2] if x[1] >= y[1] else y[2])
+                        for x in left for y in right]
+            if any(a[0] == 'unread' for a in left + right) and all(a[0] in ('value', 'unread') for a in left + right):
+                return [a for a in left + right if a[0] == 'unread']
             raise Unread(expr)
         m = re.match(r'^((?:[A-Za-z_][A-Za-z0-9_]*::)*([A-Za-z_][A-Za-z0-9_]*))\s*\($', expr[:expr.find('(') + 1]) \
             if '(' in expr else None
@@ -678,7 +917,7 @@ class Reader:
             items = self.array(m.group(2), scope)
             if items is None:
                 raise Unread(expr)
-            return [a for item in items for a in self.values(item, scope, depth + 1)]
+            return self.each(items, scope, depth + 1)
         m = re.match(r'^([A-Za-z_][A-Za-z0-9_]*)\s*(?:\.|->)\s*([A-Za-z_][A-Za-z0-9_]*)$', expr)
         if m:
             return self.member(m.group(1), m.group(2), scope, expr, depth)
@@ -688,14 +927,27 @@ class Reader:
         name = m.group(1)
         qualified = '::' in expr
         if not qualified and name in scope.bound:
+            if isinstance(scope.bound[name], Unread):
+                raise scope.bound[name]  # the caller's argument that cannot be read
             return scope.bound[name]
         if not qualified and scope.fn is not None:
             inits = self.local(scope, name)
             if inits is not None:
-                return [a for init in inits for a in self.values(init, scope, depth + 1)]
+                return self.each(inits, scope, depth + 1)
             if name in scope.fn.params:
                 return [('param', scope.fn.params.index(name), None)]
+            if name in scope.fn.template:
+                return [('template', scope.fn.template.index(name), None)]
+            if name.endswith('_'):
+                ctor = re.search(r'\b([A-Za-z_]\w*)::\1\s*\(([^()]*)\)\s*:[^{;]*\b%s\s*\(\s*([A-Za-z_]\w*)\s*\)'
+                                 % re.escape(name), scope.src.code)
+                params = [param_of(p)[0] for p in split_top(ctor.group(2), angles=True)] if ctor else []
+                if ctor and ctor.group(3) in params:
+                    # a member its constructor keeps from a parameter: read at each object made
+                    return [('constructed', ctor.group(1), params.index(ctor.group(3)))]
         consts = self.constants(scope.src).get(name)
+        if qualified:
+            consts = self.qualified(scope.src, expr) or consts
         if consts:
             kind, text, src = consts[-1]
             if kind == 'value':
@@ -705,8 +957,24 @@ class Reader:
             return [('start', name)]
         raise Unread(expr)
 
+    def each(self, exprs, scope, depth):
+        """The atoms of every expression; one that cannot be read is an ('unread', part) atom."""
+        out = []
+        for e in exprs:
+            try:
+                out += self.values(e, scope, depth)
+            except Unread as u:
+                out.append(('unread', u.expr))
+        return out
+
     def array(self, name, scope):
         consts = self.constants(scope.src).get(name)
+        if (not consts or consts[-1][0] != 'array') and scope.fn is not None:
+            # a constant array of the function itself
+            body = scope.src.code[scope.fn.start:scope.fn.end]
+            m = re.search(r'\b(?:constexpr|const)\s+[^;{}]*?\b%s\s*\[[^\]]*\]\s*=?\s*\{' % re.escape(name), body)
+            if m:
+                consts = [('array', '{' + balanced(body, m.end() - 1)[0] + '}', scope.src)]
         if not consts or consts[-1][0] != 'array':
             return None
         text = consts[-1][1].strip()
@@ -716,9 +984,19 @@ class Reader:
 
     def call_values(self, name, args, scope, expr, depth, lookup=None):
         if name in RELOCATORS and args:
-            return self.values(args[-1], scope, depth + 1)
+            atoms = self.values(args[-1], scope, depth + 1)
+            if len(args) >= 2:
+                # own(section, link) and the like: the link address is one of that section
+                try:
+                    named = self.values(args[0], scope, depth + 1)
+                except Unread:
+                    named = []
+                if len(named) == 1 and named[0][0] == 'value' and named[0][1] < 1000:
+                    atoms = [('value', a[1], named[0][1]) if a[0] == 'value' else a for a in atoms]
+            return atoms
         def fitting(found):
-            return [(fn, s) for fn, s in found if fn.returns is not None and fn.required <= len(args) <= len(fn.params)]
+            return [(fn, s) for fn, s in found if (fn.returns is not None or fn.all_returns)
+                    and fn.required <= len(args) <= fn.most]
         candidates = []
         for s in include_closure(lookup or scope.src):  # the nearest file that defines the name
             if name in s.names:
@@ -741,14 +1019,19 @@ class Reader:
             if i < len(args):
                 try:
                     bound[p] = self.values(args[i], scope, depth + 1)
-                except Unread:
-                    bound[p] = None
+                except Unread as e:
+                    bound[p] = e
             elif fn.defaults[i] is not None:
                 bound[p] = self.values(fn.defaults[i], Scope(home, None, 0), depth + 1)
-        inner = Scope(home, None, 0, {k: v for k, v in bound.items() if v is not None})
+        inner = Scope(home, None, 0, bound)
         try:
+            if fn.returns is None:
+                # a helper of several statements: every value it returns, read in its body
+                return self.each([r for _, r in fn.all_returns], Scope(home, fn, fn.end, bound), depth + 1)
             return self.values(fn.returns, inner, depth + 1)
-        except Unread:
+        except Unread as e:
+            if RUN_TIME_RE.match(e.expr):
+                raise  # the helper reads its value at run time: that read is what stays unread
             raise Unread(expr)
 
 
@@ -803,6 +1086,13 @@ def sinks(src):
         place = at + 1 + HANDLER_SERVICES[m.group(1)]
         if place < len(args):
             yield call[0], args[place]
+        elif m.group(1) == 'create_actor_task' and place == len(args):
+            # the fifth word placed on the stack by hand before the call
+            fn = src.function_at(call[0])
+            for sm in STACK_ARGUMENT_RE.finditer(code, fn.start if fn else 0, call[0]):
+                sargs = split_top(balanced(code, sm.end() - 1)[0])
+                if len(sargs) == 3 and HEX_RE.match(sargs[1]) and int(HEX_RE.match(sargs[1]).group(1), 0) == 0x10:
+                    yield sm.start(), sargs[2]
 
 
 DECLARATION_RE = re.compile(r'^(?:const\s+)?[A-Za-z_][\w:]*(?:<[^<>]*>)?(?:\s+|\s*[*&]+\s*)(?:const\s+)?[*&]*\s*[A-Za-z_]\w*'
@@ -820,28 +1110,160 @@ def helper_calls(user, name, position, arity):
             continue  # a declaration or definition of the helper
         if not arity[0] <= len(args) <= arity[1]:
             continue
-        yield m.start(), (args[position] if position < len(args) else None)
+        yield m.start(), (args[position] if position < len(args) else None), args
+
+
+STORE_RE = re.compile(r'(?<![\w:])(?:[A-Za-z_]\w*::)*store_u32\s*\(')
+
+
+def handler_word(reader, base, offset, scope):
+    """Whether a store at base + offset goes into a task's handler word."""
+    last = re.search(r'([A-Za-z_]\w*)\s*$', strip_wrappers(base))
+    literal = HEX_RE.match(offset.strip()) is not None
+    named = 'handler' in offset or (literal and last is not None and TASK_BASE_RE.search(last.group(1)) is not None)
+    if not named:
+        return False
+    try:
+        atoms = reader.values(offset, scope)
+    except Unread:
+        atoms = []
+    if any(a[0] == 'value' and a[1] in HANDLER_WORDS for a in atoms):
+        return True
+    qualified = re.match(r'^(?:[A-Za-z_]\w*::)+([A-Za-z_]\w*)$', offset.strip())
+    if qualified and 'handler' in qualified.group(1):
+        # a field named in a namespace: any definition of that name in the tree
+        for src in reader.sources.values():
+            for kind, text, _ in src.constants.get(qualified.group(1), []):
+                if kind != 'value':
+                    continue
+                try:
+                    if any(a[0] == 'value' and a[1] in HANDLER_WORDS for a in reader.values(text, Scope(src, None, 0))):
+                        return True
+                except Unread:
+                    continue
+    return False
+
+
+def store_sinks(sources, reader, includers):
+    """(file, place, value) of every word stored into a task's handler word: stores of
+    store_u32 at base + offset, and the calls of the helpers whose stored address or
+    offset is a parameter (set_word(rdram, address, value), put_u32(rdram, record, offset, value))."""
+    for src in sources.values():
+        for m in STORE_RE.finditer(src.code):
+            args = split_top(balanced(src.code, m.end() - 1)[0])
+            if len(args) != 3:
+                continue
+            fn = src.function_at(m.start())
+            address = strip_wrappers(args[1])
+            b = split_binary(address)
+            base, offset = (b[0], b[2]) if b and b[1] == '+' else (address, None)
+            params = fn.params if fn else []
+            if fn is not None and (offset in params or (offset is None and base in params)):
+                # a store helper: judged at each call with the address its caller gives
+                users = [src] + includers.get(src.path, [])
+                for user in users:
+                    if user is not src and fn.name in user.names:
+                        continue
+                    for at, _, call_args in helper_calls(user, fn.name, 0, (fn.required, fn.most)):
+                        if user is src and fn.start <= at <= fn.end:
+                            continue
+                        def given(text):
+                            return call_args[params.index(text)] if text in params and params.index(text) < len(call_args) \
+                                else text
+                        if offset is None:
+                            cb = split_binary(strip_wrappers(given(base)))
+                            if not cb or cb[1] != '+':
+                                continue
+                            c_base, c_offset = cb[0], cb[2]
+                        else:
+                            c_base, c_offset = given(base), given(offset)
+                        if not handler_word(reader, c_base, c_offset, Scope(user, user.function_at(at), at)):
+                            continue
+                        value = args[2].strip()
+                        if value in params and params.index(value) < len(call_args):
+                            yield user, at, call_args[params.index(value)]
+                        else:
+                            yield src, m.start(), value
+                continue
+            if offset is not None and handler_word(reader, base, offset, Scope(src, fn, m.start())):
+                yield src, m.start(), args[2]
+
+
+def instantiations(user, name, position):
+    """(offset, template argument at `position`) of every use of template `name` with its arguments."""
+    if name not in user.code:
+        return
+    for m in re.finditer(r'(?<![\w:])(?:[A-Za-z_]\w*::)*%s\s*<' % re.escape(name), user.code):
+        depth, i = 0, m.end() - 1
+        for i in range(m.end() - 1, min(len(user.code), m.end() + 400)):
+            c = user.code[i]
+            depth += c == '<'
+            depth -= c == '>'
+            if depth == 0:
+                break
+        args = split_top(user.code[m.end():i], angles=True)
+        if position < len(args) and not re.match(r'^(?:typename|class|const|u?int\d+_t|uint32_t)\b', args[position]):
+            yield m.start(), args[position]
 
 
 def load_unread(path):
-    """The reviewed arguments that may stay unread: (file pattern, argument pattern, why)."""
+    """The reviewed arguments that may stay unread: (file pattern, the argument patterns
+    (written apart by ' | '), the functions it is for or ['*'], why)."""
     entries = []
     if path and os.path.exists(path):
         for row in gen_sections.read_tsv(path):
-            entries.append((row['file'], normal(row['argument']), row['why']))
+            entries.append((row['file'], [normal(a) for a in row['argument'].split(' | ')],
+                            [x.strip() for x in row['sites'].split(',')], row['why']))
     return entries
 
 
-def check_sources(root, index, unread_entries, unread_path):
+def excuses(pattern, text):
+    """Whether an entry's argument pattern (* any text, nothing else special) covers the text.
+    A pattern `name(*)` covers one call of `name` and nothing around it (a run-time read, not
+    an argument holding one)."""
+    call = re.match(r'^((?:[A-Za-z_]\w*::)*[A-Za-z_]\w*)\(\*\)$', pattern)
+    if call:
+        m = re.match(r'^(?:[A-Za-z_]\w*::)*%s\s*\(' % re.escape(call.group(1).split('::')[-1]), text)
+        return m is not None and balanced(text, m.end() - 1)[1] == len(text) - 1
+    return re.match('^%s$' % '.*'.join(re.escape(part) for part in pattern.split('*')), text, re.S) is not None
+
+
+def section_argument(reader, fn, args, position, user, at, named):
+    """The section a helper's call names for the address it hands on: its `section` argument
+    (function_of_loaded_section(17, address) and the like), else what was named before."""
+    if 'section' in fn.params and fn.params.index('section') != position and fn.params.index('section') < len(args):
+        try:
+            atoms = reader.values(args[fn.params.index('section')], Scope(user, user.function_at(at), at))
+        except Unread:
+            return named
+        if len(atoms) == 1 and atoms[0][0] == 'value' and atoms[0][1] < 1000:
+            return atoms[0][1]
+    return named
+
+
+def load_game_targets(path):
+    """The targets the game itself gives that are no function start of the section the code
+    names: (file pattern, functions, address, why)."""
+    entries = []
+    if path and os.path.exists(path):
+        for row in gen_sections.read_tsv(path):
+            entries.append((row['file'], [x.strip() for x in row['sites'].split(',')], int(row['address'], 16), row['why']))
+    return entries
+
+
+def check_sources(root, index, unread_entries, unread_path, game_targets=(), targets_path=''):
     sources = read_sources(root)
     reader = Reader(index, sources)
     includers = {}
     for s in sources.values():
         for header in include_closure(s)[1:]:
             includers.setdefault(header.path, []).append(s)
-    faults, used = [], set()
+    faults, used, used_targets = [], set(), set()
     # (file, place, argument, field of it or None, the sink's place and argument for a report)
-    work = [(src, offset, arg, None, None) for src in sources.values() for offset, arg in sinks(src)]
+    # (file, place, argument, field of it or None, the sink's place and argument for a report,
+    #  the section a caller named for it or None)
+    work = [(src, offset, arg, None, None, None) for src in sources.values() for offset, arg in sinks(src)]
+    work += [(src, offset, arg, None, None, None) for src, offset, arg in store_sinks(sources, reader, includers)]
     visited = set()
 
     def unread(src, offset, text, inner=None):
@@ -849,9 +1271,10 @@ def check_sources(root, index, unread_entries, unread_path):
         caller = '%s:%d%s' % (src.rel, src.line_of(offset), ' (%s)' % fn.name if fn else '')
         text = normal(text)
         inner = normal(inner) if inner and normal(inner) != text else None
-        hit = next((i for i, (f, a, _) in enumerate(unread_entries)
-                    if fnmatch.fnmatchcase(src.rel, f) and (fnmatch.fnmatchcase(text, a) or
-                                                           (inner and fnmatch.fnmatchcase(inner, a)))), None)
+        site = fn.name if fn else '-'
+        hit = next(((i, j) for i, (f, alternatives, sites, _) in enumerate(unread_entries)
+                    if fnmatch.fnmatchcase(src.rel, f) and (sites == ['*'] or site in sites)
+                    for j, a in enumerate(alternatives) if excuses(a, text) or (inner and excuses(a, inner))), None)
         if hit is None:
             faults.append('%s hands on %s%s, which the check cannot read as an address '
                           '(read it as one, or list it with why it is safe in %s)'
@@ -860,7 +1283,7 @@ def check_sources(root, index, unread_entries, unread_path):
             used.add(hit)
 
     while work:
-        src, offset, arg, field, origin = work.pop()
+        src, offset, arg, field, origin, named = work.pop()
         fn = src.function_at(offset)
         caller = '%s:%d%s' % (src.rel, src.line_of(offset), ' (%s)' % fn.name if fn else '')
         scope = Scope(src, fn, offset)
@@ -871,13 +1294,50 @@ def check_sources(root, index, unread_entries, unread_path):
             continue
         for atom in atoms:
             kind, value = atom[0], atom[1]
+            if kind == 'unread':
+                unread(src, offset, arg if field is None else '%s.%s' % (normal(arg), field[0]), value)
+                continue
             if kind == 'value':
                 if value == 0:
                     continue  # no handler: the task walk and the lookups pass over 0
-                fault = index.judge(value, src.section) if GUEST_LOW <= value < GUEST_HIGH else \
-                    'not a guest address'
-                if fault:
+                fault = index.judge(value, src.section, named if named is not None else atom[2]) \
+                    if GUEST_LOW <= value < GUEST_HIGH else 'not a guest address'
+                own = next((i for i, (f, sites, address, _) in enumerate(game_targets)
+                            if address == value and fnmatch.fnmatchcase(src.rel, f) and fn is not None and fn.name in sites),
+                           None) if fault else None
+                if own is not None:
+                    used_targets.add(own)  # the game's own address, listed with why
+                elif fault:
                     faults.append('%s calls 0x%08X: %s' % (caller, value, fault))
+            elif kind == 'constructed':
+                key = ('constructed', value, atom[2])
+                if key in visited:
+                    continue
+                visited.add(key)
+                calls = 0
+                for user in sources.values():
+                    if value not in user.code:
+                        continue
+                    for cm in re.finditer(r'\b%s\s+[A-Za-z_]\w*\s*\(' % re.escape(value), user.code):
+                        call_args = split_top(balanced(user.code, cm.end() - 1)[0])
+                        if atom[2] < len(call_args) and not DECLARATION_RE.match(call_args[atom[2]]):
+                            calls += 1
+                            work.append((user, cm.start(), call_args[atom[2]], None, origin, named))
+                if calls == 0:
+                    unread(src, offset, arg)
+            elif kind == 'template':
+                key = (src.path, fn.start, 'template', value, atom[2])
+                if key in visited:
+                    continue
+                visited.add(key)
+                here = origin or (src, offset, arg if field is None else '%s.%s' % (normal(arg), field[0]))
+                calls = 0
+                for user in [src] + includers.get(src.path, []):
+                    for at, a in instantiations(user, fn.name, value):
+                        calls += 1
+                        work.append((user, at, a, None if atom[2] is None else (atom[2], None), here, named))
+                if calls == 0:
+                    unread(src, fn.start, fn.template[value] + ('.' + atom[2] if atom[2] else ''))
             elif kind == 'param':
                 key = (src.path, fn.start, value, atom[2])
                 if key in visited:
@@ -896,24 +1356,36 @@ def check_sources(root, index, unread_entries, unread_path):
                 for user in users:
                     if user is not src and fn.name in user.names:
                         continue  # the includer's own function of that name
-                    for at, a in helper_calls(user, fn.name, value, (fn.required, len(fn.params))):
+                    for at, a, call_args in helper_calls(user, fn.name, value, (fn.required, fn.most)):
                         if user is src and fn.start <= at <= fn.end:
                             continue
                         calls += 1
                         work.append((user, at, a if a is not None else fn.defaults[value],
-                                     None if atom[2] is None else (atom[2], fn.types[value]), here))
+                                     None if atom[2] is None else (atom[2], fn.types[value]), here,
+                                     section_argument(reader, fn, call_args, value, user, at, named)))
                 if calls == 0:
                     # Its callers are not in the tree (generated members, a table of routines):
-                    # what it hands on cannot be read here.
-                    unread(*here)
-    for i, (f, a, _) in enumerate(unread_entries):
-        if i not in used:
-            faults.append('%s: the entry %s %s matches no argument: take it out'
-                          % (os.path.basename(unread_path), f, a))
+                    # what it hands on cannot be read here, named where the chain ends.
+                    param = fn.params[value] + ('.' + atom[2] if atom[2] else '')
+                    unread(src, fn.start, param)
+    for i, (f, sites, address, _) in enumerate(game_targets):
+        if i not in used_targets:
+            faults.append('%s: the entry %s 0x%08X (%s) matches no call: take it out'
+                          % (os.path.basename(targets_path), f, address, ','.join(sites)))
+    for i, (f, alternatives, sites, _) in enumerate(unread_entries):
+        for j, a in enumerate(alternatives):
+            if (i, j) not in used:
+                faults.append('%s: the entry %s %s (%s) matches no argument: take it out'
+                              % (os.path.basename(unread_path), f, a, ','.join(sites)))
     return faults
 
 
 # ---- the family rows' call targets ------------------------------------------------------------
+
+# The sections every event overlay runs beside: the event runtime and the event
+# module. A row's call target outside its own section is one of theirs.
+EVENT_OVERLAY_COMPANIONS = (60, 285)
+
 
 def check_family_calls(rows, index):
     faults = []
@@ -921,18 +1393,21 @@ def check_family_calls(rows, index):
         section, caller, target = int(row['section']), int(row['row'], 16), int(row['target'], 16)
         if target == 0:
             continue
-        fault = index.judge(target, section)
+        named = next((n for n in (section,) + EVENT_OVERLAY_COMPANIONS
+                      if any(s.number == n and s.ram <= target < s.ram + s.size for s in index.sections)), section)
+        fault = index.judge(target, section, named)
         if fault:
             faults.append('section %d row 0x%08X (%s) calls 0x%08X: %s' % (section, caller, row['cell'], target, fault))
     return faults
 
 
-def check(manifests, sources_root=None, family_calls=None, unread=DEFAULT_UNREAD):
+def check(manifests, sources_root=None, family_calls=None, unread=DEFAULT_UNREAD, game_targets=DEFAULT_GAME_TARGETS):
     """The faults found, each one line naming the caller and the address."""
     sections, skipped = gen_sections.load_sections(manifests)
     natives = gen_sections.read_tsv(os.path.join(manifests, 'natives.tsv'))
     index = Index(sections, skipped, natives)
-    faults = check_sources(sources_root, index, load_unread(unread), unread or '') if sources_root else []
+    faults = check_sources(sources_root, index, load_unread(unread), unread or '', load_game_targets(game_targets),
+                           game_targets or '') if sources_root else []
     if family_calls and os.path.exists(family_calls):
         faults += check_family_calls(gen_sections.read_tsv(family_calls), index)
     return sorted(set(faults))
@@ -944,9 +1419,12 @@ def main():
     ap.add_argument('--sources')
     ap.add_argument('--family-calls')
     ap.add_argument('--unread', default=DEFAULT_UNREAD, help='the reviewed arguments that may stay unread')
+    ap.add_argument('--game-targets', default=DEFAULT_GAME_TARGETS,
+                    help="the game's own targets that are no function start of the section the code names")
     ap.add_argument('--stamp', help='written when the check passes')
     args = ap.parse_args()
-    return finish('seam check', check(args.manifests, args.sources, args.family_calls, args.unread), args.stamp, 'the seams hold')
+    return finish('seam check', check(args.manifests, args.sources, args.family_calls, args.unread, args.game_targets),
+                  args.stamp, 'the seams hold')
 
 
 def finish(check_name, faults, stamp, stamp_text):

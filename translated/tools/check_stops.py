@@ -1,32 +1,45 @@
 #!/usr/bin/env python3
-"""The stop check: every place where the translated game code can end the
-program because its description ends is one that the trap report counts,
-with its reason.
+"""The stop check: every way the translated game code can end the program is
+one that the trap report counts with its reason, or one of the game's own
+ends that tools/game_ends.tsv lists with why.
 
 The report counts three kinds of stop (gen_sections.py): the trap of a listed
 function that is not written, the trap of a function written up to where its
 description stops (a "partly" row of manifests/trap_reasons.tsv, whose code
 calls `<alias>_trap()`), and a named stop (a row of manifests/named_stops.tsv,
-a routine without a guest address that the code calls by its name). Read from
-the sources themselves (every .cpp and .h of the folder given, the tools left
-out; comments and string literals do not count), the check fails, naming the
-file and line, when
-  - the code calls one of the runtime's stop entry points itself
-    (`unimplemented_function`, `run_stand_in_or_trap`,
-    `run_named_stand_in_or_trap`, `run_named_stand_in_or_stop`): that stop
-    would end the program without a row, so the report would not count it;
-  - the code calls a `..._trap()` that no partly row gives;
-and, naming the row, when
-  - a partly row's trap is called by no source, or a named stop is named by
-    no source: the report would count a stop that the code cannot reach.
-The game's own ends (a jump-table index out of range, a MIPS break, the
-game's halt routine) are behaviour that the code carries out, not stops
-where a description ends, and are not looked at. The generated family
-members call no stop.
+a routine without a guest address that the code calls by its name).
 
-  check_stops.py --manifests DIR --sources DIR [--stamp FILE]
+Read from the sources themselves (every .cpp and .h of the folder given, the
+tools left out; comments, string literals, raw strings and character literals
+do not count, and a digit separator such as 0x8000'0000u hides nothing), the
+check fails, naming the file and line, when the code
+  - names one of the runtime's stop entry points (`unimplemented_function`,
+    `run_stand_in_or_trap`, `run_named_stand_in_or_trap`,
+    `run_named_stand_in_or_stop`) in any form: a call, a pointer or reference
+    to it, a macro that stands for it. That stop would end the program
+    without a row, so the report would not count it;
+  - ends the program by another way than those rows: `exit_with_error`, the
+    jump-table error `switch_error` and the MIPS break `do_break` (the
+    runtime's), `exit`, `_exit`, `_Exit`, `quick_exit`, `abort`, `terminate`,
+    `raise`, `longjmp`, `__builtin_trap`, `__builtin_abort` (the C and C++
+    libraries' and the compiler's, called plain, through `std::` or `::`, or
+    named as a pointer or in a macro; a function or variable of the tree's own
+    of that name is not one), or a `throw`, unless tools/game_ends.tsv lists
+    that end for that file and function with why: the game's own ends, which
+    the code carries out as the game does;
+  - calls a `..._trap()` that no partly row gives, or names a partly row's
+    trap (a call, a pointer) anywhere but in the function of that row;
+and, naming the row, when
+  - a partly row's trap is called by no source, a named stop is named by no
+    source (its name standing with its namespace, or in that namespace), or
+    an entry of tools/game_ends.tsv matches no end in the code: the report
+    or the list would count a stop that the code cannot reach.
+The generated family members call no stop.
+
+  check_stops.py --manifests DIR --sources DIR [--game-ends FILE] [--stamp FILE]
 """
 import argparse
+import fnmatch
 import os
 import re
 import sys
@@ -37,12 +50,19 @@ import gen_sections  # noqa: E402
 
 STOP_ENTRIES = ('unimplemented_function', 'run_stand_in_or_trap', 'run_named_stand_in_or_trap',
                 'run_named_stand_in_or_stop')
-ENTRY_RE = re.compile(r'\b(%s)\s*\(' % '|'.join(STOP_ENTRIES))
-TRAP_CALL_RE = re.compile(r'\b([A-Za-z_][A-Za-z0-9_]*)_trap\s*\(\s*\)')
+# The runtime's ends that the game's own code carries out (listed in game_ends.tsv).
+RUNTIME_ENDS = ('exit_with_error', 'switch_error', 'do_break')
+# The libraries' and the compiler's ways to end the process.
+LIBRARY_ENDS = ('exit', '_exit', '_Exit', 'quick_exit', 'abort', 'terminate', 'raise', 'longjmp',
+                '__builtin_trap', '__builtin_abort')
+NAME_RE = re.compile(r'(?<![\w$])(%s)(?![\w$])' % '|'.join(STOP_ENTRIES + RUNTIME_ENDS + LIBRARY_ENDS + ('throw',)))
+TRAP_RE = re.compile(r'(?<![\w$])([A-Za-z_]\w*)_trap(?![\w$])')
+TOOLS = os.path.dirname(os.path.abspath(__file__))
+DEFAULT_GAME_ENDS = os.path.join(TOOLS, 'game_ends.tsv')
 
 
 def partly_traps(manifests):
-    """The trap names of the partly rows: {alias: 'section S address A'}."""
+    """The trap names of the partly rows: {alias: ('section S address A', the row's function symbol)}."""
     sections, _ = gen_sections.load_sections(manifests)
     reasons = gen_sections.read_trap_reasons(manifests, sections)
     traps = {}
@@ -51,50 +71,141 @@ def partly_traps(manifests):
         for fn in s.functions:
             reason = reasons.get((s.name, fn.address))
             if reason is not None and reason.partly:
-                traps[aliases.get(fn, fn.symbol)] = 'section %s address 0x%08X' % (s.name, fn.address)
+                traps[aliases.get(fn, fn.symbol)] = ('section %s address 0x%08X' % (s.name, fn.address), fn.symbol)
     return traps
 
 
 def read_code(root):
-    """(path relative to the root, code with comments and literals blanked), in a fixed order."""
+    """The sources of the tree (tools left out) with comments and literals blanked, in a fixed order."""
     found = []
     for folder, dirs, files in os.walk(root):
         dirs[:] = sorted(d for d in dirs if d != 'tools')
         for name in sorted(files):
             if name.endswith(('.cpp', '.h')):
-                path = os.path.join(folder, name)
-                with open(path, encoding='utf-8') as f:
-                    code = check_seams.strip_code(f.read())
-                found.append((os.path.relpath(path, root).replace(os.sep, '/'), code))
+                found.append(check_seams.Source(os.path.join(folder, name), root))
     return found
 
 
-def check(manifests, sources_root):
+def load_game_ends(path):
+    """The game's own ends: (end, file pattern, functions, why)."""
+    if not path or not os.path.exists(path):
+        return []
+    return [(row['end'], row['file'], [x.strip() for x in row['sites'].split(',')], row['why'])
+            for row in gen_sections.read_tsv(path)]
+
+
+def own_entity(closure, name, use_namespace):
+    """Whether the file or a header it includes declares a function or variable of that name
+    in a namespace that the place of use stands in."""
+    declared = re.compile(r'(?:[\w>*&]\s+|[*&])%s\s*(?:\(|=|;|\{|\[|,)' % re.escape(name))
+    for s in closure:
+        for m in declared.finditer(s.code):
+            ns = s.namespace_at(m.start())
+            if use_namespace[:len(ns)] == ns:
+                return True
+    return False
+
+
+def library_end(src, closure, m):
+    """Whether a library end's name at `m` is that end: not a member, not qualified by a namespace
+    of its own, not the tree's own function or variable; qualified by std:: or ::, or called, or
+    taken as a value, or standing in a macro."""
+    code = src.code
+    before = code[:m.start()].rstrip()
+    qualifier = re.search(r'((?:[A-Za-z_]\w*)?)\s*::\s*$', before)
+    if before.endswith(('.', '->')):
+        return False
+    if qualifier:
+        return qualifier.group(1) in ('', 'std')
+    if re.search(r'#\s*define[^\n]*$', code[:m.start()]):
+        return True
+    after = code[m.end():].lstrip()
+    used = after.startswith('(') or before.endswith(('&', '=', ',', '(', 'return'))
+    return used and not own_entity(closure, m.group(1), src.namespace_at(m.start()))
+
+
+def check(manifests, sources_root, game_ends_path=DEFAULT_GAME_ENDS):
     """The faults, in the order found."""
     traps = partly_traps(manifests)
     named = [(ns, name) for ns, name, _ in gen_sections.read_named_stops(manifests)]
-    faults, called_traps, named_seen = [], set(), set()
-    for rel, code in read_code(sources_root):
-        def line(offset):
-            return code.count('\n', 0, offset) + 1
-        for m in ENTRY_RE.finditer(code):
-            faults.append('%s:%d calls %s, a stop that no trap_reasons.tsv or named_stops.tsv row counts'
-                          % (rel, line(m.start()), m.group(1)))
-        for m in TRAP_CALL_RE.finditer(code):
-            if m.group(1) in traps:
-                called_traps.add(m.group(1))
+    game_ends = load_game_ends(game_ends_path)
+    sources = read_code(sources_root)
+    by_path = {s.path: s for s in sources}
+    include_root = os.path.join(sources_root, 'include')
+    for src in sources:
+        for inc in src.includes:
+            for base in (os.path.dirname(src.path), include_root):
+                path = os.path.normpath(os.path.join(base, inc))
+                if path in by_path:
+                    src.included.append(by_path[path])
+                    break
+    faults, called_traps, named_seen, used_ends = [], set(), set(), set()
+    for src in sources:
+        code, rel = src.code, src.rel
+
+        def where(offset):
+            fn = src.function_at(offset)
+            return '%s:%d%s' % (rel, src.line_of(offset), ' (%s)' % fn.name if fn else ''), fn
+        closure = check_seams.include_closure(src)
+        for m in NAME_RE.finditer(code):
+            name = m.group(1)
+            place, fn = where(m.start())
+            if name in STOP_ENTRIES:
+                if not code[:m.start()].rstrip().endswith(('.', '->')):
+                    faults.append('%s names %s, a stop that no trap_reasons.tsv or named_stops.tsv row counts'
+                                  % (place, name))
+                continue
+            if name in LIBRARY_ENDS and not library_end(src, closure, m):
+                continue
+            called = name == 'throw' or code[m.end():].lstrip().startswith('(')
+            listed = next((i for i, (end, f, sites, _) in enumerate(game_ends)
+                           if end == name and fnmatch.fnmatchcase(rel, f) and
+                           (sites == ['*'] or (fn is not None and fn.name in sites))), None) if called else None
+            if listed is not None:
+                used_ends.add(listed)
             else:
-                faults.append('%s:%d calls %s_trap(), which no partly row of trap_reasons.tsv gives'
-                              % (rel, line(m.start()), m.group(1)))
+                faults.append('%s ends the program through %s, which neither the trap report counts nor %s lists'
+                              % (place, name if called else name + ' (not called where it stands)',
+                                 os.path.basename(game_ends_path or 'game_ends.tsv')))
+        for m in TRAP_RE.finditer(code):
+            place, fn = where(m.start())
+            trap = traps.get(m.group(1))
+            if trap is None and not re.match(r'\s*\(\s*\)', code[m.end():]):
+                continue  # another name ending in _trap: not a trap's form
+            if trap is None:
+                faults.append('%s names %s_trap, which no partly row of trap_reasons.tsv gives' % (place, m.group(1)))
+            elif fn is None or fn.name != trap[1]:
+                faults.append('%s names %s_trap, the trap of %s, outside that row\'s function %s'
+                              % (place, m.group(1), trap[0], trap[1]))
+            else:
+                called_traps.add(m.group(1))
         for ns, name in named:
-            if re.search(r'\b%s\b' % re.escape(name), code):
-                named_seen.add((ns, name))
-    for alias, where in traps.items():
+            if (ns, name) in named_seen or name not in code:
+                continue
+            parts = ns.split('::') if ns else []
+            for m in re.finditer(r'(?<![\w$])((?:[A-Za-z_]\w*\s*::\s*)*)%s(?![\w$])' % re.escape(name), code):
+                qualifier = [q.strip() for q in m.group(1).split('::') if q.strip()]
+                for _ in range(4):  # namespace aliases of the file and its headers
+                    target = next((s.aliases[qualifier[0]] for s in closure if qualifier and qualifier[0] in s.aliases),
+                                  None)
+                    if target is None or target.split('::')[:1] == qualifier[:1]:
+                        break
+                    qualifier = target.split('::') + qualifier[1:]
+                inside = src.namespace_at(m.start())
+                if not parts or (qualifier and parts[-len(qualifier):] == qualifier) or \
+                        (inside + qualifier)[-len(parts):] == parts:
+                    named_seen.add((ns, name))
+                    break
+    for alias, (row, _) in traps.items():
         if alias not in called_traps:
-            faults.append('trap_reasons.tsv: %s is written in part, but no source calls %s_trap()' % (where, alias))
+            faults.append('trap_reasons.tsv: %s is written in part, but no source calls %s_trap()' % (row, alias))
     for ns, name in named:
         if (ns, name) not in named_seen:
             faults.append('named_stops.tsv: no source names %s' % ('%s::%s' % (ns, name) if ns else name))
+    for i, (end, f, sites, _) in enumerate(game_ends):
+        if i not in used_ends:
+            faults.append('%s: the entry %s %s (%s) matches no end in the code: take it out'
+                          % (os.path.basename(game_ends_path), end, f, ','.join(sites)))
     return faults
 
 
@@ -102,9 +213,11 @@ def main():
     ap = argparse.ArgumentParser()
     ap.add_argument('--manifests', required=True)
     ap.add_argument('--sources', required=True)
+    ap.add_argument('--game-ends', default=DEFAULT_GAME_ENDS, help="the game's own ends, each with why")
     ap.add_argument('--stamp', help='written when the check passes')
     args = ap.parse_args()
-    return check_seams.finish('stop check', check(args.manifests, args.sources), args.stamp, 'every stop is counted')
+    return check_seams.finish('stop check', check(args.manifests, args.sources, args.game_ends), args.stamp,
+                              'every stop is counted')
 
 
 if __name__ == '__main__':

@@ -6,6 +6,7 @@
 // that no code names each fail, naming the file and line or the row. And once
 // on the game's own manifests and sources, which pass.
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 
@@ -38,19 +39,34 @@ protected:
         std::filesystem::create_directories(folder / "src" / "tools");
     }
 
-    void write_source(const std::string& name, const std::string& text) {
+    // A source of section 6; PARTLY stands for the symbol of the partly row's function.
+    void write_source(const std::string& name, std::string text) {
+        for (size_t at = text.find("PARTLY"); at != std::string::npos; at = text.find("PARTLY")) text.replace(at, 6, partly_symbol());
         testbench::write_text_file(folder / "src" / "section_006" / name, text);
+    }
+    static std::string partly_symbol() {
+        char rom[8];
+        std::snprintf(rom, sizeof rom, "%06X", partly - velquora::section_6::link_address + velquora::section_6::rom);
+        return "func_" + hex(partly).substr(2) + "_" + rom;
+    }
+
+    // The game's own ends: a jump-table error anywhere, exit_with_error in halt() of ends.cpp.
+    void write_game_ends(const std::string& rows) {
+        testbench::write_text_file(folder / "game_ends.tsv", "end\tfile\tsites\twhy\n" + rows);
     }
 
     // The check's exit status; its standard error is left in `errors`.
-    int check(const std::string& manifests, const std::string& sources) {
+    int check(const std::string& manifests, const std::string& sources, const std::string& game_ends) {
         std::filesystem::remove(folder / "stops.stamp");
         return registration_test::run_check(std::string("'") + VQ_PYTHON + "' '" + VQ_STOP_CHECK + "' --manifests '" +
-                                                manifests + "' --sources '" + sources + "' --stamp '" +
-                                                (folder / "stops.stamp").string() + "'",
+                                                manifests + "' --sources '" + sources + "' --game-ends '" + game_ends +
+                                                "' --stamp '" + (folder / "stops.stamp").string() + "'",
                                             folder / "stderr.txt", errors);
     }
-    int check() { return check((folder / "manifests").string(), (folder / "src").string()); }
+    int check() {
+        if (!std::filesystem::exists(folder / "game_ends.tsv")) write_game_ends("");
+        return check((folder / "manifests").string(), (folder / "src").string(), (folder / "game_ends.tsv").string());
+    }
     bool stamped() const { return std::filesystem::exists(folder / "stops.stamp"); }
 
     testbench::TempFolder folder;
@@ -62,7 +78,7 @@ protected:
 constexpr const char* counted_stops = R"src(#include "velquora/named_stops.h"
 // a stop in a comment is not read: zephr::unimplemented_function("x", 0x80000000, "r");
 /* nor in a block comment: run_named_stand_in_or_stop(rdram, ctx, "x", "r"); other_trap(); */
-ZEPHR_FUNC void func_GOOD(uint8_t* rdram, zephr_context* ctx) {
+ZEPHR_FUNC void PARTLY(uint8_t* rdram, zephr_context* ctx) {
     if (arg_u32(ctx, 0) == 0) velquora::section_6::probe_partly_trap();
     velquora::probe::refresh_values(rdram, ctx);
     const char* text = "run_stand_in_or_trap(rdram, ctx, 0, nullptr, \"x\")";
@@ -82,24 +98,25 @@ TEST_F(StopCheck, TheCountedStopsPassAndTheEntryPointsOutsideTheCodeAreNotCalls)
 TEST_F(StopCheck, APlantedStopOutsideTheRowsFailsNamingTheFileAndLine) {
     write_source("good.cpp", counted_stops);
     const std::string uncounted = ", a stop that no trap_reasons.tsv or named_stops.tsv row counts";
+    // (the names are now faults in any form, so the line is that of the name)
     const Planted cases[] = {
         {"the trap of an unlisted reason",
          "void step(uint8_t*, zephr_context*) {\n    zephr::unimplemented_function(\"step\", 0x80001000, \"why\");\n}\n",
-         "stop check: section_006/bad.cpp:2 calls unimplemented_function" + uncounted},
+         "stop check: section_006/bad.cpp:2 (step) names unimplemented_function" + uncounted},
         {"a named stop's body written by hand, its name split from its arguments",
          "void settle(uint8_t* rdram, zephr_context* ctx) {\n    zephr::run_named_stand_in_or_stop\n"
          "        (rdram, ctx, \"settle\", \"its rule is not described\");\n}\n",
-         "stop check: section_006/bad.cpp:2 calls run_named_stand_in_or_stop" + uncounted},
+         "stop check: section_006/bad.cpp:2 (settle) names run_named_stand_in_or_stop" + uncounted},
         {"a trap body in the code",
          "ZEPHR_FUNC void func_BAD(uint8_t* rdram, zephr_context* ctx) { zephr::run_stand_in_or_trap(rdram, ctx, 0x80001000, "
          "func_BAD, \"func_BAD\"); }\n",
-         "stop check: section_006/bad.cpp:1 calls run_stand_in_or_trap" + uncounted},
+         "stop check: section_006/bad.cpp:1 (func_BAD) names run_stand_in_or_trap" + uncounted},
         {"a native's by-name trap",
          "\nvoid probe(uint8_t* rdram, zephr_context* ctx) { zephr::run_named_stand_in_or_trap(rdram, ctx, \"osProbe_zephr\"); }\n",
-         "stop check: section_006/bad.cpp:2 calls run_named_stand_in_or_trap" + uncounted},
+         "stop check: section_006/bad.cpp:2 (probe) names run_named_stand_in_or_trap" + uncounted},
         {"a trap that no partly row gives",
          "void step(uint8_t*, zephr_context*) {\n\n    other_trap( );\n}\n",
-         "stop check: section_006/bad.cpp:3 calls other_trap(), which no partly row of trap_reasons.tsv gives"},
+         "stop check: section_006/bad.cpp:3 (step) names other_trap, which no partly row of trap_reasons.tsv gives"},
     };
     for (const Planted& c : cases) {
         write_source("bad.cpp", c.source);
@@ -123,8 +140,101 @@ TEST_F(StopCheck, ARowThatNoCodeReachesFailsNamingTheRow) {
 }
 
 TEST_F(StopCheck, TheGamesOwnSourcesPass) {
-    EXPECT_EQ(check(VQ_GAME_MANIFESTS, VQ_TRANSLATED_SOURCES), 0) << errors;
+    EXPECT_EQ(check(VQ_GAME_MANIFESTS, VQ_TRANSLATED_SOURCES, VQ_GAME_ENDS), 0) << errors;
     EXPECT_EQ(errors, "");
+}
+
+// Every way the code can end the program, planted into a tree whose stops
+// are all counted or listed: each plant (file, old text, new text) fails
+// naming the file and line. The tree's own functions and variables named
+// like a library end (a raise(), an exit constant) are none.
+constexpr const char* ends_tree = R"src(#include "velquora/named_stops.h"
+namespace own {
+constexpr uint32_t exit = 0x80001000;
+void raise(uint8_t* rdram, uint32_t v) { store_u32(rdram, exit, v); }
+}  // namespace own
+ZEPHR_FUNC void PARTLY(uint8_t* rdram, zephr_context* ctx) {
+    if (arg_u32(ctx, 0) == 0) velquora::section_6::probe_partly_trap();
+    velquora::probe::refresh_values(rdram, ctx);
+    own::raise(rdram, own::exit);
+    if (arg_u32(ctx, 1) > 3) switch_error(__func__, 0x80001000, 0x80002000);
+}
+void halt(uint8_t* rdram, zephr_context* ctx) {
+    const uint32_t mask = 0x8000'0000u;
+    store_u32(rdram, 0x80001000, mask);
+    zephr::exit_with_error(__FILE__, __LINE__, "halt", 1);
+}
+void other(uint8_t* rdram, zephr_context* ctx) {
+    store_u32(rdram, 0x80001000, 1);
+}
+)src";
+
+TEST_F(StopCheck, EveryWayToEndTheProgramPlantedFailsNamingTheFileAndLine) {
+    write_game_ends("switch_error\t*\t*\tthe game's jump-table error\n"
+                    "exit_with_error\tsection_006/ends.cpp\thalt\tthe game's halt\n");
+    write_source("ends.cpp", ends_tree);
+    ASSERT_EQ(check(), 0) << errors;
+    const std::string unlisted = ", which neither the trap report counts nor game_ends.tsv lists";
+    const std::string uncounted = ", a stop that no trap_reasons.tsv or named_stops.tsv row counts";
+    struct Plant {
+        const char* form;
+        std::string old_text, new_text;
+        std::string fault;
+    };
+    const std::string other = "    store_u32(rdram, 0x80001000, 1);";
+    const Plant plants[] = {
+        {"a stop entry through a pointer", other, "    auto* stop = &zephr::unimplemented_function;",
+         "section_006/ends.cpp:18 (other) names unimplemented_function" + uncounted},
+        {"a stop entry through a reference", other, "    auto& stop = zephr::run_stand_in_or_trap;",
+         "section_006/ends.cpp:18 (other) names run_stand_in_or_trap" + uncounted},
+        {"a stop entry through a macro", "void other(", "#define STOP zephr::run_named_stand_in_or_stop\nvoid other(",
+         "section_006/ends.cpp:17 names run_named_stand_in_or_stop" + uncounted},
+        {"exit_with_error outside its listed function", other, "    zephr::exit_with_error(__FILE__, __LINE__, \"other\", 1);",
+         "section_006/ends.cpp:18 (other) ends the program through exit_with_error" + unlisted},
+        {"std::exit", other, "    std::exit(1);", "section_006/ends.cpp:18 (other) ends the program through exit" + unlisted},
+        {"exit", other, "    exit(2);", "section_006/ends.cpp:18 (other) ends the program through exit" + unlisted},
+        {"abort", other, "    abort();", "section_006/ends.cpp:18 (other) ends the program through abort" + unlisted},
+        {"_Exit", other, "    ::_Exit(1);", "section_006/ends.cpp:18 (other) ends the program through _Exit" + unlisted},
+        {"quick_exit", other, "    std::quick_exit(0);",
+         "section_006/ends.cpp:18 (other) ends the program through quick_exit" + unlisted},
+        {"std::terminate", other, "    std::terminate();",
+         "section_006/ends.cpp:18 (other) ends the program through terminate" + unlisted},
+        {"a throw", other, "    throw 1;", "section_006/ends.cpp:18 (other) ends the program through throw" + unlisted},
+        {"a pointer to abort", other, "    void (*end)() = &std::abort;",
+         "section_006/ends.cpp:18 (other) ends the program through abort (not called where it stands)" + unlisted},
+        {"a MIPS break that the list does not give", other, "    do_break(0x80001000);",
+         "section_006/ends.cpp:18 (other) ends the program through do_break" + unlisted},
+        {"a partly routine's trap called from another routine", other, "    velquora::section_6::probe_partly_trap();",
+         "section_006/ends.cpp:18 (other) names probe_partly_trap, the trap of section 6 address " + hex(partly) +
+             ", outside that row's function " + partly_symbol()},
+        {"a digit separator before a stop entry", other,
+         "    const uint32_t a = 0x8000'0000u; zephr::unimplemented_function(\"o\", a, \"r\"); const uint32_t b = 0x1'0u;",
+         "section_006/ends.cpp:18 (other) names unimplemented_function" + uncounted},
+        {"a raw string before a stop entry", other,
+         "    const char* t = R\"(say \"hi)\"; zephr::unimplemented_function(t, 0, \"r\"); const char* u = \"x\";",
+         "section_006/ends.cpp:18 (other) names unimplemented_function" + uncounted},
+        {"a named stop named only by an unrelated identifier", "velquora::probe::refresh_values(rdram, ctx);",
+         "const uint32_t refresh_values = 0; (void)refresh_values;",
+         "named_stops.tsv: no source names velquora::probe::refresh_values"},
+    };
+    for (const Plant& p : plants) {
+        std::string text = ends_tree;
+        const size_t at = text.find(p.old_text);
+        ASSERT_NE(at, std::string::npos) << p.form;
+        text.replace(at, p.old_text.size(), p.new_text);
+        write_source("ends.cpp", text);
+        EXPECT_EQ(check(), 1) << p.form;
+        EXPECT_EQ(errors, "stop check: " + p.fault + "\n") << p.form;
+        EXPECT_FALSE(stamped()) << p.form;
+    }
+    // A listed end that the code no longer has fails naming the entry.
+    write_source("ends.cpp", ends_tree);
+    write_game_ends("switch_error\t*\t*\tthe game's jump-table error\n"
+                    "exit_with_error\tsection_006/ends.cpp\thalt\tthe game's halt\n"
+                    "do_break\tsection_006/ends.cpp\tother\ta break the code does not have\n");
+    EXPECT_EQ(check(), 1);
+    EXPECT_EQ(errors, "stop check: game_ends.tsv: the entry do_break section_006/ends.cpp (other) matches no end in the "
+                      "code: take it out\n");
 }
 
 }  // namespace
