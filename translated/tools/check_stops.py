@@ -75,17 +75,6 @@ def partly_traps(manifests):
     return traps
 
 
-def read_code(root):
-    """The sources of the tree (tools left out) with comments and literals blanked, in a fixed order."""
-    found = []
-    for folder, dirs, files in os.walk(root):
-        dirs[:] = sorted(d for d in dirs if d != 'tools')
-        for name in sorted(files):
-            if name.endswith(('.cpp', '.h')):
-                found.append(check_seams.Source(os.path.join(folder, name), root))
-    return found
-
-
 def load_game_ends(path):
     """The game's own ends: (end, file pattern, functions, why)."""
     if not path or not os.path.exists(path):
@@ -129,16 +118,8 @@ def check(manifests, sources_root, game_ends_path=DEFAULT_GAME_ENDS):
     traps = partly_traps(manifests)
     named = [(ns, name) for ns, name, _ in gen_sections.read_named_stops(manifests)]
     game_ends = load_game_ends(game_ends_path)
-    sources = read_code(sources_root)
-    by_path = {s.path: s for s in sources}
-    include_root = os.path.join(sources_root, 'include')
-    for src in sources:
-        for inc in src.includes:
-            for base in (os.path.dirname(src.path), include_root):
-                path = os.path.normpath(os.path.join(base, inc))
-                if path in by_path:
-                    src.included.append(by_path[path])
-                    break
+    # the sources of the tree (tools left out), comments and literals blanked, in a fixed order
+    sources = sorted(check_seams.read_sources(sources_root).values(), key=lambda s: s.rel)
     faults, called_traps, named_seen, used_ends = [], set(), set(), set()
     for src in sources:
         code, rel = src.code, src.rel
