@@ -23,7 +23,10 @@ namespace s6 = velquora::section_6;
 
 struct AiModule {
     uint16_t type;
-    uint16_t section;          // the AI module the type loads, whose functions the three words are
+    // The AI module the type loads, whose functions the three words are: the
+    // section whose move-kind function the decision address is in the AI
+    // family's rows, the modules standing in the table in section order.
+    uint16_t section;
     uint32_t decision;         // move-kind function
     uint32_t control_task;     // descriptor 1
     uint32_t decision_task;    // descriptor 2
