@@ -1,10 +1,10 @@
 #include "velquora/event_overlay/counter_flag_ambient_pulse.h"
 
+#include "velquora/event_overlay/arithmetic.h"
 #include "velquora/event_overlay/counter_flag_byte_ramp.h"
 #include "velquora/event_overlay/routine_frame.h"
 #include "velquora/guest.h"
 #include "velquora/section_060.h"
-#include "zephr/convert.h"
 
 using namespace velquora::guest;
 
@@ -20,8 +20,8 @@ void counter_flag_ambient_pulse(uint8_t* rdram, zephr_context* ctx, const Counte
     const bool rising = load_u32(rdram, flag) != 0;
     const float red = rising ? x * 215.0f + 40.0f : x * -215.0f + 255.0f;
     const float green = rising ? x * -40.0f + 40.0f : x * 40.0f;
-    const uint32_t r = static_cast<uint32_t>(zephr::trunc_to_s32(red)) & 0xFF;
-    const uint32_t g = static_cast<uint32_t>(zephr::trunc_to_s32(green)) & 0xFF;
+    const uint32_t r = byte_conversion(red);
+    const uint32_t g = byte_conversion(green);
     store_f32(rdram, colours, static_cast<float>(r));
     store_f32(rdram, colours + 4, static_cast<float>(g));
     store_f32(rdram, colours + 8, static_cast<float>(g));

@@ -5,7 +5,8 @@
   colours   the first of three module floats: the last red, green and blue
 
 x = c / 30; rising: red x * 215 + 40, green x * -40 + 40; falling: red
-x * -215 + 255, green x * 40 (the low bytes of their truncations, R and G);
+x * -215 + 255, green x * 40 (their bytes R and G: each truncated to a
+signed word, a negative word taken as -1, then the low 8 bits);
 R, G, G stored as floats, then set_event_ambient_color(R, G, G); then c + 1,
 and at 31 the flag toggles and the counter restarts at 0.
 """

@@ -3,7 +3,8 @@
 // listed counter and flag, with the colour it sends and stores and the
 // counter and flag it leaves. Rising, red = t * 215 + 40 and green = t * -40
 // + 40; falling, red = t * -215 + 255 and green = t * 40 (t = c / 30, each
-// truncated to its byte); blue is green; at c + 1 = 31 the flag flips.
+// truncated to a signed word, a negative word taken as -1, then its low
+// byte); blue is green; at c + 1 = 31 the flag flips.
 #pragma once
 
 #include <cstdint>
@@ -29,7 +30,10 @@ struct AmbientPulseStep {
 inline const std::vector<AmbientPulseStep>& grey_red_ambient_steps() {
     static const std::vector<AmbientPulseStep> steps = {
         {0, 1, 40, 40, 1, 1},  {1, 1, 47, 38, 2, 1},  {15, 1, 147, 20, 16, 1}, {30, 1, 255, 0, 0, 0},
-        {0, 0, 255, 0, 1, 0},  {1, 0, 247, 1, 2, 0},  {30, 0, 40, 40, 0, 1}};
+        {0, 0, 255, 0, 1, 0},  {1, 0, 247, 1, 2, 0},  {30, 0, 40, 40, 0, 1},
+        // Past the end of the rise: red 269.33 keeps its low byte 13 (269 - 256);
+        // green -2.67 truncates to -2, which is taken as -1: byte 255, not 254.
+        {32, 1, 13, 255, 0, 0}};
     return steps;
 }
 
