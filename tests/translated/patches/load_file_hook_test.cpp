@@ -5,9 +5,11 @@
 // image (the loader is the port's patch code) and runs around the real
 // loader, which still loads the file; the other replaced functions take
 // hooks the same way.
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -17,6 +19,7 @@
 #include "testbench/guest_call.h"
 #include "testbench/guest_memory.h"
 #include "testbench/mips_encoder.h"
+#include "testbench/port_glue.h"
 #include "testbench/temp_folder.h"
 #include "vantrel/message_queues.h"
 #include "velquora/game_code.h"
@@ -25,6 +28,7 @@
 #include "velquora/kernel/file_records.h"
 #include "velquora/patch2.h"
 #include "velquora/section_006.h"
+#include "velquora/section_011.h"
 #include "velquora/section_150.h"
 #include "zephr/boot.h"
 #include "zephr/game_entry.h"
@@ -153,11 +157,93 @@ TEST_F(LoadFileHook, TheHookSeesEachLoadAndTheFileStillLoads) {
     EXPECT_EQ(mem.u32(hook_log + 16), 0u);
 }
 
+// What the three patches answer: the probe's status for channel 2, the view's
+// yaw and pitch, and the roll (returned and stored).
+struct Answers {
+    int32_t probe;
+    uint16_t yaw;
+    int16_t pitch;
+    int32_t roll;
+    int16_t stored_roll;
+    bool operator==(const Answers&) const = default;
+};
+
+void PrintTo(const Answers& a, std::ostream* out) {
+    *out << "probe " << a.probe << ", yaw " << a.yaw << ", pitch " << a.pitch << ", roll " << a.roll << " ("
+         << a.stored_roll << " stored)";
+}
+
 // The game functions that the other patch functions replace take hooks the
-// same way: each is translated again from the patch image.
-TEST_F(LoadFileHook, TheOtherReplacedFunctionsTakeHooksFromThePatchImage) {
-    constexpr uint32_t pak_probe = 0x80002BE0, camera_update = 0x80119F9C, camera_roll = 0x8011A0F0;
-    constexpr uint32_t second_segment_rom = 0x4E6F40;
+// same way: each is translated again from the patch image. The camera patch
+// runs over the host's settings and clock, here the bench's (the analog camera
+// off, so the view is the game's own), on a camera that looks from +x back to
+// the origin, level (yaw 4096, pitch 0), with the up vector of a roll of
+// 0x400.
+class ReplacedFunctionHooks : public LoadFileHook {
+protected:
+    static constexpr uint32_t pak_probe = 0x80002BE0, camera_update = 0x80119F9C, camera_roll = 0x8011A0F0;
+    static constexpr uint32_t second_segment_rom = 0x4E6F40;
+    static constexpr uint32_t holder = 0x80300000, camera = 0x80300100;
+    static constexpr uint32_t yaw_out = 0x80310000, pitch_out = 0x80310004, roll_out = 0x80310008;
+
+    void SetUp() override {
+        LoadFileHook::SetUp();
+        zephr::map_rom_range(velquora::section_11::rom, static_cast<int32_t>(velquora::section_11::link_address),
+                             velquora::section_11::size);
+        for (const char* name : testbench::patch_switches) unsetenv(name);
+        zephr::reset_env_switches_for_tests();
+        velquora::game::reset_camera_natives_for_tests();
+        settings.analog_cam = velquora::AnalogCamMode::Off;
+        velquora::game::set_clock(&clock);
+        velquora::game::set_port_settings(&settings);
+        velquora::game::set_port_ui(&ui);
+        velquora::game::set_camera_input_source(&controllers);
+        testbench::write_angle_tables(rdram());
+        mem.write_u32(0x801BBCD8, holder);
+        mem.write_u32(holder + 0x2C, camera);
+        mem.write_f32(camera + 0x30, 100.0f);  // the eye; the look-at at +0x3C stays at the origin
+        const double r = 0x400 / testbench::angle_units_per_radian;
+        mem.write_f32(camera + 0x4C, static_cast<float>(std::cos(r)));
+        mem.write_f32(camera + 0x50, static_cast<float>(-std::sin(r)));
+    }
+    void TearDown() override {
+        velquora::game::set_clock(nullptr);
+        velquora::game::set_port_settings(nullptr);
+        velquora::game::set_port_ui(nullptr);
+        velquora::game::set_camera_input_source(nullptr);
+        LoadFileHook::TearDown();
+    }
+
+    Answers ask() {
+        Answers a{};
+        a.probe = testbench::call_guest(rdram(), &ctx, pak_probe, {2u}).v0_s32();
+        testbench::call_guest(rdram(), &ctx, camera_update, {yaw_out, pitch_out});
+        a.yaw = mem.u16(yaw_out);
+        a.pitch = mem.s16(pitch_out);
+        a.roll = testbench::call_guest(rdram(), &ctx, camera_roll, {roll_out}).v0_s32();
+        a.stored_roll = mem.s16(roll_out);
+        return a;
+    }
+
+    testbench::TestClock clock;
+    testbench::TestSettings settings;
+    testbench::TestUi ui;
+    testbench::TestControllers controllers;
+};
+
+TEST_F(ReplacedFunctionHooks, EachHookSeesItsCallAndThePatchAnswersAsWithoutIt) {
+    // The answers before any mod, from the same memory as the hooked calls
+    // get: the game's memory below the guest stack and the patch image with
+    // its state are put back after them.
+    const std::pair<uint32_t, uint32_t> kept_ranges[] = {{0x80000000, testbench::GuestTest::stack_begin},
+                                                         {0x80801000, 0x80900000}};
+    std::vector<std::vector<uint8_t>> kept;
+    for (const auto& [begin, end] : kept_ranges) kept.push_back(mem.bytes(begin, end - begin));
+    const Answers unhooked = ask();
+    EXPECT_EQ(unhooked, (Answers{0, 4096, 0, 0x400, 0x400}));
+    EXPECT_EQ(mem.u32(hook_log), 0u);
+    for (std::size_t i = 0; i < kept.size(); ++i) mem.write_bytes(kept_ranges[i].first, kept[i]);
+
     ModSource mod;
     mod.add_section(0x80F00000, {logs(m::a0)});
     mod.hook(0, main_segment_rom, pak_probe, false);
@@ -166,11 +252,18 @@ TEST_F(LoadFileHook, TheOtherReplacedFunctionsTakeHooksFromThePatchImage) {
     const auto errors = load(mod);
     ASSERT_TRUE(errors.empty()) << errors.front().details << "\n" << load_output;
     EXPECT_EQ(zephr::mod_context().hook_slot_count(), 3u);
-    // The probe runs its hook, then answers for the channel as before.
-    const int32_t status = testbench::call_guest(rdram(), &ctx, pak_probe, {2u}).v0_s32();
-    EXPECT_EQ(mem.u32(hook_log), 1u);
+
+    EXPECT_EQ(ask(), unhooked);
+    // The probe's hook saw channel 2 and the camera update's its yaw slot;
+    // the roll's hook saw its slot, and then the camera update that the roll
+    // runs first called its own hook, with the roll's yaw slot on the stack.
+    ASSERT_EQ(mem.u32(hook_log), 4u);
     EXPECT_EQ(mem.u32(hook_log + 4), 2u);
-    EXPECT_EQ(status, testbench::call_guest(rdram(), &ctx, velquora::patch2::probe_controller_pak_address, {2u}).v0_s32());
+    EXPECT_EQ(mem.u32(hook_log + 8), yaw_out);
+    EXPECT_EQ(mem.u32(hook_log + 12), roll_out);
+    const uint32_t inner = mem.u32(hook_log + 16);
+    EXPECT_LT(inner, testbench::GuestTest::initial_sp);
+    EXPECT_GE(inner, testbench::GuestTest::stack_begin);
 }
 
 }  // namespace
