@@ -44,8 +44,6 @@ torvid::RenderSampleCounts sampleCountBits(std::uint32_t count) {
 
 }  // namespace
 
-bool loadDynamicLibraries() { return true; }
-
 GraphicsInterfaceFactories defaultGraphicsInterfaces() {
     GraphicsInterfaceFactories factories;
     factories.d3d12 = [] { return std::unique_ptr<torvid::RenderInterface>(); };
@@ -157,7 +155,7 @@ bool Application::fallBackToVulkan(SetupResult& result) {
 }
 
 SetupResult Application::setup(std::uint32_t threadId) {
-    if (!loadDynamicLibraries()) {
+    if (!loadLibraries()) {
         std::fprintf(stderr,
                      "Failed to load dynamic libraries. Make sure the dependencies are next to the Plugin's DLL.\n");
         return SetupResult::LibrariesMissing;

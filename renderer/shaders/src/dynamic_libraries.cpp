@@ -10,12 +10,19 @@
 namespace Lumbrix {
 
 const std::vector<DynamicLibraries::Entry>& DynamicLibraries::libraries() {
-#ifdef _WIN32
     static const std::vector<Entry> list{{"dxil.dll", true}, {"dxcompiler.dll", true}};
-#else
-    static const std::vector<Entry> list;  // no DirectX compiler here
-#endif
     return list;
+}
+
+bool loadDynamicLibraries() {
+#ifdef _WIN32
+    return DynamicLibraries::load();
+#else
+    // The DirectX compiler's libraries serve only the Direct3D 12 path, which
+    // this build does not have; requiring them would stop every start on
+    // Vulkan, so the step loads nothing here.
+    return true;
+#endif
 }
 
 bool DynamicLibraries::load() { return load(libraries(), hostLibraryPlatform()); }

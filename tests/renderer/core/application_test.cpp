@@ -11,6 +11,7 @@
 #include <dirent.h>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "lumbrix/framebuffer_sync.h"
 #include "lumbrix/present_queue.h"
 #include "lumbrix/render_hooks.h"
+#include "lumbrix/shader_compiler.h"
 #include "lumbrix/shared_state.h"
 #include "lumbrix/state.h"
 #include "lumbrix/texture_cache.h"
@@ -283,6 +285,58 @@ TEST_F(ApplicationSetup, OnVulkanSetUpSucceedsAndNamesTheDevice) {
         if (!named) SDL_Delay(5);
     }
     EXPECT_TRUE(named);
+}
+
+// On Windows the first step loads the DirectX compiler's libraries beside
+// the renderer's module: here the loader walks them over a platform whose
+// module lies in C:\Games\Velquora and where dxil.dll is missing (error
+// 0x7E). The walk prints the failing path, the set-up its own line, and
+// nothing after the first step is made.
+TEST_F(ApplicationSetup, AMissingCompilerLibraryEndsTheSetUpBeforeAnythingIsMade) {
+    auto app = make();
+    std::vector<std::wstring> tried;
+    const DynamicLibraries::Platform platform{
+        [](std::uint32_t&, const char*&) -> std::optional<std::wstring> { return L"C:\\Games\\Velquora\\lumbrix.dll"; },
+        [&tried](const std::wstring& path, std::uint32_t& error) {
+            tried.push_back(path);
+            error = 0x7E;
+            return false;
+        }};
+    app->loadLibraries = [&platform] { return DynamicLibraries::load(DynamicLibraries::libraries(), platform); };
+    SetupResult result = SetupResult::Success;
+    const PrintedOutput printed = printedBy([&] { result = app->setup(0); });
+    EXPECT_EQ(result, SetupResult::LibrariesMissing);
+    EXPECT_EQ(printed.err,
+              "LoadLibraryW with path C:\\Games\\Velquora\\dxil.dll failed with error code 0x7E\n"
+              "Failed to load dynamic libraries. Make sure the dependencies are next to the Plugin's DLL.\n");
+    EXPECT_EQ(printed.out, "");
+    EXPECT_EQ(tried, std::vector<std::wstring>{L"C:\\Games\\Velquora\\dxil.dll"});
+    EXPECT_EQ(app->interpreter, nullptr);
+    EXPECT_EQ(app->state, nullptr);
+    EXPECT_EQ(app->appWindow, nullptr);
+    EXPECT_EQ(app->renderInterface, nullptr);
+}
+
+// With both libraries there the set-up goes on past the first step, to the
+// window and the graphics API (Metal is refused after the window).
+TEST_F(ApplicationSetup, WithTheCompilerLibrariesLoadedTheSetUpGoesOn) {
+    auto app = make();
+    std::vector<std::wstring> tried;
+    const DynamicLibraries::Platform platform{
+        [](std::uint32_t&, const char*&) -> std::optional<std::wstring> { return L"C:\\Games\\Velquora\\lumbrix.dll"; },
+        [&tried](const std::wstring& path, std::uint32_t&) {
+            tried.push_back(path);
+            return true;
+        }};
+    app->loadLibraries = [&platform] { return DynamicLibraries::load(DynamicLibraries::libraries(), platform); };
+    app->userConfig.graphicsAPI = GraphicsAPI::Metal;
+    SetupResult result = SetupResult::Success;
+    const PrintedOutput printed = printedBy([&] { result = app->setup(0); });
+    EXPECT_EQ(result, SetupResult::UnsupportedGraphicsApi);
+    EXPECT_EQ(printed.err, "Metal is not supported on this platform. Please select a different Graphics API.\n");
+    EXPECT_EQ(tried, (std::vector<std::wstring>{L"C:\\Games\\Velquora\\dxil.dll",
+                                                L"C:\\Games\\Velquora\\dxcompiler.dll"}));
+    EXPECT_NE(app->appWindow, nullptr);
 }
 
 TEST_F(ApplicationSetup, MetalIsRefusedAfterTheWindow) {

@@ -116,9 +116,17 @@ TEST(DynamicLibraryWalk, AnOptionalFailureIsSkipped) {
     EXPECT_EQ(loads.paths, (std::vector<std::wstring>{L"/opt/a.so", L"/opt/b.so"}));
 }
 
-TEST(DynamicLibraryWalk, HereNothingIsListedAndLoadingSucceeds) {
-    EXPECT_TRUE(DynamicLibraries::libraries().empty());
-    EXPECT_TRUE(DynamicLibraries::load());
+// The list is the DirectX compiler's two, both required; this build has no
+// Direct3D 12, so the set-up's step loads neither and goes on.
+TEST(DynamicLibraryWalk, TheDirectXCompilersTwoAreListedAndThisBuildLoadsNone) {
+    ASSERT_EQ(DynamicLibraries::libraries().size(), 2u);
+    EXPECT_EQ(DynamicLibraries::libraries()[0].name, "dxil.dll");
+    EXPECT_TRUE(DynamicLibraries::libraries()[0].required);
+    EXPECT_EQ(DynamicLibraries::libraries()[1].name, "dxcompiler.dll");
+    EXPECT_TRUE(DynamicLibraries::libraries()[1].required);
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(loadDynamicLibraries());
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 }
 
 TEST(ShaderCompiler, SpirvCompilesGoThroughShaderc) {

@@ -13,6 +13,7 @@
 #include "lumbrix/application_window.h"
 #include "lumbrix/configuration.h"
 #include "lumbrix/timers.h"
+#include "lumbrix/shader_compiler.h"
 #include "lumbrix/user_paths.h"
 #include "torvid/render_objects.h"
 
@@ -62,9 +63,6 @@ enum class SetupResult : std::int32_t {
     GraphicsApiFailed = 3,
     NoCompatibleDevice = 4,
 };
-
-// The shader compiler's libraries: none are needed on this system.
-bool loadDynamicLibraries();
 
 // How the application makes a render interface of each API; the tests put
 // in interfaces of their own.
@@ -141,6 +139,9 @@ public:
     // Raised when F1 opens the inspector; the game editor's next frame
     // clears it (and switches the free camera off).
     bool inspectorOpened = false;
+    // The first step of set-up, which loads the shader compiler's libraries;
+    // the tests put in a loader over a platform of their own.
+    std::function<bool()> loadLibraries = loadDynamicLibraries;
 
     Application(const ApplicationCore& core, const ApplicationConfiguration& appConfig,
                 GraphicsInterfaceFactories factories = defaultGraphicsInterfaces());

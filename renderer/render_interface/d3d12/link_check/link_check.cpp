@@ -12,7 +12,7 @@
 #include "lumbrix/shader_compiler.h"
 
 int main(int argc, char** argv) {
-    std::printf("Shader compiler libraries: %s\n", Lumbrix::DynamicLibraries::load() ? "loaded" : "missing");
+    std::printf("Shader compiler libraries: %s\n", Lumbrix::loadDynamicLibraries() ? "loaded" : "missing");
     const std::unique_ptr<torvid::RenderInterface> renderInterface = torvid::CreateD3D12Interface();
     if (!renderInterface) {
         std::puts("No Direct3D 12 interface.");

@@ -3,9 +3,9 @@
 // the generated HLSL wrappers into DXIL libraries and links them with the
 // prebuilt raster libraries. This build has no DirectX compiler: SPIR-V
 // compiles go through libshaderc, DXIL compiles and links report that DXIL
-// is not available, and on this host the list of libraries to load is
-// empty; a Windows build lists the DirectX compiler's two and loads them
-// beside the renderer's module.
+// is not available. The libraries listed are the DirectX compiler's two;
+// the renderer's set-up loads them beside its module on Windows only
+// (loadDynamicLibraries).
 //
 // A compiler instance has no lock: each compile worker owns its own.
 #pragma once
@@ -53,8 +53,7 @@ public:
         std::function<bool(const std::wstring& path, std::uint32_t& error)> loadLibrary;
     };
 
-    // The libraries this build loads: the DirectX compiler's two on Windows,
-    // none here.
+    // The DirectX compiler's two libraries, both required.
     static const std::vector<Entry>& libraries();
     // Loads every listed library from the folder of the renderer's module;
     // true when every required one loaded.
@@ -63,6 +62,11 @@ public:
     // that fails prints its path and stops the walk.
     static bool load(const std::vector<Entry>& entries, const Platform& platform);
 };
+
+// The first step of the renderer's set-up: loads the shader compiler's
+// libraries (DynamicLibraries::load) where the build has Direct3D 12; false
+// when a required one is missing.
+bool loadDynamicLibraries();
 
 class ShaderCompiler {
 public:
