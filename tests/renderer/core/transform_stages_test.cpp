@@ -121,6 +121,22 @@ TEST_F(TransformStages, AnUninterpolatedFrameUploadsTheWorldTransformsForBothWei
     EXPECT_TRUE(ring[0].interpWorldTransforms.empty());
 }
 
+// The world stage's normal matrix for a quarter turn about z with the
+// translation (4, 5, 0) in the last row: the inverse is the turn back with
+// the last row (5, -4, 0); its transpose has rows (0, -1, 0, 5),
+// (1, 0, 0, -4), (0, 0, 1, 0), (0, 0, 0, 1).
+TEST(InverseTranspose, OfATurnedWorldIsTheTurnWithTheBackTranslationInItsLastColumn) {
+    float4x4 turned = translated(4, 5, 0);
+    turned.m[0][0] = 0.0f;
+    turned.m[0][1] = -1.0f;
+    turned.m[1][0] = 1.0f;
+    turned.m[1][1] = 0.0f;
+    const float expected[4][4] = {{0, -1, 0, 5}, {1, 0, 0, -4}, {0, 0, 1, 0}, {0, 0, 0, 1}};
+    const float4x4 result = inverseTranspose(turned);
+    for (int i = 0; i < 4; i++)
+        for (int j = 0; j < 4; j++) EXPECT_NEAR(result.m[i][j], expected[i][j], 1e-6f) << i << ", " << j;
+}
+
 TEST_F(TransformStages, WeightsOneAndZeroGiveTheCurrentAndThePreviousMatrix) {
     const float4x4 A = translated(2, 4, 6);
     float4x4 B = translated(4, 8, -2);

@@ -161,6 +161,40 @@ protected:
         return bound.back().get();
     }
 
+    // The world stage over `count` vertices of world matrix 0 (the three
+    // matrices stored row-major with the translation in the last row), at
+    // current weight 1 and previous weight 0: the world positions, normals
+    // and motion vectors, four floats a vertex each.
+    struct WorldStageOutputs {
+        std::vector<float> positions, normals, velocities;
+    };
+    WorldStageOutputs worldStage(std::uint32_t count, const float* positions, const float* velocities,
+                                 const std::int8_t* normals, const float* world, const float* inverseTransposed,
+                                 const float* previous) {
+        const std::vector<std::uint32_t> indices(count, 0);
+        RSPWorldDescriptorSet set(device.get());
+        bindFormatted(*set.set, set.srcPos, positions, count * 12, RenderFormat::R32_FLOAT);
+        bindFormatted(*set.set, set.srcVel, velocities, count * 12, RenderFormat::R32_FLOAT);
+        bindFormatted(*set.set, set.srcNorm, normals, count * 4, RenderFormat::R8_SINT);
+        bindFormatted(*set.set, set.srcIndices, indices.data(), count * 4, RenderFormat::R32_UINT);
+        bindStructured(*set.set, set.worldMats, world, 64, 64);
+        bindStructured(*set.set, set.invTWorldMats, inverseTransposed, 64, 64);
+        bindStructured(*set.set, set.prevWorldMats, previous, 64, 64);
+        RenderBuffer* dstPos = bindStructured(*set.set, set.dstPos, nullptr, count * 16, 16);
+        RenderBuffer* dstNorm = bindStructured(*set.set, set.dstNorm, nullptr, count * 16, 16);
+        RenderBuffer* dstVel = bindStructured(*set.set, set.dstVel, nullptr, count * 16, 16);
+        const struct {
+            std::uint32_t vertexStart = 0, vertexCount;
+            float prevFrameWeight = 0.0f, curFrameWeight = 1.0f;
+        } constants{0, count, 0.0f, 1.0f};
+        run([&](RenderCommandList& list) {
+            compute(list, library->rspWorld, library->rspWorldLayout, &constants, {set.set.get()}, 1, 1);
+            afterCompute(list, dstVel);
+        });
+        return {contents<float>(*dstPos, count * 4), contents<float>(*dstNorm, count * 4),
+                contents<float>(*dstVel, count * 4)};
+    }
+
     // Records one full-screen triangle drawn with `pipeline` into `target`,
     // which is left in the colour-write layout.
     void drawFullScreen(RenderCommandList& list, const ShaderLibrary::Pipeline& pipeline,

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "shader_device_fixture.h"
@@ -327,12 +328,10 @@ TEST_F(ShaderDevice, TheHistogramAverageWithEveryPixelInBin0DividesByOne) {
     EXPECT_NEAR(contents<float>(*result, 1)[0], 0.9f, 1e-5f);
 }
 
-// The RSP vertex pipeline over single vertices, with identity matrices and
-// the viewport scale (2, 3, 4), translation (10, 20, 30).
+// The RSP vertex pipeline over single vertices, with the viewport scale
+// (2, 3, 4), translation (10, 20, 30) and an identity view-projection.
 class RspProcess : public ShaderDevice {
 protected:
-    static constexpr std::uint32_t count = 7;
-
     struct Light {
         float posDir[3];
         float col[3];
@@ -347,71 +346,53 @@ protected:
 
     static constexpr float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 
-    // `world`: the world transform, stored row-major with its translation
-    // in the last row.
-    Outputs process(float curFrameWeight, const float (&world)[16] = identity) {
-        const float positions[count][3] = {{2, 3, 0.5f}, {0, 0, 0.5f}, {0, 0, 0.5f}, {0, 0, 0.5f},
-                                           {0, 0, 0.5f}, {0, 0, 0.5f}, {0, 0, 0.5f}};
-        float velocities[count][3] = {};
-        velocities[0][0] = 1;
-        velocities[0][1] = 1;
-        float texcoords[count][2] = {{1, 2}};
-        texcoords[5][0] = texcoords[6][0] = 65536;
-        texcoords[5][1] = texcoords[6][1] = 131072;
-        float texcoordVelocities[count][2] = {{0.5f, 0.5f}};
-        std::uint8_t colors[count][4];
-        for (auto& color : colors) {
-            color[0] = 10;
-            color[1] = 20;
-            color[2] = 30;
-            color[3] = 40;
-        }
-        std::int8_t normals[count][4];
-        for (auto& normal : normals) {
-            normal[0] = 0;
-            normal[1] = 0;
-            normal[2] = 127;
-            normal[3] = 0;
-        }
-        const std::uint32_t zeros[count] = {};
-        const std::uint32_t fogIndices[count] = {0, 1, 0, 0, 0, 0, 0};
-        const std::uint32_t lightIndices[count] = {0, 0, 0, 1, 3, 0, 0};
-        const std::uint32_t lightCounts[count] = {0, 0, 1, 2, 2, 0, 0};
-        const std::uint32_t lookAtIndices[count] = {0, 0, 0, 0, 0, 1, 3};
+    // One dispatch: per vertex 3 position and velocity floats, 2 texture
+    // coordinate and velocity floats, 4 colour bytes, 4 normal bytes and the
+    // four indices; then the records they index. Every vertex uses view
+    // projection 0 and world 0, `world` stored row-major with its
+    // translation in the last row.
+    struct Batch {
+        std::vector<float> positions, velocities, texcoords, texcoordVelocities;
+        std::vector<std::uint8_t> colors;
+        std::vector<std::int8_t> normals;
+        std::vector<std::uint32_t> fogIndices, lightIndices, lightCounts, lookAtIndices;
+        std::vector<float> fogs{102, 51};
+        std::vector<Light> lights;
+        std::vector<float> lookAts{1, 0, 0, 0, 1, 0};
+        const float* world = identity;
+    };
+
+    Outputs process(const Batch& b, float curFrameWeight) {
+        const std::uint32_t count = static_cast<std::uint32_t>(b.positions.size() / 3);
+        const std::vector<std::uint32_t> zeros(count, 0);
         const float viewport[6] = {2, 3, 4, 10, 20, 30};
-        const float fog[2] = {102, 51};
-        const Light lights[5] = {
-            {{0, 0, 0}, {0.1f, 0.2f, 0.3f}, {}, 0, 0, 0},
-            {{0, 0, 1}, {0.5f, 0.25f, 0}, {}, 0, 0, 0},
-            {{0, 0, 0}, {0.1f, 0.2f, 0.3f}, {}, 0, 0, 0},
-            {{0, 0, 0.5f}, {1, 1, 1}, {}, 8, 0, 0},  // at the vertex itself
-            {{0, 0, 0}, {0.1f, 0.2f, 0.3f}, {}, 0, 0, 0},
-        };
-        const float lookAt[6] = {1, 0, 0, 0, 1, 0};
         RSPProcessDescriptorSet set(device.get());
-        bindFormatted(*set.set, set.srcPos, positions, sizeof(positions), RenderFormat::R32_FLOAT);
-        bindFormatted(*set.set, set.srcVel, velocities, sizeof(velocities), RenderFormat::R32_FLOAT);
-        bindFormatted(*set.set, set.srcTc, texcoords, sizeof(texcoords), RenderFormat::R32_FLOAT);
-        bindFormatted(*set.set, set.srcTcVel, texcoordVelocities, sizeof(texcoordVelocities), RenderFormat::R32_FLOAT);
-        bindFormatted(*set.set, set.srcCol, colors, sizeof(colors), RenderFormat::R8_UINT);
-        bindFormatted(*set.set, set.srcNorm, normals, sizeof(normals), RenderFormat::R8_SINT);
-        bindFormatted(*set.set, set.srcViewProjIndices, zeros, sizeof(zeros), RenderFormat::R32_UINT);
-        bindFormatted(*set.set, set.srcWorldIndices, zeros, sizeof(zeros), RenderFormat::R32_UINT);
-        bindFormatted(*set.set, set.srcFogIndices, fogIndices, sizeof(fogIndices), RenderFormat::R32_UINT);
-        bindFormatted(*set.set, set.srcLightIndices, lightIndices, sizeof(lightIndices), RenderFormat::R32_UINT);
-        bindFormatted(*set.set, set.srcLightCounts, lightCounts, sizeof(lightCounts), RenderFormat::R32_UINT);
-        bindFormatted(*set.set, set.srcLookAtIndices, lookAtIndices, sizeof(lookAtIndices), RenderFormat::R32_UINT);
+        const auto formatted = [&](std::uint32_t index, const auto& values, RenderFormat format) {
+            bindFormatted(*set.set, index, values.data(), values.size() * sizeof(values[0]), format);
+        };
+        formatted(set.srcPos, b.positions, RenderFormat::R32_FLOAT);
+        formatted(set.srcVel, b.velocities, RenderFormat::R32_FLOAT);
+        formatted(set.srcTc, b.texcoords, RenderFormat::R32_FLOAT);
+        formatted(set.srcTcVel, b.texcoordVelocities, RenderFormat::R32_FLOAT);
+        formatted(set.srcCol, b.colors, RenderFormat::R8_UINT);
+        formatted(set.srcNorm, b.normals, RenderFormat::R8_SINT);
+        formatted(set.srcViewProjIndices, zeros, RenderFormat::R32_UINT);
+        formatted(set.srcWorldIndices, zeros, RenderFormat::R32_UINT);
+        formatted(set.srcFogIndices, b.fogIndices, RenderFormat::R32_UINT);
+        formatted(set.srcLightIndices, b.lightIndices, RenderFormat::R32_UINT);
+        formatted(set.srcLightCounts, b.lightCounts, RenderFormat::R32_UINT);
+        formatted(set.srcLookAtIndices, b.lookAtIndices, RenderFormat::R32_UINT);
         bindStructured(*set.set, set.rspViewportVector, viewport, sizeof(viewport), 24);
-        bindStructured(*set.set, set.rspFogVector, fog, sizeof(fog), 8);
-        bindStructured(*set.set, set.rspLightVector, lights, sizeof(lights), 48);
-        bindStructured(*set.set, set.rspLookAtVector, lookAt, sizeof(lookAt), 24);
+        bindStructured(*set.set, set.rspFogVector, b.fogs.data(), b.fogs.size() * 4, 8);
+        bindStructured(*set.set, set.rspLightVector, b.lights.data(), b.lights.size() * sizeof(Light), 48);
+        bindStructured(*set.set, set.rspLookAtVector, b.lookAts.data(), b.lookAts.size() * 4, 24);
         bindStructured(*set.set, set.viewProjTransforms, identity, sizeof(identity), 64);
-        bindStructured(*set.set, set.worldTransforms, world, sizeof(world), 64);
+        bindStructured(*set.set, set.worldTransforms, b.world, 64, 64);
         RenderBuffer* dstPos = bindStructured(*set.set, set.dstPos, nullptr, count * 16, 16);
         RenderBuffer* dstTc = bindStructured(*set.set, set.dstTc, nullptr, count * 8, 8);
         RenderBuffer* dstCol = bindStructured(*set.set, set.dstCol, nullptr, count * 16, 16);
         const struct {
-            std::uint32_t vertexStart = 0, vertexCount = count;
+            std::uint32_t vertexStart = 0, vertexCount;
             float prevFrameWeight = 0.0f, curFrameWeight;
         } constants{0, count, 0.0f, curFrameWeight};
         static_assert(sizeof(constants) == 16);
@@ -421,6 +402,41 @@ protected:
         });
         return {contents<float>(*dstPos, count * 4), contents<float>(*dstTc, count * 2),
                 contents<float>(*dstCol, count * 4)};
+    }
+
+    // Seven vertices, normals along z, under `world`: vertex 0 moves, 1 has
+    // fog, 2 to 4 are lit, 5 and 6 have generated texture coordinates.
+    Outputs process(float curFrameWeight, const float (&world)[16] = identity) {
+        constexpr std::uint32_t count = 7;
+        Batch b;
+        b.positions = {2, 3, 0.5f};
+        for (std::uint32_t v = 1; v < count; v++) b.positions.insert(b.positions.end(), {0, 0, 0.5f});
+        b.velocities.assign(3 * count, 0);
+        b.velocities[0] = b.velocities[1] = 1;
+        b.texcoords.assign(2 * count, 0);
+        b.texcoords[0] = 1;
+        b.texcoords[1] = 2;
+        b.texcoords[10] = b.texcoords[12] = 65536;
+        b.texcoords[11] = b.texcoords[13] = 131072;
+        b.texcoordVelocities.assign(2 * count, 0);
+        b.texcoordVelocities[0] = b.texcoordVelocities[1] = 0.5f;
+        for (std::uint32_t v = 0; v < count; v++) {
+            b.colors.insert(b.colors.end(), {10, 20, 30, 40});
+            b.normals.insert(b.normals.end(), {0, 0, 127, 0});
+        }
+        b.fogIndices = {0, 1, 0, 0, 0, 0, 0};
+        b.lightIndices = {0, 0, 0, 1, 3, 0, 0};
+        b.lightCounts = {0, 0, 1, 2, 2, 0, 0};
+        b.lookAtIndices = {0, 0, 0, 0, 0, 1, 3};
+        b.lights = {
+            {{0, 0, 0}, {0.1f, 0.2f, 0.3f}, {}, 0, 0, 0},
+            {{0, 0, 1}, {0.5f, 0.25f, 0}, {}, 0, 0, 0},
+            {{0, 0, 0}, {0.1f, 0.2f, 0.3f}, {}, 0, 0, 0},
+            {{0, 0, 0.5f}, {1, 1, 1}, {}, 8, 0, 0},  // at the vertex itself
+            {{0, 0, 0}, {0.1f, 0.2f, 0.3f}, {}, 0, 0, 0},
+        };
+        b.world = world;
+        return process(b, curFrameWeight);
     }
 
     static std::vector<float> part(const std::vector<float>& values, std::size_t vertex, std::size_t width) {
@@ -472,6 +488,105 @@ TEST_F(RspProcess, ANormalPerpendicularToBothLookAtVectorsGeneratesG512) {
     expectNear(part(outputs.texcoords, 5, 2), {512, 1024});
     // acos(0) x 325.9493103027344 is about 512.
     expectNear(part(outputs.texcoords, 6, 2), {512, 1024}, 0.01f);
+}
+
+// ---- On a turned world ----
+//
+// A quarter turn about z with a translation, stored as the renderer keeps its
+// matrices: row-major, a point is a row vector, p' = p x W, and the
+// translation is the last row. Its rows are the images of the axes: x goes to
+// (0, -1, 0), y to (1, 0, 0), z stays; so p x W = (p.y + 4, 5 - p.x, p.z).
+// The matrix is not symmetric, so a product taken with the transpose by
+// mistake turns a direction the other way.
+constexpr float turnedWorld[16] = {0, -1, 0, 0, 1, 0, 0, 0, 0, 0, 1, 0, 4, 5, 0, 1};
+
+struct TurnedCase {
+    const char* name;
+    float position[3];
+    std::int8_t normal[3];
+    std::uint32_t lightIndex, lightCount, lookAtIndex;
+    std::vector<float> screen;    // x, y, z, w; empty: not checked
+    std::vector<float> texcoord;  // empty: not checked
+    std::vector<float> rgb;       // empty: not checked
+    float texcoordTolerance = 1e-4f;
+};
+
+void PrintTo(const TurnedCase& c, std::ostream* out) { *out << c.name; }
+
+class RspTurnedWorld : public RspProcess, public testing::WithParamInterface<TurnedCase> {};
+
+// Lights 0 and 1: a directional light along (3, -4, 0) of colour
+// (0.5, 0.25, 0) and the ambient (0.1, 0.2, 0.3). Lights 2 and 3: a point
+// light at world position (11, 2, 2.5) of colour (1, 0.5, 0.25) with kc 24
+// (a = 24 / 16 + 0.5 = 2, so its attenuation is 1 / 2) and the same ambient.
+// The look-at vectors are x (1, 0, 0) and y (0, 1, 0).
+TEST_P(RspTurnedWorld, LightsAndTextureGenerationSeeTheTurnedNormal) {
+    const TurnedCase& c = GetParam();
+    Batch b;
+    b.positions = {c.position[0], c.position[1], c.position[2]};
+    b.velocities = {0, 0, 0};
+    b.texcoords = {65536, 65536};
+    b.texcoordVelocities = {0, 0};
+    b.colors = {10, 20, 30, 40};
+    b.normals = {c.normal[0], c.normal[1], c.normal[2], 0};
+    b.fogIndices = {0};
+    b.lightIndices = {c.lightIndex};
+    b.lightCounts = {c.lightCount};
+    b.lookAtIndices = {c.lookAtIndex};
+    const Light ambient{{0, 0, 0}, {0.1f, 0.2f, 0.3f}, {}, 0, 0, 0};
+    b.lights = {{{3, -4, 0}, {0.5f, 0.25f, 0}, {}, 0, 0, 0},
+                ambient,
+                {{11, 2, 2.5f}, {1, 0.5f, 0.25f}, {}, 24, 0, 0},
+                ambient};
+    b.world = turnedWorld;
+    const Outputs outputs = process(b, 1.0f);
+    if (!c.screen.empty()) expectNear(outputs.positions, c.screen);
+    if (!c.texcoord.empty()) expectNear(outputs.texcoords, c.texcoord, c.texcoordTolerance);
+    if (!c.rgb.empty()) expectNear(part(outputs.colors, 0, 4), {c.rgb[0], c.rgb[1], c.rgb[2], 40 / 255.0f});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RspTurnedWorld,
+    testing::Values(
+        // The normal (1, 0, 0) turns to (0, -1, 0); the light's direction is
+        // (0.6, -0.8, 0): n . dir = 0.8, rgb = (0.1, 0.2, 0.3) + 0.8 x (0.5, 0.25, 0).
+        TurnedCase{"DirectionalLightOnTheTurnedXNormal", {0, 0, 0}, {127, 0, 0}, 0, 2, 0, {}, {}, {0.5f, 0.4f, 0.3f}},
+        // The normal (0, 1, 0) turns to (1, 0, 0): n . dir = 0.6.
+        TurnedCase{"DirectionalLightOnTheTurnedYNormal", {0, 0, 0}, {0, 127, 0}, 0, 2, 0, {}, {}, {0.4f, 0.35f, 0.3f}},
+        // The turned normal (0, -1, 0) against the look-at x and y: d = (0, -1);
+        // linear g = (d + 1) x 512 = (512, 0); t = 65536 / 65536 x g.
+        TurnedCase{"LinearTextureGeneration", {0, 0, 0}, {127, 0, 0}, 0, 0, 1, {}, {512, 0}, {}},
+        // With bit 1: g = acos(-d) x 325.9493103027344 = (acos(0), acos(1)) x 325.949... = (about 512, 0).
+        TurnedCase{"AcosTextureGeneration", {0, 0, 0}, {127, 0, 0}, 0, 0, 3, {}, {512, 0}, {}, 0.01f},
+        // The vertex (2, 3, 0.5) lies at (3 + 4, 5 - 2, 0.5) = (7, 3, 0.5) in the
+        // world; on the screen (7 x 2 + 10, 3 x -3 + 20, 0.5 x 4 + 30). The light
+        // at (11, 2, 2.5) is delta = (4, -1, 2) away: dist = sqrt(16 + 1 + 2 x 4) = 5,
+        // dir = (0.8, -0.2, 0.4); against the turned normal (0, -1, 0) that is 0.2,
+        // x 4 = 0.8, times the attenuation 0.5: rgb = (0.1, 0.2, 0.3) + 0.4 x (1, 0.5, 0.25).
+        TurnedCase{"PointLightAtAKnownWorldPosition", {2, 3, 0.5f}, {127, 0, 0}, 2, 2, 0, {24, 11, 32, 1}, {},
+                   {0.5f, 0.4f, 0.4f}}),
+    [](const testing::TestParamInfo<TurnedCase>& named) { return std::string(named.param.name); });
+
+// The world stage on the same turned world. Its normals go through the
+// inverse transpose, here written out: the inverse of W is the turn back,
+// rows (0, 1, 0), (-1, 0, 0), (0, 0, 1), with the last row -(4, 5, 0) turned
+// back, (5, -4, 0); transposed, its rows are (0, -1, 0, 5), (1, 0, 0, -4),
+// (0, 0, 1, 0), (0, 0, 0, 1). A normal n as a row vector, (n, 0) times that,
+// turns as the world does: (64, 0, 0) to (0, -64, 0), (64, 64, 0) to
+// (64, -64, 0). The previous frame's matrix is the identity.
+TEST_F(ShaderDevice, TheWorldStageTurnsPositionsAndNormalsWithATurnedWorld) {
+    const float positions[2][3] = {{1, 2, 3}, {0, 0, 0}};
+    const float velocities[2][3] = {};
+    const std::int8_t normals[2][4] = {{64, 0, 0, 0}, {64, 64, 0, 0}};
+    const float inverseTransposed[16] = {0, -1, 0, 5, 1, 0, 0, -4, 0, 0, 1, 0, 0, 0, 0, 1};
+    const float previous[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    const WorldStageOutputs out = worldStage(2, &positions[0][0], &velocities[0][0], &normals[0][0], turnedWorld,
+                                             inverseTransposed, previous);
+    // (1, 2, 3) x W = (2 + 4, 5 - 1, 3); (0, 0, 0) x W = (4, 5, 0).
+    expectNear(out.positions, {6, 4, 3, 1, 4, 5, 0, 1});
+    const float half = 0.70710678f;
+    expectNear(out.normals, {0, -1, 0, 1, half, -half, 0, 1});
+    expectNear(out.velocities, {5, 2, 0, 0, 4, 5, 0, 0});
 }
 
 // Texture memory holds its own address's low byte in the low half and that

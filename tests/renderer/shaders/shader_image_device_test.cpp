@@ -268,35 +268,17 @@ TEST_F(ShaderDevice, TheWorldStageTransformsPositionsNormalsAndMotion) {
     const float positions[2][3] = {{1, 2, 3}, {0, 0, 0}};
     const float velocities[2][3] = {{1, 0, 0}, {0, 0, 0}};
     const std::int8_t normals[2][4] = {{64, 0, 0, 0}, {0, 0, 0, 0}};
-    const std::uint32_t indices[2] = {0, 0};
     // Stored row-major with the translation in the last row, as the
     // console's matrices are: (p, 1) · M moves x by 5.
     const float world[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 5, 0, 0, 1};
     const float inverseTransposed[16] = {0, 1, 0, 0, 1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
     const float previous[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-    RSPWorldDescriptorSet set(device.get());
-    bindFormatted(*set.set, set.srcPos, positions, sizeof(positions), RenderFormat::R32_FLOAT);
-    bindFormatted(*set.set, set.srcVel, velocities, sizeof(velocities), RenderFormat::R32_FLOAT);
-    bindFormatted(*set.set, set.srcNorm, normals, sizeof(normals), RenderFormat::R8_SINT);
-    bindFormatted(*set.set, set.srcIndices, indices, sizeof(indices), RenderFormat::R32_UINT);
-    bindStructured(*set.set, set.worldMats, world, sizeof(world), 64);
-    bindStructured(*set.set, set.invTWorldMats, inverseTransposed, sizeof(inverseTransposed), 64);
-    bindStructured(*set.set, set.prevWorldMats, previous, sizeof(previous), 64);
-    RenderBuffer* dstPos = bindStructured(*set.set, set.dstPos, nullptr, 32, 16);
-    RenderBuffer* dstNorm = bindStructured(*set.set, set.dstNorm, nullptr, 32, 16);
-    RenderBuffer* dstVel = bindStructured(*set.set, set.dstVel, nullptr, 32, 16);
-    const struct {
-        std::uint32_t vertexStart = 0, vertexCount = 2;
-        float prevFrameWeight = 0.0f, curFrameWeight = 1.0f;
-    } constants;
-    run([&](RenderCommandList& list) {
-        compute(list, library->rspWorld, library->rspWorldLayout, &constants, {set.set.get()}, 1, 1);
-        afterCompute(list, dstVel);
-    });
-    expectNear(contents<float>(*dstPos, 8), {6, 2, 3, 1, 5, 0, 0, 1});
-    expectNear(contents<float>(*dstNorm, 8), {0, 1, 0, 1, 0, 0, 0, 1});
+    const WorldStageOutputs out =
+        worldStage(2, &positions[0][0], &velocities[0][0], &normals[0][0], world, inverseTransposed, previous);
+    expectNear(out.positions, {6, 2, 3, 1, 5, 0, 0, 1});
+    expectNear(out.normals, {0, 1, 0, 1, 0, 0, 0, 1});
     // The previous frame's position is (0, 2, 3) under the identity.
-    expectNear(contents<float>(*dstVel, 8), {6, 0, 0, 0, 5, 0, 0, 0});
+    expectNear(out.velocities, {6, 0, 0, 0, 5, 0, 0, 0});
 }
 
 TEST_F(ShaderDevice, SmoothNormalsOfALoneTriangleAreItsFaceNormal) {
