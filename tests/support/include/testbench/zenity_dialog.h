@@ -1,6 +1,7 @@
 // The real file dialog (zenity's GTK file chooser) on the test X server: the
 // zenity process a program started, its shown window, and the keys a user
 // presses in it (xdotool). Every step waits on the dialog's own state.
+// Programs that include it link vq_x11_selection.
 #pragma once
 
 #include <sys/types.h>
@@ -13,6 +14,7 @@
 #include <thread>
 
 #include "testbench/await.h"
+#include "testbench/x11_selection.h"
 
 namespace testbench {
 
@@ -58,11 +60,24 @@ struct ZenityDialog {
     bool shown() const { return pid != 0 && window != 0; }
 
     // Types `path` into the chooser's location field and accepts it; true
-    // once zenity has ended.
+    // once zenity has ended. A chooser whose window is shown but whose
+    // widgets are not yet realized drops the keys it gets (GTK prints
+    // "gtk_widget_event: assertion 'WIDGET_REALIZED_FOR_EVENT ...' failed"):
+    // without the location key (Ctrl+L) the path's leading slash goes to the
+    // file list, which opens the field without it, and Return can never
+    // accept. So the entry (the field, its text selected with Ctrl+A and
+    // replaced by the path) is made again until the field's text, selected
+    // again, is the path; only then is Return pressed. A path is never typed
+    // over one already accepted: the chooser takes the field's text when it
+    // has read the folder, which may be after a later key.
     bool choose(const std::filesystem::path& path) const {
-        // xdotool's "type" takes every argument after it as text: Return goes
-        // in a command of its own.
-        return keys("key ctrl+l type --delay 20 '" + path.string() + "'") && press_until_ended("Return");
+        // xdotool's "type" takes every argument after it as text: the keys
+        // after it go in a command of their own.
+        const std::string entry = "key ctrl+l key ctrl+a type --delay 20 '" + path.string() + "'";
+        bool typed = false;
+        for (int attempt = 0; attempt < 20 && !typed && !ended(); attempt++)
+            typed = keys(entry) && keys("key ctrl+a") && primary_selection_text() == path.string();
+        return typed && press_until_ended("Return");
     }
     // Escape; true once zenity has ended.
     bool cancel() const { return press_until_ended("Escape"); }
