@@ -7,6 +7,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstring>
 #include <dirent.h>
 #include <fstream>
@@ -199,6 +200,20 @@ bool hasThread(const std::string& name) {
     }
     closedir(tasks);
     return found;
+}
+
+// A test program leaves termination to the system once SDL's events run
+// (the suites here start SDL's video, which starts its events): SIGTERM and
+// SIGINT keep their default action, so a terminated test ends.
+TEST(TestProgramSignals, SDLsEventsLeaveTerminationAndInterruptToTheSystem) {
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0) << SDL_GetError();
+    struct sigaction term {};
+    struct sigaction interrupt {};
+    sigaction(SIGTERM, nullptr, &term);
+    sigaction(SIGINT, nullptr, &interrupt);
+    SDL_QuitSubSystem(SDL_INIT_EVENTS);
+    EXPECT_EQ(term.sa_handler, SIG_DFL);
+    EXPECT_EQ(interrupt.sa_handler, SIG_DFL);
 }
 
 // An interface whose devices the test makes (none: a failing API).
