@@ -200,14 +200,17 @@ def actor_row(where, r):
             step, args = x.group(1), x.group(2).split(',')
             if len(args) != STEPS[step]:
                 raise RowError(f'{where}: {step} takes {STEPS[step]} arguments')
+            # (step, gating word, routine, data words): the fade, cycle and hover steps call a routine
             if step == 'fade':
                 if not fields['fade']:
                     raise RowError(f'{where}: a fade step needs the fade word')
-                extras.append((step, fields['fade'], [address(args[0], where)]))
+                extras.append((step, fields['fade'], address(args[0], where), []))
+            elif step in ('cycle', 'hover'):
+                extras.append((step, address(args[0], where), address(args[1], where), []))
             elif step in ('bank_prop', 'flicker'):
-                extras.append((step, address(args[0], where), [number(v, where) for v in args[1:]]))
+                extras.append((step, address(args[0], where), 0, [number(v, where) for v in args[1:]]))
             else:
-                extras.append((step, address(args[0], where), [address(v, where) for v in args[1:]]))
+                extras.append((step, address(args[0], where), 0, [address(v, where) for v in args[1:]]))
     if len(extras) > 5:
         raise RowError(f'{where}: at most five update steps')
     fields['extras'] = extras
@@ -262,8 +265,9 @@ def actor_source(a):
     zero = ', '.join(u(w) for w in a['create_zero'] + [0] * (6 - len(a['create_zero'])))
     reg = a['registration']
     extras = ', '.join(
-        f'{{Step::{step}, {u(word)}, ' + ', '.join(u(v) if v > 0xFFFF else str(v) + 'u' for v in args + [0] * (6 - len(args)))
-        + '}' for step, word, args in a['extras'] + [('none', 0, [])] * (5 - len(a['extras'])))
+        f'{{Step::{step}, {u(word)}, {u(routine)}, '
+        + ', '.join(u(v) if v > 0xFFFF else str(v) + 'u' for v in args + [0] * (6 - len(args)))
+        + '}' for step, word, routine, args in a['extras'] + [('none', 0, 0, [])] * (5 - len(a['extras'])))
     return (f'inline constexpr ActorRow actor_{a["actor"]:02d}{{\n'
             f'    .actor = {a["actor"]}, .task = {u(a["task"])}, .objects = {u(a["objects"])},\n'
             f'    .mailbox = {u(a["mailbox"])}, .done = {u(a["done"])}, .position = {u(a["position"])},\n'
@@ -351,7 +355,7 @@ def build(root):
             prop = f'&prop_{a_number:02d}'
             if role == 'setup_prop':
                 call = f'setup_prop(rdram, ctx, {prop[1:]}, {u(at)})'
-            elif not any(step == 'prop_settings' for step, _, _ in a['extras']):
+            elif not any(step == 'prop_settings' for step, *_ in a['extras']):
                 raise RowError(f'{where}: setup_lit_prop needs a prop_settings step')
             else:
                 call = f'setup_lit_prop(rdram, ctx, {prop[1:]}, {actor_name}, {u(at)})'

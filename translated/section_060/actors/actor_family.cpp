@@ -53,7 +53,7 @@ void run_extra(uint8_t* rdram, zephr_context* ctx, const Extra& x, uint32_t task
     case Step::fade:
     case Step::cycle:
     case Step::hover:
-        call_guest(rdram, ctx, s60_function(x.a), task);
+        call_guest(rdram, ctx, s60_function(x.routine), task);
         break;
     case Step::bank_prop: {
         call_guest(rdram, ctx, s6::collect_task_objects, task);

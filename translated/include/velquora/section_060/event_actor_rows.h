@@ -17,7 +17,7 @@ inline constexpr ActorRow actor_01{
     .registry_id = 0x00000000u, .restarts_flicker = false,
     .motion_mask = 0x0u, .part15 = 0x801E11C0u, .part18 = 0x801E11D0u,
     .alt_parts_option = 0x00000000u, .alt_parts_bank = 0,
-    .extras = {{{Step::fade, 0x801DAC7Cu, 0x801CE5A8u, 0u, 0u, 0u, 0u, 0u}, {Step::cycle, 0x801DAC58u, 0x801CE5D8u, 0u, 0u, 0u, 0u, 0u}, {Step::bank_prop, 0x801DAC88u, 55u, 12u, 0u, 0u, 0u, 0u}, {Step::none, 0x00000000u, 0u, 0u, 0u, 0u, 0u, 0u}, {Step::none, 0x00000000u, 0u, 0u, 0u, 0u, 0u, 0u}}},
+    .extras = {{{Step::fade, 0x801DAC7Cu, 0x801CE5A8u, 0u, 0u, 0u, 0u, 0u, 0u}, {Step::cycle, 0x801DAC58u, 0x801CE5D8u, 0u, 0u, 0u, 0u, 0u, 0u}, {Step::bank_prop, 0x801DAC88u, 0x00000000u, 55u, 12u, 0u, 0u, 0u, 0u}, {Step::none, 0x00000000u, 0x00000000u, 0u, 0u, 0u, 0u, 0u, 0u}, {Step::none, 0x00000000u, 0x00000000u, 0u, 0u, 0u, 0u, 0u, 0u}}},
 };
 
 inline constexpr ActorRow actor_02{
@@ -31,7 +31,7 @@ inline constexpr ActorRow actor_02{
     .registry_id = 0x00000000u, .restarts_flicker = false,
     .motion_mask = 0x0u, .part15 = 0x00000000u, .part18 = 0x00000000u,
     .alt_parts_option = 0x00000000u, .alt_parts_bank = 0,
-    .extras = {{{Step::cycle, 0x801DAD10u, 0x801CEF20u, 0u, 0u, 0u, 0u, 0u}, {Step::bank_prop, 0x801DAD38u, 56u, 9u, 0u, 0u, 0u, 0u}, {Step::fade, 0x801DAD3Cu, 0x801CF080u, 0u, 0u, 0u, 0u, 0u}, {Step::prop_settings, 0x801DAD54u, 0x801DAD50u, 0x801DAD58u, 0x801DAD5Cu, 0x801DAD60u, 0x801DA028u, 0x801D9FE8u}, {Step::none, 0x00000000u, 0u, 0u, 0u, 0u, 0u, 0u}}},
+    .extras = {{{Step::cycle, 0x801DAD10u, 0x801CEF20u, 0u, 0u, 0u, 0u, 0u, 0u}, {Step::bank_prop, 0x801DAD38u, 0x00000000u, 56u, 9u, 0u, 0u, 0u, 0u}, {Step::fade, 0x801DAD3Cu, 0x801CF080u, 0u, 0u, 0u, 0u, 0u, 0u}, {Step::prop_settings, 0x801DAD54u, 0x00000000u, 0x801DAD50u, 0x801DAD58u, 0x801DAD5Cu, 0x801DAD60u, 0x801DA028u, 0x801D9FE8u}, {Step::none, 0x00000000u, 0x00000000u, 0u, 0u, 0u, 0u, 0u, 0u}}},
 };
 
 inline constexpr ActorRow actor_03{
@@ -45,7 +45,7 @@ inline constexpr ActorRow actor_03{
     .registry_id = 0x00000000u, .restarts_flicker = false,
     .motion_mask = 0x0u, .part15 = 0x00000000u, .part18 = 0x00000000u,
     .alt_parts_option = 0x00000000u, .alt_parts_bank = 0,
-    .extras = {{{Step::cycle, 0x801DADE0u, 0x801CF5A0u, 0u, 0u, 0u, 0u, 0u}, {Step::cycle, 0x801DADE4u, 0x801CF700u, 0u, 0u, 0u, 0u, 0u}, {Step::fade, 0x801DAE0Cu, 0x801CF860u, 0u, 0u, 0u, 0u, 0u}, {Step::none, 0x00000000u, 0u, 0u, 0u, 0u, 0u, 0u}, {Step::none, 0x00000000u, 0u, 0u, 0u, 0u, 0u, 0u}}},
+    .extras = {{{Step::cycle, 0x801DADE0u, 0x801CF5A0u, 0u, 0u, 0u, 0u, 0u, 0u}, {Step::cycle, 0x801DADE4u, 0x801CF700u, 0u, 0u, 0u, 0u, 0u, 0u}, {Step::fade, 0x801DAE0Cu, 0x801CF860u, 0u, 0u, 0u, 0u, 0u, 0u}, {Step::none, 0x00000000u, 0x00000000u, 0u, 0u, 0u, 0u, 0u, 0u}, {Step::none, 0x00000000u, 0x00000000u, 0u, 0u, 0u, 0u, 0u, 0u}}},
 };
 
 inline constexpr ActorRow actor_04{
@@ -59,7 +59,7 @@ inline constexpr ActorRow actor_04{
     .registry_id = 0x00000000u, .restarts_flicker = false,
     .motion_mask = 0x0u, .part15 = 0x801E12A0u, .part18 = 0x801E12B0u,
     .alt_parts_option = 0x00000000u, .alt_parts_bank = 0,
-    .extras = {{{Step::prop_flag, 0x801DAEE8u, 0x801DAEE4u, 0x801DAEECu, 0u, 0u, 0u, 0u}, {Step::fade, 0x801DAEF4u, 0x801CFE90u, 0u, 0u, 0u, 0u, 0u}, {Step::none, 0x00000000u, 0u, 0u, 0u, 0u, 0u, 0u}, {Step::none, 0x00000000u, 0u, 0u, 0u, 0u, 0u, 0u}, {Step::none, 0x00000000u, 0u, 0u, 0u, 0u, 0u, 0u}}},
+    .extras = {{{Step::prop_flag, 0x801DAEE8u, 0x00000000u, 0x801DAEE4u, 0x801DAEECu, 0u, 0u, 0u, 0u}, {Step::fade, 0x801DAEF4u, 0x801CFE90u, 0u, 0u, 0u, 0u, 0u, 0u}, {Step::none, 0x00000000u, 0x00000000u, 0u, 0u, 0u, 0u, 0u, 0u}, {Step::none, 0x00000000u, 0x00000000u, 0u, 0u, 0u, 0u, 0u, 0u}, {Step::none, 0x00000000u, 0x00000000u, 0u, 0u, 0u, 0u, 0u, 0u}}},
 };
 
 inline constexpr ActorRow actor_05{
@@ -73,7 +73,7 @@ inline constexpr ActorRow actor_05{
     .registry_id = 0x00000000u, .restarts_flicker = false,
     .motion_mask = 0x0u, .part15 = 0x00000000u, .part18 = 0x00000000u,
     .alt_parts_option = 0x801DAF44u, .alt_parts_bank = 87,
-    .extras = {{{Step::prop_flag, 0x801DAF38u, 0x801DAF34u, 0x801DAF3Cu, 0u, 0u, 0u, 0u}, {Step::cycle, 0x801DAF00u, 0x801D0528u, 0u, 0u, 0u, 0u, 0u}, {Step::none, 0x00000000u, 0u, 0u, 0u, 0u, 0u, 0u}, {Step::none, 0x00000000u, 0u, 0u, 0u, 0u, 0u, 0u}, {Step::none, 0x00000000u, 0u, 0u, 0u, 0u, 0u, 0u}}},
+    .extras = {{{Step::prop_flag, 0x801DAF38u, 0x00000000u, 0x801DAF34u, 0x801DAF3Cu, 0u, 0u, 0u, 0u}, {Step::cycle, 0x801DAF00u, 0x801D0528u, 0u, 0u, 0u, 0u, 0u, 0u}, {Step::none, 0x00000000u, 0x00000000u, 0u, 0u, 0u, 0u, 0u, 0u}, {Step::none, 0x00000000u, 0x00000000u, 0u, 0u, 0u, 0u, 0u, 0u}, {Step::none, 0x00000000u, 0x00000000u, 0u, 0u, 0u, 0u, 0u, 0u}}},
 };
 
 inline constexpr ActorRow actor_06{
@@ -87,7 +87,7 @@ inline constexpr ActorRow actor_06{
     .registry_id = 0x00000000u, .restarts_flicker = true,
     .motion_mask = 0x0u, .part15 = 0x00000000u, .part18 = 0x00000000u,
     .alt_parts_option = 0x801DAFE8u, .alt_parts_bank = 87,
-    .extras = {{{Step::flicker, 0x801DAFECu, 64u, 0u, 0u, 0u, 0u, 0u}, {Step::cycle, 0x801DAFC0u, 0x801D0B64u, 0u, 0u, 0u, 0u, 0u}, {Step::none, 0x00000000u, 0u, 0u, 0u, 0u, 0u, 0u}, {Step::none, 0x00000000u, 0u, 0u, 0u, 0u, 0u, 0u}, {Step::none, 0x00000000u, 0u, 0u, 0u, 0u, 0u, 0u}}},
+    .extras = {{{Step::flicker, 0x801DAFECu, 0x00000000u, 64u, 0u, 0u, 0u, 0u, 0u}, {Step::cycle, 0x801DAFC0u, 0x801D0B64u, 0u, 0u, 0u, 0u, 0u, 0u}, {Step::none, 0x00000000u, 0x00000000u, 0u, 0u, 0u, 0u, 0u, 0u}, {Step::none, 0x00000000u, 0x00000000u, 0u, 0u, 0u, 0u, 0u, 0u}, {Step::none, 0x00000000u, 0x00000000u, 0u, 0u, 0u, 0u, 0u, 0u}}},
 };
 
 inline constexpr ActorRow actor_07{
@@ -101,7 +101,7 @@ inline constexpr ActorRow actor_07{
     .registry_id = 0x801DB0B0u, .restarts_flicker = false,
     .motion_mask = 0x0u, .part15 = 0x00000000u, .part18 = 0x00000000u,
     .alt_parts_option = 0x00000000u, .alt_parts_bank = 0,
-    .extras = {{{Step::prop_flag, 0x801DB0A0u, 0x801DB09Cu, 0x801DB0A4u, 0u, 0u, 0u, 0u}, {Step::cycle, 0x801E1334u, 0x801D12B8u, 0u, 0u, 0u, 0u, 0u}, {Step::registry, 0x801DB0B0u, 0u, 0u, 0u, 0u, 0u, 0u}, {Step::none, 0x00000000u, 0u, 0u, 0u, 0u, 0u, 0u}, {Step::none, 0x00000000u, 0u, 0u, 0u, 0u, 0u, 0u}}},
+    .extras = {{{Step::prop_flag, 0x801DB0A0u, 0x00000000u, 0x801DB09Cu, 0x801DB0A4u, 0u, 0u, 0u, 0u}, {Step::cycle, 0x801E1334u, 0x801D12B8u, 0u, 0u, 0u, 0u, 0u, 0u}, {Step::registry, 0x801DB0B0u, 0x00000000u, 0u, 0u, 0u, 0u, 0u, 0u}, {Step::none, 0x00000000u, 0x00000000u, 0u, 0u, 0u, 0u, 0u, 0u}, {Step::none, 0x00000000u, 0x00000000u, 0u, 0u, 0u, 0u, 0u, 0u}}},
 };
 
 inline constexpr ActorRow actor_08{
@@ -115,7 +115,7 @@ inline constexpr ActorRow actor_08{
     .registry_id = 0x00000000u, .restarts_flicker = false,
     .motion_mask = 0x0u, .part15 = 0x00000000u, .part18 = 0x00000000u,
     .alt_parts_option = 0x00000000u, .alt_parts_bank = 0,
-    .extras = {{{Step::none, 0x00000000u, 0u, 0u, 0u, 0u, 0u, 0u}, {Step::none, 0x00000000u, 0u, 0u, 0u, 0u, 0u, 0u}, {Step::none, 0x00000000u, 0u, 0u, 0u, 0u, 0u, 0u}, {Step::none, 0x00000000u, 0u, 0u, 0u, 0u, 0u, 0u}, {Step::none, 0x00000000u, 0u, 0u, 0u, 0u, 0u, 0u}}},
+    .extras = {{{Step::none, 0x00000000u, 0x00000000u, 0u, 0u, 0u, 0u, 0u, 0u}, {Step::none, 0x00000000u, 0x00000000u, 0u, 0u, 0u, 0u, 0u, 0u}, {Step::none, 0x00000000u, 0x00000000u, 0u, 0u, 0u, 0u, 0u, 0u}, {Step::none, 0x00000000u, 0x00000000u, 0u, 0u, 0u, 0u, 0u, 0u}, {Step::none, 0x00000000u, 0x00000000u, 0u, 0u, 0u, 0u, 0u, 0u}}},
 };
 
 inline constexpr ActorRow actor_09{
@@ -129,7 +129,7 @@ inline constexpr ActorRow actor_09{
     .registry_id = 0x00000000u, .restarts_flicker = true,
     .motion_mask = 0x0u, .part15 = 0x00000000u, .part18 = 0x00000000u,
     .alt_parts_option = 0x00000000u, .alt_parts_bank = 0,
-    .extras = {{{Step::flicker, 0x801DB170u, 110u, 0u, 0u, 0u, 0u, 0u}, {Step::fade, 0x801DB174u, 0x801D1BA0u, 0u, 0u, 0u, 0u, 0u}, {Step::none, 0x00000000u, 0u, 0u, 0u, 0u, 0u, 0u}, {Step::none, 0x00000000u, 0u, 0u, 0u, 0u, 0u, 0u}, {Step::none, 0x00000000u, 0u, 0u, 0u, 0u, 0u, 0u}}},
+    .extras = {{{Step::flicker, 0x801DB170u, 0x00000000u, 110u, 0u, 0u, 0u, 0u, 0u}, {Step::fade, 0x801DB174u, 0x801D1BA0u, 0u, 0u, 0u, 0u, 0u, 0u}, {Step::none, 0x00000000u, 0x00000000u, 0u, 0u, 0u, 0u, 0u, 0u}, {Step::none, 0x00000000u, 0x00000000u, 0u, 0u, 0u, 0u, 0u, 0u}, {Step::none, 0x00000000u, 0x00000000u, 0u, 0u, 0u, 0u, 0u, 0u}}},
 };
 
 inline constexpr ActorRow actor_10{
@@ -143,7 +143,7 @@ inline constexpr ActorRow actor_10{
     .registry_id = 0x00000000u, .restarts_flicker = false,
     .motion_mask = 0x0u, .part15 = 0x00000000u, .part18 = 0x00000000u,
     .alt_parts_option = 0x00000000u, .alt_parts_bank = 0,
-    .extras = {{{Step::prop_flag, 0x801DB1B8u, 0x801DB1B4u, 0x801DB1BCu, 0u, 0u, 0u, 0u}, {Step::cycle, 0x801DB180u, 0x801D2140u, 0u, 0u, 0u, 0u, 0u}, {Step::none, 0x00000000u, 0u, 0u, 0u, 0u, 0u, 0u}, {Step::none, 0x00000000u, 0u, 0u, 0u, 0u, 0u, 0u}, {Step::none, 0x00000000u, 0u, 0u, 0u, 0u, 0u, 0u}}},
+    .extras = {{{Step::prop_flag, 0x801DB1B8u, 0x00000000u, 0x801DB1B4u, 0x801DB1BCu, 0u, 0u, 0u, 0u}, {Step::cycle, 0x801DB180u, 0x801D2140u, 0u, 0u, 0u, 0u, 0u, 0u}, {Step::none, 0x00000000u, 0x00000000u, 0u, 0u, 0u, 0u, 0u, 0u}, {Step::none, 0x00000000u, 0x00000000u, 0u, 0u, 0u, 0u, 0u, 0u}, {Step::none, 0x00000000u, 0x00000000u, 0u, 0u, 0u, 0u, 0u, 0u}}},
 };
 
 inline constexpr ActorRow actor_11{
@@ -157,7 +157,7 @@ inline constexpr ActorRow actor_11{
     .registry_id = 0x00000000u, .restarts_flicker = false,
     .motion_mask = 0x0u, .part15 = 0x00000000u, .part18 = 0x00000000u,
     .alt_parts_option = 0x00000000u, .alt_parts_bank = 0,
-    .extras = {{{Step::prop_flag, 0x801DB278u, 0x801DB274u, 0x801DB27Cu, 0u, 0u, 0u, 0u}, {Step::cycle, 0x801DB240u, 0x801D2810u, 0u, 0u, 0u, 0u, 0u}, {Step::none, 0x00000000u, 0u, 0u, 0u, 0u, 0u, 0u}, {Step::none, 0x00000000u, 0u, 0u, 0u, 0u, 0u, 0u}, {Step::none, 0x00000000u, 0u, 0u, 0u, 0u, 0u, 0u}}},
+    .extras = {{{Step::prop_flag, 0x801DB278u, 0x00000000u, 0x801DB274u, 0x801DB27Cu, 0u, 0u, 0u, 0u}, {Step::cycle, 0x801DB240u, 0x801D2810u, 0u, 0u, 0u, 0u, 0u, 0u}, {Step::none, 0x00000000u, 0x00000000u, 0u, 0u, 0u, 0u, 0u, 0u}, {Step::none, 0x00000000u, 0x00000000u, 0u, 0u, 0u, 0u, 0u, 0u}, {Step::none, 0x00000000u, 0x00000000u, 0u, 0u, 0u, 0u, 0u, 0u}}},
 };
 
 inline constexpr ActorRow actor_12{
@@ -171,7 +171,7 @@ inline constexpr ActorRow actor_12{
     .registry_id = 0x00000000u, .restarts_flicker = false,
     .motion_mask = 0x0u, .part15 = 0x00000000u, .part18 = 0x00000000u,
     .alt_parts_option = 0x00000000u, .alt_parts_bank = 0,
-    .extras = {{{Step::none, 0x00000000u, 0u, 0u, 0u, 0u, 0u, 0u}, {Step::none, 0x00000000u, 0u, 0u, 0u, 0u, 0u, 0u}, {Step::none, 0x00000000u, 0u, 0u, 0u, 0u, 0u, 0u}, {Step::none, 0x00000000u, 0u, 0u, 0u, 0u, 0u, 0u}, {Step::none, 0x00000000u, 0u, 0u, 0u, 0u, 0u, 0u}}},
+    .extras = {{{Step::none, 0x00000000u, 0x00000000u, 0u, 0u, 0u, 0u, 0u, 0u}, {Step::none, 0x00000000u, 0x00000000u, 0u, 0u, 0u, 0u, 0u, 0u}, {Step::none, 0x00000000u, 0x00000000u, 0u, 0u, 0u, 0u, 0u, 0u}, {Step::none, 0x00000000u, 0x00000000u, 0u, 0u, 0u, 0u, 0u, 0u}, {Step::none, 0x00000000u, 0x00000000u, 0u, 0u, 0u, 0u, 0u, 0u}}},
 };
 
 inline constexpr ActorRow actor_13{
@@ -185,7 +185,7 @@ inline constexpr ActorRow actor_13{
     .registry_id = 0x00000000u, .restarts_flicker = false,
     .motion_mask = 0x0u, .part15 = 0x00000000u, .part18 = 0x00000000u,
     .alt_parts_option = 0x00000000u, .alt_parts_bank = 0,
-    .extras = {{{Step::none, 0x00000000u, 0u, 0u, 0u, 0u, 0u, 0u}, {Step::none, 0x00000000u, 0u, 0u, 0u, 0u, 0u, 0u}, {Step::none, 0x00000000u, 0u, 0u, 0u, 0u, 0u, 0u}, {Step::none, 0x00000000u, 0u, 0u, 0u, 0u, 0u, 0u}, {Step::none, 0x00000000u, 0u, 0u, 0u, 0u, 0u, 0u}}},
+    .extras = {{{Step::none, 0x00000000u, 0x00000000u, 0u, 0u, 0u, 0u, 0u, 0u}, {Step::none, 0x00000000u, 0x00000000u, 0u, 0u, 0u, 0u, 0u, 0u}, {Step::none, 0x00000000u, 0x00000000u, 0u, 0u, 0u, 0u, 0u, 0u}, {Step::none, 0x00000000u, 0x00000000u, 0u, 0u, 0u, 0u, 0u, 0u}, {Step::none, 0x00000000u, 0x00000000u, 0u, 0u, 0u, 0u, 0u, 0u}}},
 };
 
 inline constexpr ActorRow actor_14{
@@ -199,7 +199,7 @@ inline constexpr ActorRow actor_14{
     .registry_id = 0x00000000u, .restarts_flicker = false,
     .motion_mask = 0x0u, .part15 = 0x00000000u, .part18 = 0x00000000u,
     .alt_parts_option = 0x00000000u, .alt_parts_bank = 0,
-    .extras = {{{Step::none, 0x00000000u, 0u, 0u, 0u, 0u, 0u, 0u}, {Step::none, 0x00000000u, 0u, 0u, 0u, 0u, 0u, 0u}, {Step::none, 0x00000000u, 0u, 0u, 0u, 0u, 0u, 0u}, {Step::none, 0x00000000u, 0u, 0u, 0u, 0u, 0u, 0u}, {Step::none, 0x00000000u, 0u, 0u, 0u, 0u, 0u, 0u}}},
+    .extras = {{{Step::none, 0x00000000u, 0x00000000u, 0u, 0u, 0u, 0u, 0u, 0u}, {Step::none, 0x00000000u, 0x00000000u, 0u, 0u, 0u, 0u, 0u, 0u}, {Step::none, 0x00000000u, 0x00000000u, 0u, 0u, 0u, 0u, 0u, 0u}, {Step::none, 0x00000000u, 0x00000000u, 0u, 0u, 0u, 0u, 0u, 0u}, {Step::none, 0x00000000u, 0x00000000u, 0u, 0u, 0u, 0u, 0u, 0u}}},
 };
 
 inline constexpr ActorRow actor_15{
@@ -213,7 +213,7 @@ inline constexpr ActorRow actor_15{
     .registry_id = 0x00000000u, .restarts_flicker = false,
     .motion_mask = 0x0u, .part15 = 0x00000000u, .part18 = 0x00000000u,
     .alt_parts_option = 0x00000000u, .alt_parts_bank = 0,
-    .extras = {{{Step::fade, 0x801DB384u, 0x801D3FD8u, 0u, 0u, 0u, 0u, 0u}, {Step::hover, 0x801DB38Cu, 0x801D4068u, 0u, 0u, 0u, 0u, 0u}, {Step::none, 0x00000000u, 0u, 0u, 0u, 0u, 0u, 0u}, {Step::none, 0x00000000u, 0u, 0u, 0u, 0u, 0u, 0u}, {Step::none, 0x00000000u, 0u, 0u, 0u, 0u, 0u, 0u}}},
+    .extras = {{{Step::fade, 0x801DB384u, 0x801D3FD8u, 0u, 0u, 0u, 0u, 0u, 0u}, {Step::hover, 0x801DB38Cu, 0x801D4068u, 0u, 0u, 0u, 0u, 0u, 0u}, {Step::none, 0x00000000u, 0x00000000u, 0u, 0u, 0u, 0u, 0u, 0u}, {Step::none, 0x00000000u, 0x00000000u, 0u, 0u, 0u, 0u, 0u, 0u}, {Step::none, 0x00000000u, 0x00000000u, 0u, 0u, 0u, 0u, 0u, 0u}}},
 };
 
 inline constexpr ActorRow actor_16{
@@ -227,7 +227,7 @@ inline constexpr ActorRow actor_16{
     .registry_id = 0x00000000u, .restarts_flicker = false,
     .motion_mask = 0x0u, .part15 = 0x00000000u, .part18 = 0x00000000u,
     .alt_parts_option = 0x00000000u, .alt_parts_bank = 0,
-    .extras = {{{Step::cycle, 0x801DB590u, 0x801D4AF8u, 0u, 0u, 0u, 0u, 0u}, {Step::fade, 0x801DB5B8u, 0x801D4C58u, 0u, 0u, 0u, 0u, 0u}, {Step::none, 0x00000000u, 0u, 0u, 0u, 0u, 0u, 0u}, {Step::none, 0x00000000u, 0u, 0u, 0u, 0u, 0u, 0u}, {Step::none, 0x00000000u, 0u, 0u, 0u, 0u, 0u, 0u}}},
+    .extras = {{{Step::cycle, 0x801DB590u, 0x801D4AF8u, 0u, 0u, 0u, 0u, 0u, 0u}, {Step::fade, 0x801DB5B8u, 0x801D4C58u, 0u, 0u, 0u, 0u, 0u, 0u}, {Step::none, 0x00000000u, 0x00000000u, 0u, 0u, 0u, 0u, 0u, 0u}, {Step::none, 0x00000000u, 0x00000000u, 0u, 0u, 0u, 0u, 0u, 0u}, {Step::none, 0x00000000u, 0x00000000u, 0u, 0u, 0u, 0u, 0u, 0u}}},
 };
 
 inline constexpr ActorRow actor_17{
@@ -241,7 +241,7 @@ inline constexpr ActorRow actor_17{
     .registry_id = 0x801DB688u, .restarts_flicker = false,
     .motion_mask = 0x0u, .part15 = 0x801E1650u, .part18 = 0x801E1660u,
     .alt_parts_option = 0x00000000u, .alt_parts_bank = 0,
-    .extras = {{{Step::prop_flag, 0x801DB67Cu, 0x801DB678u, 0x801DB680u, 0u, 0u, 0u, 0u}, {Step::cycle, 0x801DB648u, 0x801D52B8u, 0u, 0u, 0u, 0u, 0u}, {Step::none, 0x00000000u, 0u, 0u, 0u, 0u, 0u, 0u}, {Step::none, 0x00000000u, 0u, 0u, 0u, 0u, 0u, 0u}, {Step::none, 0x00000000u, 0u, 0u, 0u, 0u, 0u, 0u}}},
+    .extras = {{{Step::prop_flag, 0x801DB67Cu, 0x00000000u, 0x801DB678u, 0x801DB680u, 0u, 0u, 0u, 0u}, {Step::cycle, 0x801DB648u, 0x801D52B8u, 0u, 0u, 0u, 0u, 0u, 0u}, {Step::none, 0x00000000u, 0x00000000u, 0u, 0u, 0u, 0u, 0u, 0u}, {Step::none, 0x00000000u, 0x00000000u, 0u, 0u, 0u, 0u, 0u, 0u}, {Step::none, 0x00000000u, 0x00000000u, 0u, 0u, 0u, 0u, 0u, 0u}}},
 };
 
 inline constexpr ActorRow actor_18{
@@ -255,7 +255,7 @@ inline constexpr ActorRow actor_18{
     .registry_id = 0x00000000u, .restarts_flicker = false,
     .motion_mask = 0x1BFFFFu, .part15 = 0x801E16A0u, .part18 = 0x801E16B0u,
     .alt_parts_option = 0x00000000u, .alt_parts_bank = 0,
-    .extras = {{{Step::prop_flag, 0x801DB74Cu, 0x801DB748u, 0x801DB750u, 0u, 0u, 0u, 0u}, {Step::cycle, 0x801DB718u, 0x801D5A00u, 0u, 0u, 0u, 0u, 0u}, {Step::none, 0x00000000u, 0u, 0u, 0u, 0u, 0u, 0u}, {Step::none, 0x00000000u, 0u, 0u, 0u, 0u, 0u, 0u}, {Step::none, 0x00000000u, 0u, 0u, 0u, 0u, 0u, 0u}}},
+    .extras = {{{Step::prop_flag, 0x801DB74Cu, 0x00000000u, 0x801DB748u, 0x801DB750u, 0u, 0u, 0u, 0u}, {Step::cycle, 0x801DB718u, 0x801D5A00u, 0u, 0u, 0u, 0u, 0u, 0u}, {Step::none, 0x00000000u, 0x00000000u, 0u, 0u, 0u, 0u, 0u, 0u}, {Step::none, 0x00000000u, 0x00000000u, 0u, 0u, 0u, 0u, 0u, 0u}, {Step::none, 0x00000000u, 0x00000000u, 0u, 0u, 0u, 0u, 0u, 0u}}},
 };
 
 inline constexpr ActorRow actor_19{
@@ -269,7 +269,7 @@ inline constexpr ActorRow actor_19{
     .registry_id = 0x00000000u, .restarts_flicker = false,
     .motion_mask = 0x0u, .part15 = 0x00000000u, .part18 = 0x00000000u,
     .alt_parts_option = 0x00000000u, .alt_parts_bank = 0,
-    .extras = {{{Step::cycle, 0x801DB7E0u, 0x801D5E9Cu, 0u, 0u, 0u, 0u, 0u}, {Step::none, 0x00000000u, 0u, 0u, 0u, 0u, 0u, 0u}, {Step::none, 0x00000000u, 0u, 0u, 0u, 0u, 0u, 0u}, {Step::none, 0x00000000u, 0u, 0u, 0u, 0u, 0u, 0u}, {Step::none, 0x00000000u, 0u, 0u, 0u, 0u, 0u, 0u}}},
+    .extras = {{{Step::cycle, 0x801DB7E0u, 0x801D5E9Cu, 0u, 0u, 0u, 0u, 0u, 0u}, {Step::none, 0x00000000u, 0x00000000u, 0u, 0u, 0u, 0u, 0u, 0u}, {Step::none, 0x00000000u, 0x00000000u, 0u, 0u, 0u, 0u, 0u, 0u}, {Step::none, 0x00000000u, 0x00000000u, 0u, 0u, 0u, 0u, 0u, 0u}, {Step::none, 0x00000000u, 0x00000000u, 0u, 0u, 0u, 0u, 0u, 0u}}},
 };
 
 inline constexpr ActorRow actor_20{
@@ -283,7 +283,7 @@ inline constexpr ActorRow actor_20{
     .registry_id = 0x00000000u, .restarts_flicker = false,
     .motion_mask = 0x0u, .part15 = 0x00000000u, .part18 = 0x00000000u,
     .alt_parts_option = 0x00000000u, .alt_parts_bank = 0,
-    .extras = {{{Step::cycle, 0x801DB880u, 0x801D63E0u, 0u, 0u, 0u, 0u, 0u}, {Step::cycle, 0x801DB884u, 0x801D6514u, 0u, 0u, 0u, 0u, 0u}, {Step::none, 0x00000000u, 0u, 0u, 0u, 0u, 0u, 0u}, {Step::none, 0x00000000u, 0u, 0u, 0u, 0u, 0u, 0u}, {Step::none, 0x00000000u, 0u, 0u, 0u, 0u, 0u, 0u}}},
+    .extras = {{{Step::cycle, 0x801DB880u, 0x801D63E0u, 0u, 0u, 0u, 0u, 0u, 0u}, {Step::cycle, 0x801DB884u, 0x801D6514u, 0u, 0u, 0u, 0u, 0u, 0u}, {Step::none, 0x00000000u, 0x00000000u, 0u, 0u, 0u, 0u, 0u, 0u}, {Step::none, 0x00000000u, 0x00000000u, 0u, 0u, 0u, 0u, 0u, 0u}, {Step::none, 0x00000000u, 0x00000000u, 0u, 0u, 0u, 0u, 0u, 0u}}},
 };
 
 inline constexpr ActorRow actor_21{
@@ -297,7 +297,7 @@ inline constexpr ActorRow actor_21{
     .registry_id = 0x00000000u, .restarts_flicker = true,
     .motion_mask = 0x0u, .part15 = 0x00000000u, .part18 = 0x00000000u,
     .alt_parts_option = 0x00000000u, .alt_parts_bank = 0,
-    .extras = {{{Step::flicker, 0x801DB974u, 110u, 0u, 0u, 0u, 0u, 0u}, {Step::fade, 0x801DB978u, 0x801D6B18u, 0u, 0u, 0u, 0u, 0u}, {Step::cycle, 0x801DB950u, 0x801D6B48u, 0u, 0u, 0u, 0u, 0u}, {Step::none, 0x00000000u, 0u, 0u, 0u, 0u, 0u, 0u}, {Step::none, 0x00000000u, 0u, 0u, 0u, 0u, 0u, 0u}}},
+    .extras = {{{Step::flicker, 0x801DB974u, 0x00000000u, 110u, 0u, 0u, 0u, 0u, 0u}, {Step::fade, 0x801DB978u, 0x801D6B18u, 0u, 0u, 0u, 0u, 0u, 0u}, {Step::cycle, 0x801DB950u, 0x801D6B48u, 0u, 0u, 0u, 0u, 0u, 0u}, {Step::none, 0x00000000u, 0x00000000u, 0u, 0u, 0u, 0u, 0u, 0u}, {Step::none, 0x00000000u, 0x00000000u, 0u, 0u, 0u, 0u, 0u, 0u}}},
 };
 
 inline constexpr ActorRow actor_22{
@@ -311,7 +311,7 @@ inline constexpr ActorRow actor_22{
     .registry_id = 0x801DBA34u, .restarts_flicker = false,
     .motion_mask = 0x0u, .part15 = 0x00000000u, .part18 = 0x00000000u,
     .alt_parts_option = 0x00000000u, .alt_parts_bank = 0,
-    .extras = {{{Step::cycle, 0x801E1774u, 0x801D70FCu, 0u, 0u, 0u, 0u, 0u}, {Step::registry, 0x801DBA34u, 0u, 0u, 0u, 0u, 0u, 0u}, {Step::none, 0x00000000u, 0u, 0u, 0u, 0u, 0u, 0u}, {Step::none, 0x00000000u, 0u, 0u, 0u, 0u, 0u, 0u}, {Step::none, 0x00000000u, 0u, 0u, 0u, 0u, 0u, 0u}}},
+    .extras = {{{Step::cycle, 0x801E1774u, 0x801D70FCu, 0u, 0u, 0u, 0u, 0u, 0u}, {Step::registry, 0x801DBA34u, 0x00000000u, 0u, 0u, 0u, 0u, 0u, 0u}, {Step::none, 0x00000000u, 0x00000000u, 0u, 0u, 0u, 0u, 0u, 0u}, {Step::none, 0x00000000u, 0x00000000u, 0u, 0u, 0u, 0u, 0u, 0u}, {Step::none, 0x00000000u, 0x00000000u, 0u, 0u, 0u, 0u, 0u, 0u}}},
 };
 
 inline constexpr ActorRow actor_23{
@@ -325,7 +325,7 @@ inline constexpr ActorRow actor_23{
     .registry_id = 0x00000000u, .restarts_flicker = false,
     .motion_mask = 0xFFFFFFu, .part15 = 0x00000000u, .part18 = 0x00000000u,
     .alt_parts_option = 0x00000000u, .alt_parts_bank = 0,
-    .extras = {{{Step::fade, 0x801DBAE0u, 0x801D83ACu, 0u, 0u, 0u, 0u, 0u}, {Step::none, 0x00000000u, 0u, 0u, 0u, 0u, 0u, 0u}, {Step::none, 0x00000000u, 0u, 0u, 0u, 0u, 0u, 0u}, {Step::none, 0x00000000u, 0u, 0u, 0u, 0u, 0u, 0u}, {Step::none, 0x00000000u, 0u, 0u, 0u, 0u, 0u, 0u}}},
+    .extras = {{{Step::fade, 0x801DBAE0u, 0x801D83ACu, 0u, 0u, 0u, 0u, 0u, 0u}, {Step::none, 0x00000000u, 0x00000000u, 0u, 0u, 0u, 0u, 0u, 0u}, {Step::none, 0x00000000u, 0x00000000u, 0u, 0u, 0u, 0u, 0u, 0u}, {Step::none, 0x00000000u, 0x00000000u, 0u, 0u, 0u, 0u, 0u, 0u}, {Step::none, 0x00000000u, 0x00000000u, 0u, 0u, 0u, 0u, 0u, 0u}}},
 };
 
 inline constexpr ActorRow actor_24{
@@ -339,7 +339,7 @@ inline constexpr ActorRow actor_24{
     .registry_id = 0x00000000u, .restarts_flicker = false,
     .motion_mask = 0x0u, .part15 = 0x00000000u, .part18 = 0x00000000u,
     .alt_parts_option = 0x00000000u, .alt_parts_bank = 0,
-    .extras = {{{Step::fade, 0x801DBB80u, 0x801D8BD0u, 0u, 0u, 0u, 0u, 0u}, {Step::none, 0x00000000u, 0u, 0u, 0u, 0u, 0u, 0u}, {Step::none, 0x00000000u, 0u, 0u, 0u, 0u, 0u, 0u}, {Step::none, 0x00000000u, 0u, 0u, 0u, 0u, 0u, 0u}, {Step::none, 0x00000000u, 0u, 0u, 0u, 0u, 0u, 0u}}},
+    .extras = {{{Step::fade, 0x801DBB80u, 0x801D8BD0u, 0u, 0u, 0u, 0u, 0u, 0u}, {Step::none, 0x00000000u, 0x00000000u, 0u, 0u, 0u, 0u, 0u, 0u}, {Step::none, 0x00000000u, 0x00000000u, 0u, 0u, 0u, 0u, 0u, 0u}, {Step::none, 0x00000000u, 0x00000000u, 0u, 0u, 0u, 0u, 0u, 0u}, {Step::none, 0x00000000u, 0x00000000u, 0u, 0u, 0u, 0u, 0u, 0u}}},
 };
 
 inline constexpr CycleRow cycle_01_1{

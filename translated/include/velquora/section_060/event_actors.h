@@ -59,18 +59,19 @@ struct ModelEntry {
 // The per-actor steps of an update after the template's four, in row order.
 enum class Step : uint8_t {
     none,
-    fade,           // while `word`: the actor's fade step routine a(task)
-    cycle,          // while `word` (a target): the cycle step routine a(task)
+    fade,           // while `word`: the actor's fade step routine(task)
+    cycle,          // while `word` (a target): the cycle step routine(task)
     bank_prop,      // while `word`: bank a's model data onto part b
     prop_settings,  // while `word` (prop shown): flag byte, alpha and display list of the prop object
     prop_flag,      // while `word` (option 1) and the prop object a: its flag byte := low byte of word b
     flicker,        // while `word`: run_color_flicker_sequence(task, 255, a), cleared when it ends
     registry,       // every released frame: step_actor_registry(word `word`)
-    hover,          // while `word`: the hover step routine a(task)
+    hover,          // while `word`: the hover step routine(task)
 };
 struct Extra {
     Step step;
     uint32_t word;
+    uint32_t routine;  // the routine the fade, cycle and hover steps call, 0 for the others
     uint32_t a, b, c, d, e, f;
 };
 
