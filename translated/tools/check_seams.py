@@ -44,8 +44,10 @@ Where the call targets are found:
     return an expression of their parameters (every `return` of one of
     several statements), named lambdas, the fields of constant objects
     (designated, positional, nested, left to their default member
-    initializer, or assigned to a local object declared without one), the
-    objects a helper returns, and a member that a constructor keeps from its
+    initializer, or assigned to a local object declared without one), a
+    field of every item of an object's array member (a range-for over
+    row.extras, row.extras[i]: the items' type read from the member's
+    declaration), the objects a helper returns, and a member that a constructor keeps from its
     parameter (read at each object made).
     An argument that is a parameter of the function around it makes that
     function a forwarding helper: its calls in every file that includes the
@@ -253,6 +255,31 @@ def struct_fields(body):
             if m and (i > 0 or ' ' in part.strip() or '*' in part):
                 fields.append(m.group(1))
     return fields
+
+
+def struct_element_types(body):
+    """The item type of each array member of a struct body (`std::array<T, N> f;`, `T f[N];`): {field: T}."""
+    found = {}
+    for decl in split_top(body, ';'):
+        decl = decl.strip()
+        m = re.match(r'^(?:const\s+)?std::array\s*<\s*(?:[A-Za-z_]\w*::)*([A-Za-z_]\w*)\s*,[^<>;]*>\s*([A-Za-z_]\w*)\s*(?:[={].*)?$',
+                     decl, re.S) or \
+            re.match(r'^(?:const\s+)?(?:[A-Za-z_]\w*::)*([A-Za-z_]\w*)\s+([A-Za-z_]\w*)\s*\[[^\]]*\]\s*(?:[={].*)?$', decl, re.S)
+        if m:
+            found[m.group(2)] = m.group(1)
+    return found
+
+
+def array_items(text):
+    """The items of an array's braced initializer, the braces of a std::array around its
+    built-in array taken off (`{{{a}, {b}}}` holds {a} and {b})."""
+    items = [i for i in split_top(text.strip()[1:-1]) if i]
+    while len(items) == 1 and items[0].startswith('{') and items[0].endswith('}'):
+        inner = [i for i in split_top(items[0][1:-1]) if i]
+        if not inner or not all(i.startswith('{') for i in inner):
+            break
+        items = inner
+    return items
 
 
 def struct_defaults(body):
@@ -540,6 +567,7 @@ class Reader:
         self.structs = {}  # struct name -> its fields in order (a name defined twice is left out)
         self.everywhere = {}  # function name -> [(Function, Source)] of the whole tree
         self.defaults = {}  # struct name -> its default member initializers
+        self.element_types = {}  # struct name -> {array member: its item type}
         for src in sources.values():
             for fn in src.functions:
                 self.everywhere.setdefault(fn.name, []).append((fn, src))
@@ -550,6 +578,7 @@ class Reader:
                 src.structs.setdefault(name, fields)
                 self.structs[name] = None if name in self.structs and self.structs[name] != fields else fields
                 self.defaults.setdefault(name, struct_defaults(body))
+                self.element_types.setdefault(name, struct_element_types(body))
         self.helpers = {}  # path -> {name: [Function]} of the files visible
 
     def constants(self, src):
@@ -702,6 +731,12 @@ class Reader:
         if scope.fn is not None:
             inits = self.local(scope, base)
             inits = list(dict.fromkeys(inits)) if inits else inits
+            item = re.match(r'^([A-Za-z_]\w*)\s*(?:\.|->)\s*([A-Za-z_]\w*)\s*\[[^\[\]]*\]$', inits[0].strip()) \
+                if inits and len(inits) == 1 else None
+            if item and item.group(1) != base:
+                # an item of an object's array member (a range-for over row.extras, row.extras[i]):
+                # the field of every item, read through that object
+                return self.member(item.group(1), '%s[].%s' % (item.group(2), field), scope, expr, depth + 1)
             call = re.match(r'^(?:[A-Za-z_]\w*::)*([A-Za-z_]\w*)\s*\(', strip_wrappers(inits[0])) \
                 if inits and len(inits) == 1 else None
             if call and balanced(strip_wrappers(inits[0]), call.end() - 1)[1] == len(strip_wrappers(inits[0])) - 1:
@@ -842,9 +877,17 @@ class Reader:
             raise Unread(expr)
         items = [i for i in split_top(m.group(2)) if i]
         head, _, rest = field.partition('.')
+        every = head.endswith('[]')  # `extras[].routine`: that field of every item of the array member
+        head = head[:-2] if every else head
         where = inner or Scope(src, None, 0)
 
         def read(item):
+            if every:
+                item = strip_wrappers(item).strip()
+                if not (item.startswith('{') and item.endswith('}')) or not rest:
+                    raise Unread(expr)
+                item_type = (self.element_types.get(type_name) or {}).get(head) if type_name else None
+                return [a for i in array_items(item) for a in self.field_of(i, src, rest, expr, depth + 1, item_type, inner)]
             if rest:
                 return self.member_of(item, rest, where)  # a member of this member
             return named_by_row(self.values(item, where, depth + 1))

@@ -401,6 +401,45 @@ void forms_b(uint8_t* rdram, zephr_context* ctx) {
 )src"},
         {"include/velquora/kernel/task_fields.h",
          "#pragma once\nnamespace task_field {\ninline constexpr uint32_t next_handler = 0x64;\n}\n"},
+        // A family whose update steps are rows of an array member: the fade and cycle steps
+        // call their routine cell, a bank step's words are data (a bank and a part word).
+        {"include/velquora/section_063/steps.h", R"src(#pragma once
+#include <array>
+enum class Step : uint8_t { none, fade, bank_prop, cycle };
+struct Extra {
+    Step step;
+    uint32_t word;
+    uint32_t routine;
+    uint32_t a, b;
+};
+struct StepRow {
+    uint32_t mailbox;
+    std::array<Extra, 3> extras;
+};
+void update(uint8_t* rdram, zephr_context* ctx, const StepRow& row);
+)src"},
+        {"include/velquora/section_063/step_rows.h", R"src(#pragma once
+#include "velquora/section_063/steps.h"
+inline constexpr StepRow actor_01{
+    .mailbox = 0x801F0000u,
+    .extras = {{{Step::fade, 0x801F0004u, 0x801E1BE0u, 0u, 0u}, {Step::bank_prop, 0x801F0008u, 0x00000000u, 55u, 0x801E1BE4u},
+                {Step::cycle, 0x801F000Cu, 0x801E1C20u, 0u, 0u}}},
+};
+)src"},
+        {"section_063/step_family.cpp", R"src(#include "velquora/section_063/steps.h"
+namespace {
+void run_extra(uint8_t* rdram, zephr_context* ctx, const Extra& x, uint32_t task) {
+    if (x.step == Step::fade || x.step == Step::cycle) call_guest(rdram, ctx, LOOKUP_FUNC(x.routine), task);
+}
+}  // namespace
+void update(uint8_t* rdram, zephr_context* ctx, const StepRow& row) {
+    const uint32_t task = arg_u32(ctx, 0);
+    for (const Extra& x : row.extras) run_extra(rdram, ctx, x, task);
+}
+)src"},
+        {"section_063/step_members.cpp", R"src(#include "velquora/section_063/step_rows.h"
+void func_801E1C20_6D0C20(uint8_t* rdram, zephr_context* ctx) { update(rdram, ctx, actor_01); }
+)src"},
     };
 
     testbench::TempFolder folder;
@@ -461,6 +500,12 @@ TEST_F(SeamCheckForms, AWrongTargetPlantedInAnyFormFailsNamingTheCallerAndTheAdd
          "if (b) return 0x801E1BE8;", "section_063/forms.cpp:51 (forms_b) calls 0x801E1BE8" + in63},
         {"a member its constructor keeps", "section_063/forms.cpp", "Chooser c(rdram, ctx, 0x801E1BE0u);",
          "Chooser c(rdram, ctx, 0x801E1BE8u);", "section_063/forms.cpp:52 (forms_b) calls 0x801E1BE8" + in63},
+        {"the routine cell of an update step, the first item of a row's array member", "include/velquora/section_063/step_rows.h",
+         "{Step::fade, 0x801F0004u, 0x801E1BE0u,", "{Step::fade, 0x801F0004u, 0x801E1BE8u,",
+         "section_063/step_members.cpp:2 (func_801E1C20_6D0C20) calls 0x801E1BE8" + in63},
+        {"the routine cell of an update step past a data step", "include/velquora/section_063/step_rows.h",
+         "{Step::cycle, 0x801F000Cu, 0x801E1C20u,", "{Step::cycle, 0x801F000Cu, 0x801E1C28u,",
+         "section_063/step_members.cpp:2 (func_801E1C20_6D0C20) calls 0x801E1C28" + in63b},
     };
     for (const Plant& p : plants) {
         std::string text = testbench::read_text_file(folder / "src" / p.file);
