@@ -178,7 +178,6 @@ void PresentQueue::present(Present& entry) {
         std::lock_guard lock(shared.presentMutex);
         recordIndex = shared.presentProgressIndex;
     }
-    (void)removeBlackBorders;  // the video-interface pass always keeps the aspect ratio
 
     if (!entry.framebufferChanges.empty()) {
         std::lock_guard lock(changeMutex);
@@ -352,6 +351,9 @@ void PresentQueue::present(Present& entry) {
                 draw.textureSize[1] = source->height / factor;
                 draw.filterMode = static_cast<std::uint32_t>(filtering);
                 draw.vi = vi;
+                // The setting decides the picture's base size: the VI's
+                // visible size when on, the console's 320 x 240 when off.
+                draw.useVISize = removeBlackBorders ? 1 : 0;
                 viRenderer.record(draw);
                 list->setFramebuffer(framebuffer);
             }

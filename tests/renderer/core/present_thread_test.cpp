@@ -46,9 +46,19 @@ protected:
         if (!torvid::testing_support::haveDisplay()) GTEST_SKIP() << "no X display (scripts/test.sh starts one)";
         testbench::lumbrix_fakes::log().clear();
         testbench::lumbrix_fakes::log().recording = false;
-        window.emplace(320, 240);
-        ASSERT_TRUE(window->valid()) << SDL_GetError();
         chainQueue = device->createCommandQueue(RenderCommandListType::DIRECT);
+        openWindow(320, 240);
+        presentWorker = std::make_unique<RenderQueueWorker>(device.get(), "Present Graphics",
+                                                            RenderCommandListType::DIRECT);
+        shared.userConfig.filtering = Filtering::Nearest;
+    }
+
+    // The window the queue presents into, with its swap chain (in place of
+    // any earlier one).
+    void openWindow(int width, int height) {
+        chain.reset();
+        window.emplace(width, height);
+        ASSERT_TRUE(window->valid()) << SDL_GetError();
         RenderSwapChainDesc desc;
         desc.window = window->handle();
         desc.format = RenderFormat::B8G8R8A8_UNORM;
@@ -56,9 +66,6 @@ protected:
         desc.maxFrameLatency = 1;
         chain = chainQueue->createSwapChain(desc);
         ASSERT_NE(chain, nullptr);
-        presentWorker = std::make_unique<RenderQueueWorker>(device.get(), "Present Graphics",
-                                                            RenderCommandListType::DIRECT);
-        shared.userConfig.filtering = Filtering::Nearest;
     }
 
     void TearDown() override {
@@ -140,10 +147,19 @@ protected:
     }
 
     std::optional<torvid::testing_support::WindowImage> shotShowing(Pixel colour) {
+        return shotWhere([&](const torvid::testing_support::WindowImage& shot) {
+            return shot.width == 320 && shot.at(160, 120) == colour;
+        });
+    }
+
+    // The window read again until `shows` accepts it (the X server shows a
+    // present once the driver's copy reaches it); the last image read.
+    template <typename Shows>
+    std::optional<torvid::testing_support::WindowImage> shotWhere(Shows shows) {
         std::optional<torvid::testing_support::WindowImage> shot;
         for (int attempt = 0; attempt < 100; attempt++) {
             shot = torvid::testing_support::windowScreenshot(window->handle().window);
-            if (shot && shot->width == 320 && shot->at(160, 120) == colour) break;
+            if (shot && shows(*shot)) break;
             window->pump();
             std::this_thread::sleep_for(20ms);
         }
@@ -440,6 +456,112 @@ TEST_F(PresentThread, AWorkloadWithOneFillRectangleAppearsThroughBothThreads) {
     EXPECT_EQ(resized->at(160, 120), (Pixel{0, 255, 0}));
     EXPECT_EQ(resized->at(10, 10), (Pixel{0, 0, 0}));
     queue.reset();
+}
+
+// The Remove Black Borders setting, as the shared state holds it, picks the
+// picture's base size: the VI's visible size when on, 320 x 240 when off. A
+// VI showing 320 x 160 (its vertical span 316 lines at scale 1 gives 158,
+// made 160) goes into a 320 x 180 window, through a 320 x 160 target of
+// eight cells (four columns of 80 texels, two rows of 80). With T = (320,
+// 180) and resolution scale 1:
+// - on: E = (320, 160); 320 / 160 = 2 is not below 320 / 180, so k = 320 /
+//   320 = 1; the corners (0, 0) and (320, 160) land at (0 - 160) + 160 = 0,
+//   (0 - 80) + 90 = 10 and 320, 170: viewport (0, 10, 320, 160), scissor
+//   (0, 10, 320, 170);
+// - off: E = (320, 240); 320 / 240 is below 320 / 180, so k = 180 / 240 =
+//   0.75; the corners land at -160 x 0.75 + 160 = 40, -120 x 0.75 + 90 = 0
+//   and 280, 180: viewport (40, 0, 240, 180), scissor (40, 0, 280, 180).
+// The cells fill the viewport in quarters and halves; the window is black
+// outside the scissor.
+TEST_F(PresentThread, RemoveBlackBordersChoosesTheBaseSizeOfThePicture) {
+    openWindow(320, 180);
+    ASSERT_TRUE(chain->resize());
+    ASSERT_EQ(chain->getWidth(), 320u);
+    ASSERT_EQ(chain->getHeight(), 180u);
+    const Pixel cells[2][4] = {{{200, 40, 30}, {30, 190, 60}, {20, 40, 210}, {220, 200, 20}},
+                               {{120, 20, 160}, {20, 170, 170}, {250, 130, 10}, {90, 90, 90}}};
+    RenderTarget* target = shared.renderTargetManager.get({imageA, 320, 2, 1});
+    target->width = 320;
+    target->height = 160;
+    target->texture = texture(RenderFormat::R8G8B8A8_UNORM, 320, 160, RenderTextureFlags{});
+    std::vector<std::uint8_t> texels;
+    for (std::uint32_t y = 0; y < 160; y++)
+        for (std::uint32_t x = 0; x < 320; x++) {
+            const Pixel& c = cells[y / 80][x / 80];
+            texels.insert(texels.end(), {c[0], c[1], c[2], 255});
+        }
+    run([&](RenderCommandList& list) {
+        upload(list, target->texture.get(), RenderFormat::R8G8B8A8_UNORM, 320, 160, texels.data(), texels.size(),
+               RenderTextureLayout::SHADER_READ);
+    });
+    shared.framebufferManager.get(imageA, 2, 320, 160);
+    start();
+
+    const struct {
+        bool removeBlackBorders;
+        float viewport[4];     // x, y, width, height
+        std::int32_t scissor[4];  // left, top, right, bottom
+    } cases[] = {{false, {40, 0, 240, 180}, {40, 0, 280, 180}}, {true, {0, 10, 320, 160}, {0, 10, 320, 170}}};
+    std::uint64_t presentId = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.removeBlackBorders ? "on" : "off");
+        {
+            std::lock_guard lock(shared.mutex);
+            shared.enhancementConfig.removeBlackBorders = c.removeBlackBorders;
+        }
+        Present& entry = queue->presents[queue->writeCursor];
+        entry.vi = presentation_tests::ntscVI();
+        entry.vi.vStart = (37u << 16) | 353u;
+        entry.vi.origin = imageA + 640;
+        entry.presentId = ++presentId;
+        ASSERT_EQ(entry.vi.viewRectangle().width, 320u);
+        ASSERT_EQ(entry.vi.viewRectangle().height, 160u);
+        queue->advanceWriteCursor();
+        queue->waitForPresentId(presentId);
+
+        // The colour of each window pixel the case gives: a cell inside the
+        // scissor, black outside it.
+        const auto expected = [&](std::int32_t x, std::int32_t y) -> Pixel {
+            if (x < c.scissor[0] || y < c.scissor[1] || x >= c.scissor[2] || y >= c.scissor[3]) return {0, 0, 0};
+            const auto column = static_cast<int>((static_cast<float>(x) + 0.5f - c.viewport[0]) / (c.viewport[2] / 4));
+            const auto row = static_cast<int>((static_cast<float>(y) + 0.5f - c.viewport[1]) / (c.viewport[3] / 2));
+            return cells[row][column];
+        };
+        // Each cell's four corner pixels, and the pixels just outside the
+        // scissor on each side.
+        std::vector<std::array<std::int32_t, 2>> probes;
+        const float cellWidth = c.viewport[2] / 4, cellHeight = c.viewport[3] / 2;
+        for (int row = 0; row < 2; row++)
+            for (int column = 0; column < 4; column++) {
+                const auto left = static_cast<std::int32_t>(c.viewport[0] + cellWidth * static_cast<float>(column));
+                const auto top = static_cast<std::int32_t>(c.viewport[1] + cellHeight * static_cast<float>(row));
+                const auto right = static_cast<std::int32_t>(left + cellWidth) - 1;
+                const auto bottom = static_cast<std::int32_t>(top + cellHeight) - 1;
+                probes.insert(probes.end(), {{left, top}, {right, top}, {left, bottom}, {right, bottom}});
+            }
+        for (const std::int32_t y : {c.scissor[1], (c.scissor[1] + c.scissor[3]) / 2, c.scissor[3] - 1}) {
+            if (c.scissor[0] > 0) probes.push_back({c.scissor[0] - 1, y});
+            if (c.scissor[2] < 320) probes.push_back({c.scissor[2], y});
+        }
+        for (const std::int32_t x : {c.scissor[0], 160, c.scissor[2] - 1}) {
+            if (c.scissor[1] > 0) probes.push_back({x, c.scissor[1] - 1});
+            if (c.scissor[3] < 180) probes.push_back({x, c.scissor[3]});
+        }
+        const auto shows = [&](const torvid::testing_support::WindowImage& shot) {
+            if (shot.width != 320 || shot.height != 180) return false;
+            for (const auto& [x, y] : probes)
+                if (shot.at(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y)) != expected(x, y)) return false;
+            return true;
+        };
+        const auto shot = shotWhere(shows);
+        ASSERT_TRUE(shot.has_value());
+        ASSERT_EQ(shot->width, 320u);
+        ASSERT_EQ(shot->height, 180u);
+        for (const auto& [x, y] : probes)
+            EXPECT_EQ(shot->at(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y)), expected(x, y))
+                << "pixel " << x << ", " << y;
+    }
+    EXPECT_EQ(queue->presentedFrames, 2u);
 }
 
 TEST_F(PresentThread, TheThreadCarriesItsName) {
