@@ -34,21 +34,25 @@ std::uint32_t supportedSampleCounts(torvid::RenderDevice* device, bool usesHDR) 
 
 // The rectangle of the window the game picture is presented in, as the
 // present path places it, and the horizontal over the vertical resolution
-// scale; false when nothing is presented.
+// scale; false when nothing is presented. The scale and the Remove Black
+// Borders setting are the present thread's: the shared state's copies.
 bool presentedPicture(const State& state, PictureRectangle& picture, float& aspectScale) {
     const StateExternal& external = state.external;
     if (external.swapChain == nullptr || external.sharedState == nullptr) return false;
     float scale[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    bool removeBlackBorders = true;
     {
         std::lock_guard lock(external.sharedState->mutex);
         scale[0] = external.sharedState->resolutionScale[0];
         scale[1] = external.sharedState->resolutionScale[1];
+        removeBlackBorders = external.sharedState->enhancementConfig.removeBlackBorders;
     }
     const std::int32_t downsample = external.userConfig != nullptr ? external.userConfig->downsampleMultiplier : 1;
     torvid::RenderViewport viewport;
     torvid::RenderRect scissor;
     if (!computeVideoRectangle(external.swapChain->getWidth(), external.swapChain->getHeight(), state.lastVI, scale,
-                               downsample < 2 ? 1u : static_cast<std::uint32_t>(downsample), true, viewport, scissor))
+                               downsample < 2 ? 1u : static_cast<std::uint32_t>(downsample), removeBlackBorders,
+                               viewport, scissor))
         return false;
     if (!(viewport.width > 0.0f) || !(viewport.height > 0.0f)) return false;
     picture = {viewport.x, viewport.y, viewport.width, viewport.height};

@@ -169,6 +169,82 @@ TEST_F(GameEditorFrame, ARightClickOnThePicturePicksTheCallsUnderIt) {
     EXPECT_TRUE(tools.panels.popup.popupCalls.empty());
 }
 
+// The right click maps through the rectangle the picture is presented in,
+// which the Remove Black Borders check box changes once it is handed over.
+// A VI showing 320 x 160 in a 320 x 180 window, the mouse at (187, 45):
+// - on, the picture is at (0, 10, 320, 160) (k = 320 / 320 over the VI's
+//   320 x 160): x = (187 - 160) / 160 = 0.16875, y = (45 - 90) / 80 =
+//   -0.5625, the point (1.16875 x 160, 0.4375 x 80) = (187, 35);
+// - off, it is at (40, 0, 240, 180) (k = 180 / 240 over 320 x 240): x =
+//   (187 - 160) / 120 = 0.225, y = (45 - 90) / 90 = -0.5, the point
+//   (1.225 x 160, 0.5 x 80) = (196, 40).
+// Two rectangle calls half a pixel around each point tell them apart.
+// The pick reads the setting as the shared state holds it.
+TEST_F(GameEditorFrame, RemoveBlackBordersMovesTheRightClicksPointOnThePicture) {
+    Workload& w = state->workloadQueue().workloads[state->lastWorkloadIndex];
+    w.addFramebufferPair(0x00100000, 0, 2, 320, 0x00200000);
+    w.currentFramebufferPair().addProjection(0, Projection::Rectangle);
+    for (const auto& [x, y] : {std::pair{187, 35}, std::pair{196, 40}}) {
+        DrawCall call;
+        call.rect = FixedRect(4 * x - 2, 4 * y - 2, 4 * x + 2, 4 * y + 2);
+        call.triangleCount = 2;
+        w.currentFramebufferPair().addDrawCall(call);
+    }
+    w.drawCallCounter = 2;
+    SizedSwapChain chain(320, 180);
+    state->external.swapChain = &chain;
+    state->lastVI = presentation_tests::ntscVI();
+    state->lastVI.vStart = (37u << 16) | 353u;
+    ASSERT_EQ(state->lastVI.viewRectangle().width, 320u);
+    ASSERT_EQ(state->lastVI.viewRectangle().height, 160u);
+    ASSERT_TRUE(enhancement.removeBlackBorders);
+
+    const struct {
+        bool removeBlackBorders;
+        std::uint32_t call;
+    } cases[] = {{false, 1}, {true, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.removeBlackBorders ? "on" : "off");
+        // A fresh inspector each time: the popup of the last pick is gone.
+        presentQueue.inspector = nullptr;
+        inspector.reset();
+        open(&chain);
+        tools.runGameEditor(*state);
+        tools.panels.widgets.press("Remove Black Borders");
+        tools.runGameEditor(*state);
+        ASSERT_EQ(enhancement.removeBlackBorders, c.removeBlackBorders);
+        {
+            std::lock_guard lock(shared.mutex);
+            ASSERT_EQ(shared.enhancementConfig.removeBlackBorders, c.removeBlackBorders);
+        }
+        ImGuiIO& io = ImGui::GetIO();
+        ASSERT_EQ(io.DisplaySize.x, 320.0f);
+        io.MousePos = ImVec2(187, 45);
+        io.MouseDown[1] = true;
+        tools.runGameEditor(*state);
+        io.MouseDown[1] = false;
+        EXPECT_EQ(tools.panels.popup.popupCalls, (std::vector<CallIndices>{{0, 0, c.call}}));
+    }
+
+    // The pick follows the shared state's copy, which the present thread
+    // draws with, not the editor's own record.
+    {
+        std::lock_guard lock(shared.mutex);
+        shared.enhancementConfig.removeBlackBorders = false;
+    }
+    presentQueue.inspector = nullptr;
+    inspector.reset();
+    open(&chain);
+    tools.runGameEditor(*state);
+    ImGuiIO& io = ImGui::GetIO();
+    io.MousePos = ImVec2(187, 45);
+    io.MouseDown[1] = true;
+    tools.runGameEditor(*state);
+    io.MouseDown[1] = false;
+    EXPECT_TRUE(enhancement.removeBlackBorders);
+    EXPECT_EQ(tools.panels.popup.popupCalls, (std::vector<CallIndices>{{0, 0, 1}}));
+}
+
 TEST_F(GameEditorFrame, TheInspectorsOpeningSwitchesTheFreeCameraOffOnce) {
     ApplicationConfiguration configuration;
     configuration.detectDataPath = false;
