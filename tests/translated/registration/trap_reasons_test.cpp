@@ -67,7 +67,11 @@ TEST(TrapReasons, EveryNamedTrapEndsTheProgramWithItsNameAndReason) {
     expect_trap_line(notify, reason_line(notify, fight_layer));
     const TrapCase step{velquora::section_20::combatant_step_action_state,
                         "func_80222450_5D32B0 (combatant_step_action_state)", 0x80222450};
-    expect_trap_line(step, reason_line(step, "the next state after an action is not described"));
+    expect_trap_line(step, reason_line(step, "it starts the reaction waits of sub-states 1 and 4 when the combatant's "
+                                             "reaction sub-state is 1 or 4 and the opponent is in the fight, and it is "
+                                             "skipped while the fight phase is 15; how those steps stand against its "
+                                             "other branches, and the next state it picks after an action, are not "
+                                             "described"));
     const TrapCase fight{velquora::section_20::combatant_fight_handler, "func_8021D8D0_5CE730 (combatant_fight_handler)",
                          0x8021D8D0};
     expect_trap_line(fight, reason_line(fight, "the fight's running state is not described"));

@@ -200,8 +200,10 @@ TEST_F(FightGeometry, TheStickRelativeToTheCameraEndsInItsTrap) {
                                         15.0f);
         },
         testing::ExitedWithCode(1),
-        "^Routine ai_stick_relative_to_camera has no guest address and is not translated: how the camera yaw and the fighters' distance "
-        "against its distance argument decide the half turn of the stick is not described\n$");
+        "^Routine ai_stick_relative_to_camera has no guest address and is not translated: its arguments \\(task, pad, "
+        "byte mask, float\\) are given, and that the camera yaw and game_state float \\+0xB94 decide the half turn of "
+        "the stick; how they decide it is not described \\(that the float argument is a distance compared with "
+        "\\+0xB94 is this port's reading\\)\n$");
 }
 
 }  // namespace

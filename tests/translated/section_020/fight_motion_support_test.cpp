@@ -416,8 +416,8 @@ INSTANTIATE_TEST_SUITE_P(Kinds, ClearStatusSides, testing::Values(
 TEST_F(ClearStatusAndStep, WithoutTheStepsStandInTheProgramEndsInTheStepsTrap) {
     step.reset();
     EXPECT_EXIT(call_to_the_end(0x80222708, {task_a, uint32_t{0x8008DA88}}), testing::ExitedWithCode(1),
-                "\\(combatant_step_action_state\\) at 0x80222450 is not translated: the next state after an action is "
-                "not described");
+                "\\(combatant_step_action_state\\) at 0x80222450 is not translated: it starts the reaction waits of "
+                "sub-states 1 and 4 ");
 }
 
 }  // namespace
