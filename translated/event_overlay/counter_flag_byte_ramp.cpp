@@ -3,7 +3,6 @@
 #include "velquora/event_overlay/arithmetic.h"
 #include "velquora/event_overlay/families.h"
 #include "velquora/guest.h"
-#include "zephr/convert.h"
 
 using namespace velquora::guest;
 
@@ -25,9 +24,7 @@ void counter_flag_byte_ramp(uint8_t* rdram, zephr_context*, const CounterFlagByt
     const float x = static_cast<float>(c) / 30.0f;
     const float v = load_u32(rdram, flag) != 0 ? x * 255.0f : x * -255.0f + 255.0f;
     const uint32_t record = event_object_record(rdram, row.element);
-    const uint8_t byte =
-        row.byte_conversion ? byte_conversion(v) : static_cast<uint8_t>(zephr::trunc_to_s32(v) & 0xFF);
-    if (!missing(record)) store_u8(rdram, record + row.offset, byte);
+    if (!missing(record)) store_u8(rdram, record + row.offset, byte_conversion(v));
     advance_counter_flag(rdram, counter, flag);
 }
 

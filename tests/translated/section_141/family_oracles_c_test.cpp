@@ -20,8 +20,7 @@ constexpr uint32_t m = 0x801E1BE0;
 // func_801E33A4_7CB3C4, the object-6 pulse (the family's first member):
 // counter +0x3C1C, flag +0x3C20, the alpha byte +0x4B of element 6;
 // func_801E3588_7CB5A8, the object-7 pulse: counter +0x3C24, flag +0x3C28,
-// element 7. Both make their alpha by the byte conversion: a negative value
-// stores 0xFF.
+// element 7.
 TEST(FamilyOraclesC141, AlphaPulseSteps) {
     const struct {
         uint32_t handler, counter, flag, element;
@@ -34,7 +33,6 @@ TEST(FamilyOraclesC141, AlphaPulseSteps) {
         EXPECT_EQ(row->flag, e.flag) << std::hex << e.handler;
         EXPECT_EQ(row->element, e.element) << std::hex << e.handler;
         EXPECT_EQ(row->offset, 0x4Bu) << std::hex << e.handler;
-        EXPECT_TRUE(row->byte_conversion) << std::hex << e.handler;
     }
 }
 

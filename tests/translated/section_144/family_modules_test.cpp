@@ -37,12 +37,8 @@ TEST_F(RampAndPulseModules, ReadTheCellsOfEachModule) {
         const char* table;
         const char* literal;
     } cases[] = {
-        {"counter_flag_byte_ramp",
-         "address\tcounter\tflag\telement\toffset\tbyte\n0x801E3648\t0x801E9238\t0x801E923C\t6\t0x4B\tlow8\n",
-         "{0x801E3648u, 144, 0x801E9238u, 0x801E923Cu, 6u, 0x4Bu, false}"},
-        {"counter_flag_byte_ramp",
-         "address\tcounter\tflag\telement\toffset\tbyte\n0x801E3648\t0x801E9238\t0x801E923C\t6\t0x4B\tconversion\n",
-         "{0x801E3648u, 144, 0x801E9238u, 0x801E923Cu, 6u, 0x4Bu, true}"},
+        {"counter_flag_byte_ramp", "address\tcounter\tflag\telement\toffset\n0x801E3648\t0x801E9238\t0x801E923C\t6\t0x4B\n",
+         "{0x801E3648u, 144, 0x801E9238u, 0x801E923Cu, 6u, 0x4Bu}"},
         {"counter_flag_ambient_pulse", "address\tcounter\tflag\tcolours\n0x801E3648\t0x801E72EC\t0x801E72F0\t0x801E72F4\n",
          "{0x801E3648u, 144, 0x801E72ECu, 0x801E72F0u, 0x801E72F4u}"},
     };
@@ -57,14 +53,8 @@ TEST_F(RampAndPulseModules, RefuseCellsOutsideTheirShape) {
         const char* family;
         const char* table;
     } cases[] = {
-        {"counter_flag_byte_ramp",
-         "address\tcounter\tflag\telement\toffset\tbyte\n0x801E3648\t0x801E9238\t0x801E923C\t6\t0x50\tlow8\n"},
-        {"counter_flag_byte_ramp",
-         "address\tcounter\tflag\telement\toffset\tbyte\n0x801E3648\t0x801E9238\t0x801E923C\t64\t0x4B\tlow8\n"},
-        {"counter_flag_byte_ramp",
-         "address\tcounter\tflag\telement\toffset\tbyte\n0x801E3648\t0x801E9238\t0x801E923C\t6\t0x4B\tyes\n"},
-        // A table without the byte rule is refused, not read as one of them.
-        {"counter_flag_byte_ramp", "address\tcounter\tflag\telement\toffset\n0x801E3648\t0x801E9238\t0x801E923C\t6\t0x4B\n"},
+        {"counter_flag_byte_ramp", "address\tcounter\tflag\telement\toffset\n0x801E3648\t0x801E9238\t0x801E923C\t6\t0x50\n"},
+        {"counter_flag_byte_ramp", "address\tcounter\tflag\telement\toffset\n0x801E3648\t0x801E9238\t0x801E923C\t64\t0x4B\n"},
         {"counter_flag_ambient_pulse", "address\tcounter\tflag\tcolours\n0x801E3648\t0x80100000\t0x801E72F0\t0x801E72F4\n"},
     };
     for (const auto& c : cases) EXPECT_NE(generate(c.family, c.table), 0) << c.family << "\n" << c.table;
