@@ -6,6 +6,7 @@
 
 #include "section141_fixture.h"
 #include "testbench/event_ambient_pulse.h"
+#include "testbench/event_byte_ramp.h"
 #include "velquora/event_overlay/section_141_rows.h"
 
 namespace section141 {
@@ -84,47 +85,12 @@ TEST_F(FamilyHarness, AlphaPulsesRiseAndFallOverThirtyOneCallsEach) {
     }
 }
 
-// A counter outside 0..30 (the module word as something other than the
-// initialiser left it) gives a negative value; its byte conversion makes it
-// -1 before the low 8 bits are taken, so the alpha is 0xFF. The plain low
-// byte of each truncation would differ: 0xAB, 0xE7, 0xF8 and 0xF8.
+// A counter outside 0..30 gives a negative value, which the byte conversion
+// stores as 0xFF.
 TEST_F(FamilyHarness, AlphaPulsesStoreANegativeValueAsFF) {
-    struct Pulse {
-        uint32_t step, counter, flag, element;
-    };
-    const Pulse pulses[] = {{0x801E33A4, 0x801E57FC, 0x801E5800, 6}, {0x801E3588, 0x801E5804, 0x801E5808, 7}};
-    const struct {
-        int32_t counter;
-        uint32_t flag;
-        int32_t counter_after;
-        uint32_t flag_after;
-    } cases[] = {
-        // 40 / 30 = 1.3333334f; x -255 = -340.0 (nearest float); + 255 = -85.0.
-        // 41 reaches 31: the flag turns to rising and the counter restarts.
-        {40, 0, 0, 1},
-        // -3 / 30 = -0.1f; x 255 = -25.5, truncated -25.
-        {-3, 1, -2, 1},
-        // 31 / 30 = 1.0333333f; x -255 = -263.5 (nearest float); + 255 = -8.5, truncated -8.
-        {31, 0, 0, 1},
-        // -1 / 30 = -0.033333335f; x 255 = -8.5 (nearest float), truncated -8.
-        {-1, 1, 0, 1},
-    };
-    for (const Pulse& p : pulses) {
-        const uint32_t alpha = EventCast::record(p.element) + 0x4B;
-        for (const auto& c : cases) {
-            mem.write_u32(p.counter, static_cast<uint32_t>(c.counter));
-            mem.write_u32(p.flag, c.flag);
-            mem.write_u8(alpha, 0x3C);
-            const MemorySnapshot before(rdram());
-            const uint32_t entry_sp = sp();
-            zephr::get_function(static_cast<int32_t>(p.step))(rdram(), &ctx);
-            EXPECT_EQ(before.describe_unexpected({{alpha, 1}, {p.counter, 4}, {p.flag, 4}}, entry_sp, 0), "")
-                << std::hex << p.step << std::dec << " counter " << c.counter;
-            EXPECT_EQ(mem.u8(alpha), 0xFFu) << std::hex << p.step << std::dec << " counter " << c.counter;
-            EXPECT_EQ(mem.s32(p.counter), c.counter_after) << std::hex << p.step << std::dec << " counter " << c.counter;
-            EXPECT_EQ(mem.u32(p.flag), c.flag_after) << std::hex << p.step << std::dec << " counter " << c.counter;
-        }
-    }
+    const testbench::CounterFlagAlphaRamp ramps[] = {{0x801E33A4, 0x801E57FC, 0x801E5800, 6},
+                                                     {0x801E3588, 0x801E5804, 0x801E5808, 7}};
+    for (const auto& ramp : ramps) testbench::check_negative_ramp_values_store_ff(mem, ctx, ramp);
 }
 
 // The ambient pulse's colour sent and stored from each counter and flag.

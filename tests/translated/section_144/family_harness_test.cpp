@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "section144_fixture.h"
+#include "testbench/event_byte_ramp.h"
 #include "velquora/event_overlay/section_144_rows.h"
 #include <algorithm>
 
@@ -81,46 +82,11 @@ TEST_F(FamilyHarness, BlinkersRampTheirAlphaUpAndDownOverThirtyOneCallsEach) {
 }
 
 // A counter outside 0..30 gives a negative value, which the byte conversion
-// stores as 0xFF; the low byte of each truncation would be 0xAB, 0xE7, 0xF8
-// and 0xF8.
+// stores as 0xFF.
 TEST_F(FamilyHarness, BlinkersStoreANegativeValueAsFF) {
-    struct Blinker {
-        uint32_t step, counter, flag, element;
-    };
-    const Blinker blinkers[] = {{blink_a_step, blink_a_counter, blink_a_flag, 6},
-                                {blink_b_step, blink_b_counter, blink_b_flag, 7}};
-    const struct {
-        int32_t counter;
-        uint32_t flag;
-        int32_t counter_after;
-        uint32_t flag_after;
-    } cases[] = {
-        // 40 / 30 = 1.3333334f; x -255 = -340.0 (nearest float); + 255 = -85.0.
-        // 41 reaches 31: the flag turns to rising and the counter restarts.
-        {40, 0, 0, 1},
-        // -3 / 30 = -0.1f; x 255 = -25.5, truncated -25.
-        {-3, 1, -2, 1},
-        // 31 / 30 = 1.0333333f; x -255 = -263.5 (nearest float); + 255 = -8.5, truncated -8.
-        {31, 0, 0, 1},
-        // -1 / 30 = -0.033333335f; x 255 = -8.5 (nearest float), truncated -8.
-        {-1, 1, 0, 1},
-    };
-    for (const Blinker& b : blinkers) {
-        const uint32_t alpha = EventCast::record(b.element) + 0x4B;
-        for (const auto& c : cases) {
-            mem.write_u32(b.counter, static_cast<uint32_t>(c.counter));
-            mem.write_u32(b.flag, c.flag);
-            mem.write_u8(alpha, 0x3C);
-            const MemorySnapshot before(rdram());
-            const uint32_t entry_sp = sp();
-            zephr::get_function(static_cast<int32_t>(b.step))(rdram(), &ctx);
-            EXPECT_EQ(before.describe_unexpected({{alpha, 1}, {b.counter, 4}, {b.flag, 4}}, entry_sp, 0), "")
-                << std::hex << b.step << std::dec << " counter " << c.counter;
-            EXPECT_EQ(mem.u8(alpha), 0xFFu) << std::hex << b.step << std::dec << " counter " << c.counter;
-            EXPECT_EQ(mem.s32(b.counter), c.counter_after) << std::hex << b.step << std::dec << " counter " << c.counter;
-            EXPECT_EQ(mem.u32(b.flag), c.flag_after) << std::hex << b.step << std::dec << " counter " << c.counter;
-        }
-    }
+    const testbench::CounterFlagAlphaRamp ramps[] = {{blink_a_step, blink_a_counter, blink_a_flag, 6},
+                                                     {blink_b_step, blink_b_counter, blink_b_flag, 7}};
+    for (const auto& ramp : ramps) testbench::check_negative_ramp_values_store_ff(mem, ctx, ramp);
 }
 
 TEST_F(FamilyHarness, ABlinkerWithoutItsObjectStillCounts) {
