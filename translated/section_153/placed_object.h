@@ -19,7 +19,8 @@ inline constexpr uint32_t message = 0x14, flag = 0x16, fight = 0x18, done_flag =
 }  // namespace spawn
 
 // Task fields.
-inline constexpr uint32_t handler_a = 0x18, handler_c = 0x20, work_flags = 0x2C, spawn_word = 0x38;
+inline constexpr uint32_t handler_a = kernel::game_task::pre_handler, handler_c = kernel::game_task::post_handler;
+inline constexpr uint32_t work_flags = 0x2C, spawn_word = 0x38;
 inline constexpr uint32_t model_word = 0x5C, collision = 0x74, home = 0x78, home_yaw = 0x86;
 inline constexpr uint32_t shown_once = 0x90, countdown = 0x92;
 // Model record fields.

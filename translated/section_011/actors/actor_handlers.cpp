@@ -8,6 +8,7 @@
 #include "velquora/kernel/task_records.h"
 #include "velquora/section_011/actor_records.h"
 #include "velquora/section_011/game_state.h"
+#include "velquora/section_011/mode_records.h"
 #include "velquora/section_011.h"
 #include "velquora/section_014.h"
 #include "velquora/section_017.h"
@@ -32,7 +33,7 @@ constexpr uint32_t state = gs::address;
 constexpr uint32_t retire_counter = 0xFE, requested_subscene = 0x184;  // u16 each
 constexpr uint32_t midpoint = 0x238, ground_hit = 0x374, carry = 0x390, drift = 0x438;  // f32 x3 each
 constexpr uint32_t side_b_task = 0xEC, side_b_object = 0xF0, points_on = 0xF5;
-constexpr uint32_t subscene_mask = 0x72, retire_handler = 0x8C;  // task fields
+namespace spawned = velquora::section11::spawned_task;
 constexpr uint32_t retire_on_subscene = 0x8000;
 constexpr uint32_t suspended = 0x800000;
 constexpr uint16_t motion_frozen = 0x10;
@@ -193,9 +194,9 @@ ZEPHR_FUNC void func_8012E774_50DE84(uint8_t* rdram, zephr_context* ctx) {
     store_u16(rdram, state + retire_counter, static_cast<uint16_t>(load_u16(rdram, state + retire_counter) + 1));
     const uint32_t handler_c = task + task_record::post_handler, handler = task + task_record::state_handler;
     if ((load_u32(rdram, task + task_field::work_flags) & retire_on_subscene) != 0 &&
-        (load_u16(rdram, state + requested_subscene) & load_u16(rdram, task + subscene_mask)) != 0) {
+        (load_u16(rdram, state + requested_subscene) & load_u16(rdram, task + spawned::subscene_mask)) != 0) {
         store_u32(rdram, handler_c, load_u32(rdram, handler_c) | suspended);
-        store_u32(rdram, handler, load_u32(rdram, task + retire_handler));
+        store_u32(rdram, handler, load_u32(rdram, task + spawned::retire_handler));
         return;
     }
     if (!has_objects(rdram, task)) return;

@@ -9,6 +9,7 @@
 #include "velquora/guest.h"
 #include "velquora/kernel/task_records.h"
 #include "velquora/section_011/game_state.h"
+#include "velquora/section_011/mode_records.h"
 #include "velquora/section_006.h"
 #include "velquora/section_011.h"
 
@@ -29,7 +30,7 @@ constexpr uint32_t removal_counter = 0x3C;  // u16
 constexpr uint32_t velocity = 0x40;         // 3 words
 constexpr uint32_t model_record = 0x5C;
 constexpr uint32_t linked_value = 0x72;     // u16
-constexpr uint32_t task_routine = 0x8C;
+constexpr uint32_t task_routine = velquora::section11::spawned_task::retire_handler;  // armed by work flag 0x8000
 constexpr uint32_t request_flags = 0x90;    // u8
 constexpr uint32_t animation_mode = 0x91;   // u8
 constexpr uint32_t spawn_argument = 0x92;   // u16

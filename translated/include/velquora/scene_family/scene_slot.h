@@ -99,8 +99,8 @@ inline constexpr uint32_t intro_camera_task = 0x1118;
 
 // Task fields.
 namespace task {
-inline constexpr uint32_t handler_a = 0x18;
-inline constexpr uint32_t handler_c = 0x20;
+inline constexpr uint32_t handler_a = kernel::game_task::pre_handler;
+inline constexpr uint32_t handler_c = kernel::game_task::post_handler;
 inline constexpr uint32_t first_object = 0x24;
 inline constexpr uint32_t work_flags = 0x2C;
 inline constexpr uint32_t contact_result = 0x30;
