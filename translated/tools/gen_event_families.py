@@ -323,7 +323,7 @@ def row_literal(family, row, section, in_module):
             w = text.split()
             if len(w) != 5:
                 raise RowError('%r: TEST MOTION P1 P2 SPEED expected' % text)
-            return '{0x%08Xu, 0x%08Xu, %du, %du, %s}' % (hex_address(w[0]), unsigned_word(w[1]),
+            return '{0x%08Xu, 0x%08Xu, %du, %du, %s}' % (call_target(w[0]), unsigned_word(w[1]),
                                                         integer(w[2], 0, 0xFFFF), integer(w[3], 0, 0xFFFF),
                                                         single(w[4]))
         return '{0x%08Xu, %du, %s, %s, %d}' % (a, integer(row['slot'], 0, 9), motion(row['first']),
