@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
-"""The seam check: every guest address that translated code calls, or hands on
-to be called, must be one the tables answer.
+"""The seam check: a guest address that translated code calls, or hands on to
+be called, must be one the tables answer.
 
 An address passes when it is the start of a function that a section manifest
 lists (written, a native, or a trap: a trap ends the program naming itself,
@@ -20,61 +20,109 @@ the address lies inside a listed function past its start, or when no manifest
 lists a function there, unless tools/seam_game_targets.tsv lists that address
 for that caller with why (an address the game itself gives).
 
-Where the call targets are found:
-  - in the translated sources (every .cpp and .h of the folder given, the
-    tools left out), at the sinks: the argument of LOOKUP_FUNC, get_function
-    or lookup_function; the handler argument of the services that take one
-    (set_task_handler's handler, create_actor_task_default's and
-    create_actor_task's running handler, the fifth word, also when placed on
-    the caller's stack at +0x10 by set_stack_argument, and the retire handler
-    in a1 of load_task_bank and set_task_type_and_load_bank), in whatever
-    call hands the service on (call_guest, call, or any wrapper that takes
-    the service and then its arguments); and the word stored by store_u32
-    into a task's handler words (+0x18, +0x1C, +0x20, +0x64, +0x8C: an offset
-    named as a handler, or written as a number into a record named as a
-    task), also through a store helper whose address or offset is a
-    parameter (set_word, put_u32), judged at each of its calls.
-    An argument is read as a value: hex literals (digit separators taken
-    out), the constants of the file and of every header of the tree it
-    includes (however deep; a qualified name read in the namespace it names,
-    namespace aliases expanded), the constant locals and constant arrays of
-    the function around it, both sides of a `?:`, every item of a constant
-    array indexed (std::array too) or walked by a range-for, the relocating
-    helpers (which keep the link address they are given), the helpers that
-    return an expression of their parameters (every `return` of one of
-    several statements), named lambdas, the fields of constant objects
-    (designated, positional, nested, left to their default member
-    initializer, or assigned to a local object declared without one), a
-    field of every item of an object's array member (a range-for over
-    row.extras, row.extras[i]: the items' type read from the member's
-    declaration), the objects a helper returns, and a member that a constructor keeps from its
-    parameter (read at each object made).
-    An argument that is a parameter of the function around it makes that
-    function a forwarding helper: its calls in every file that includes the
-    helper's file (however deep) are read the same way at that place; a
-    wrapper with a parameter pack takes any number of arguments. A template
-    parameter is read at every use of the template with its arguments.
-    A part that cannot be read fails the build, unless tools/seam_unread.tsv
-    lists it for that function with why it is safe; each branch of a `?:`,
-    each value a local is given and each item of an array is read on its
-    own, so a run-time read excuses only itself. An entry there, or a
-    pattern of one, that matches nothing fails too, so the list stays short
-    and true; a helper whose callers are not in the tree (the family
-    routines run by generated members) is named where the chain ends.
-  - in the handler families' rows: the cells their routines hand to a sink,
-    which each family's generator tags as call targets: the event overlays'
-    families in their generated call-target table (section, row, cell,
-    target), a target outside the row's section judged against the event
-    runtime and the event module (sections 60 and 285) that every event
-    overlay runs beside; the families whose members are kept in the tree
-    (the event actors, the scene modules, the AI states) are read as above,
-    their rows being constant objects of the tree.
+The sinks (where an address is handed on to be called) are found from the
+code of the tree (every .cpp and .h of the folder given, the tools left out),
+not from a list:
+  - the argument of a lookup: LOOKUP_FUNC, get_function, lookup_function;
+  - a word the code reads from guest memory (load_u32) and hands to a sink is a
+    handler word, and every word stored into it (store_u32) is handed on: a
+    record's word by the layout its offset is named in (the namespace of the
+    header that defines the constant, following a constant defined as another
+    one, or the file's own constants), and a fixed global word (an address of
+    manifests/globals.tsv, a constant, a sum of them). So the task walk's
+    calls of the pre, state and post handlers make the words +0x18, +0x1C and
+    +0x20 of the kernel's task layout handler words, an actor's start makes
+    its next handler one, the retire step the task's retire routine, the face
+    tests the global surface_filter. A store is read at base + offset, at an
+    address held in a local, and through a helper whose stored address is a
+    parameter (once for each call, with its caller's address);
+  - an offset that names no header's layout (written as a number, or a
+    constant of the file's own) is taken as a task's at the offsets of a
+    task's handler words (0x18, 0x1C, 0x20 pre, state and post; 0x64 next
+    handler; 0x8C retire routine; 0xB0 return handler): what such a store
+    holds is judged where it reads as a constant address, while a value read
+    at run time there, or one that is no guest address, is taken as the
+    record's data;
+  - a guest routine's argument word that reaches a sink (arg_u32, arg_s32,
+    arg_reg, ctx->r4..r7 for a0..a3, arg_word and the caller's stack words at
+    sp + 0x10.. from the fifth on, read in the routine or in a helper it
+    calls) is a sink at every call of that routine in the tree, to any depth:
+    call_guest and its kin name the routine (its symbol, its alias in its
+    section's namespace, a lookup, a local, or a helper's parameter given at
+    the helper's calls, as section 20's call(...) does), the argument stands
+    in its place after the routine (an item of a forwarded parameter pack
+    included) or, past the fourth, in the stack word the caller placed with
+    set_stack_argument. So set_task_handler, the bank loaders' retire handler,
+    create_actor_task's and create_actor_task_default's next handler,
+    start_task_state5, the camera goal steps and any other service follow
+    from their own code.
+An argument is read as a value: hex literals (digit separators taken out),
+the constants of the file and of every header of the tree it includes
+(however deep; a qualified name read in the namespace it names, namespace
+aliases expanded), the game globals of manifests/globals.tsv, enumerators
+(Kind::x, by their order), the constant locals and constant arrays of the
+function around it, both sides of a `?:`, the item of a constant array that a
+constant index picks (every item for an index read at run time or a
+range-for; std::array too), a constant std::array that a lambda fills item by
+item (t[i] = helper(...), t[i].field = value), words masked with & and ~,
+the relocating helpers (which keep the link address they are given), the
+helpers that return an expression of their parameters (every `return` of one
+of several statements), named lambdas, the fields of constant objects
+(designated, positional, nested to any depth in the types their members are
+declared with, left to their default member initializer, or assigned to a
+local object declared without one), a field of a local bound to a member of
+another object, a field of every item of an object's array member (a
+range-for over row.extras, row.extras[i]: the items' type read from the
+member's declaration), the objects a helper returns, and a member that a
+constructor keeps from its parameter (read at each object made).
+An argument that is a parameter of the function around it makes that
+function a forwarding helper: its calls in every file that includes the
+helper's file (however deep) are read the same way at that place, and a call
+that binds the helper (the one a value or a routine came through) is read at
+that call alone; a wrapper with a parameter pack takes any number of
+arguments. A template parameter is read at every use of the template with
+its arguments.
+A part that cannot be read fails the build, unless tools/seam_unread.tsv
+lists it for that function with why it is safe (a value read at run time, or
+a family row's cell that the call-target table judges); each
+branch of a `?:`, each value a local is given and each item of an array is
+read on its own, so a run-time read excuses only itself. An entry there, or
+a pattern of one, that matches nothing fails too, so the list stays short and
+true; a helper whose callers are not in the tree (the family routines run by
+generated members) is named where the chain ends.
+
+What the check does not read, so does not judge:
+  - a routine's arguments placed apart from its call (set_arguments, or the
+    argument registers written by hand, before a direct call), a stack word
+    placed by another way than set_stack_argument, an argument word read by
+    another way than those above (after sp has moved, or as a 64-bit pair);
+  - the routine a call reaches when it is picked from a table at run time
+    (the table's items are judged, the call's arguments are not read as any
+    one routine's), or through a pointer the tree does not give;
+  - a routine's callers outside the tree (the task walk, run-time lookups,
+    callers not written yet): what they pass is read at run time;
+  - a handler word of a header's layout that no code of the tree reads and
+    hands to a sink under that layout (a duplicate of another layout's word
+    under another name): name such a word through the layout it is read by;
+    and a word stored by another way than store_u32;
+  - a forwarding helper called through a function-pointer alias: the calls
+    through the alias are not found (a helper called only that way fails as
+    unread where the chain ends).
+
+Where the family rows' call targets are found: the event overlays' families
+in their generated call-target table (section, row, cell, target), whose
+cells each family's generator tags as call targets, a target outside the
+row's section judged against the event runtime and the event module
+(sections 60 and 285) that every event overlay runs beside; the families
+whose members are kept in the tree (the event actors, the scene modules, the
+AI states) are read as above, their rows being constant objects of the tree.
 
   check_seams.py --manifests DIR [--sources DIR] [--family-calls FILE] [--unread FILE]
                  [--game-targets FILE] [--stamp FILE]
 """
 import argparse
 import fnmatch
+import itertools
 import os
 import re
 import sys
@@ -111,13 +159,24 @@ class Index:
         # judge against: their own calls into their range are not judged.
         self.unjudged = {s.number: s for s in skipped}
         self.native_addresses = {int(n['address'], 0) for n in natives}
-        # The generated address constants: <alias>_address of every listed function.
-        self.generated = set()
+        # The generated address constants (<alias>_address of every listed function) and the
+        # names a routine is called by: its symbol, and its aliases in its section's namespace.
+        self.generated = {}
+        self.symbols = {}  # func_ADDR_ROM -> (section, address)
+        self.aliases = {}  # (section number, alias) -> address
+        self.starts = {}  # address -> the (section, address) of every function that starts there
         for s in sections:
             aliases = gen_sections.alias_names(s)
-            for _, alias in list(aliases.items()) + gen_sections.other_aliases(s, aliases):
-                self.generated.add(alias + '_address')
-        self.generated.update(n['name'] + '_address' for n in natives)
+            for fn, alias in list(aliases.items()) + gen_sections.other_aliases(s, aliases):
+                self.generated.setdefault(alias + '_address', []).append((s.number, fn.address))
+                if s.number is not None:
+                    self.aliases[(s.number, alias)] = fn.address
+            for fn in s.functions:
+                if not fn.native:
+                    self.symbols[fn.symbol] = (s.number, fn.address)
+                    self.starts.setdefault(fn.address, []).append((s.number, fn.address))
+        for n in natives:
+            self.generated.setdefault(n['name'] + '_address', []).append((None, int(n['address'], 0)))
 
     def judge(self, address, caller_section, named_section=None):
         """None when the address may be called, else the fault. The address is judged against
@@ -270,6 +329,18 @@ def struct_element_types(body):
     return found
 
 
+def struct_field_types(body):
+    """The type of each plain member of a struct body: {field: type}."""
+    found = {}
+    for decl in split_top(body, ';'):
+        m = re.match(r'^\s*(?:const\s+)?(?:[A-Za-z_]\w*::)*([A-Za-z_]\w*)\s+([A-Za-z_]\w*(?:\s*,\s*[A-Za-z_]\w*)*)\s*(?:[={].*)?$',
+                     decl, re.S)
+        if m:
+            for name in m.group(2).split(','):
+                found[name.strip()] = m.group(1)
+    return found
+
+
 def array_items(text):
     """The items of an array's braced initializer, the braces of a std::array around its
     built-in array taken off (`{{{a}, {b}}}` holds {a} and {b})."""
@@ -363,10 +434,21 @@ def constants_of(code):
                 values.setdefault(name, []).append(('value', value.strip(), m.start()))
     for m in ENUM_RE.finditer(code):
         body, _ = balanced(code, m.end() - 1)
+        enum = re.match(r'enum\s+(?:class\s+)?([A-Za-z_]\w*)', m.group(0))
+        ordinal = 0
         for item in split_top(body):
             name, eq, value = item.partition('=')
-            if eq and IDENT_RE.match(name.strip()):
-                values.setdefault(name.strip(), []).append(('value', value.strip(), m.start()))
+            name = name.strip()
+            if not IDENT_RE.match(name):
+                continue
+            if eq:
+                values.setdefault(name, []).append(('value', value.strip(), m.start()))
+                literal = HEX_RE.match(value.strip())
+                ordinal = int(literal.group(1), 0) if literal else None
+            if enum and ordinal is not None:
+                # an enumerator by its enumeration's name (a table indexed by Kind::x)
+                values.setdefault('%s::%s' % (enum.group(1), name), []).append(('value', str(ordinal), m.start()))
+                ordinal += 1
     for m in ARRAY_RE.finditer(code):
         text, _ = balanced(code, m.end() - 1)
         values.setdefault(m.group(1), []).append(('array', '{' + text + '}', m.start()))
@@ -395,6 +477,7 @@ class Source:
         m = SECTION_DIR_RE.search(self.rel)
         self.section = int(m.group(1)) if m else None
         self.functions = functions_of(self.code, self.rel)
+        self.words = set(re.findall(r'[A-Za-z_]\w*', self.code))
         self.names = {fn.name for fn in self.functions}
         self._line_starts = None
         consts = constants_of(self.code)
@@ -402,6 +485,7 @@ class Source:
         self.constants = {k: [v for v in vs if self.function_at(v[2]) is None] for k, vs in consts.items()}
         self.constants = {k: vs for k, vs in self.constants.items() if vs}
         self.structs = {}
+        self.field_types = {}
         # Named namespaces (start, end, name) and the namespace aliases of the file.
         self.namespaces = []
         for m in re.finditer(r'\bnamespace\s+([A-Za-z_][\w:]*)\s*\{', self.code):
@@ -462,21 +546,21 @@ def include_closure(source):
 # address they are given (their last argument) is the one a call reaches.
 RELOCATORS = {'own', 'module_address', 'relocated_address', 'through_section_14', 'second_segment',
               'overlay_function', 'runtime_word', 'event_module_word', 'audio_section_address'}
-# The services that install a handler: the handler's place among their arguments
-# (create_actor_task's running handler is its fifth word, the caller's stack +0x10;
-# the bank loaders' retire handler is a1).
-HANDLER_SERVICES = {'set_task_handler': 1, 'create_actor_task_default': 4, 'create_actor_task': 4,
-                    'load_task_bank': 1, 'set_task_type_and_load_bank': 1}
-SERVICE_RE = re.compile(r'\b(%s)(?:_address)?\b' % '|'.join(sorted(HANDLER_SERVICES, key=len, reverse=True)))
-# The handler words of a task: +0x18, +0x1C and +0x20 (the pre, state and post
-# handlers), +0x64 (an actor's next handler) and +0x8C (a spawned task's retire
-# handler). A store at one of these offsets is a handler handed on when the
-# offset is named as a handler (a task's, or another record's whose word the
-# code calls, such as an audio filter's), or when it is written as a number and
-# the record stored into is named as a task.
-HANDLER_WORDS = {0x18, 0x1C, 0x20, 0x64, 0x8C}
-TASK_BASE_RE = re.compile(r'(?:^|_)(?:task|t)(?:_|$)|task$')
+# The handler words of a task, by their offset: +0x18, +0x1C and +0x20 (the pre,
+# state and post handlers that the task walk calls), +0x64 (an actor's next
+# handler), +0x8C (a task's retire routine) and +0xB0 (a task's return handler).
+# A store at one of these offsets is judged when the offset is written as a
+# number or named by a constant of the file's own: neither says which record it
+# is, so it is taken as a task's, and a constant address stored there is judged;
+# a value read at run time there, or one that is no guest address, is taken as
+# that record's data (other kinds of task keep counts and child tasks in these
+# words). An offset named by a header's layout names its record, whose handler
+# words are those the code reads and hands to a sink.
+TASK_WORDS = {0x18: 'pre handler', 0x1C: 'state handler', 0x20: 'post handler', 0x64: 'next handler',
+              0x8C: 'retire routine', 0xB0: 'return handler'}
+LITERAL = ('literal',)
 STACK_ARGUMENT_RE = re.compile(r'\bset_stack_argument\s*\(')
+first_stack_word = 0x10  # the caller's stack word of argument word 4
 SINK_RE = re.compile(r'\b(?:LOOKUP_FUNC|get_function|lookup_function)\s*\(')
 
 
@@ -487,11 +571,37 @@ RUN_TIME_RE = re.compile(r'^(?:[A-Za-z_]\w*::)*(?:load_u32|load_u16|load_u8|word
 
 
 class Unread(Exception):
-    """An expression the check cannot read as an address."""
+    """An expression the check cannot read as an address, and where it stands (the scope it
+    was read in, so that a word read from memory can be placed)."""
 
-    def __init__(self, expr):
+    def __init__(self, expr, scope=None):
         super().__init__(expr)
         self.expr = expr
+        self.scope = scope
+
+
+# A guest routine's argument words as it reads them: a0..a3 by the argument helpers or the
+# registers, from the fifth word on the caller's stack words at sp + 0x10.
+ARGUMENT_RE = re.compile(r'^(?:[A-Za-z_]\w*::)*(?:arg_u32|arg_s32|arg_reg)\s*\(\s*ctx_?\s*,\s*(\d+)\s*\)$|'
+                         r'^(?:[A-Za-z_]\w*::)*arg_word\s*\(\s*rdram_?\s*,\s*ctx_?\s*,\s*(\d+)\s*\)$|'
+                         r'^ctx_?\s*->\s*r([4-7])$|'
+                         r'^(?:[A-Za-z_]\w*::)*load_[us]32\s*\(\s*rdram_?\s*,\s*(?:static_cast<\s*u?int32_t\s*>\s*\(\s*)?'
+                         r'ctx_?\s*->\s*r29\s*\)?\s*\+\s*(0x[0-9A-Fa-f]+|\d+)u?\s*\)$')
+
+
+def argument_word(expr):
+    """The argument word (0 = a0) an expression reads on entry, or None."""
+    m = ARGUMENT_RE.match(expr)
+    if not m:
+        return None
+    if m.group(1) is not None:
+        return int(m.group(1))
+    if m.group(2) is not None:
+        return int(m.group(2))
+    if m.group(3) is not None:
+        return int(m.group(3)) - 4
+    offset = int(m.group(4), 0)
+    return 4 + (offset - 0x10) // 4 if offset >= 0x10 and offset % 4 == 0 else None
 
 
 class Scope:
@@ -542,6 +652,40 @@ def split_ternary(expr):
     return None
 
 
+def split_top_plus(expr):
+    """The terms of a sum at the top level, or None when another operator stands there."""
+    terms, depth, start = [], 0, 0
+    for i, c in enumerate(expr):
+        if c == '>' and expr[i - 1:i] == '-':
+            continue  # a member through a pointer
+        if c in '([{<':
+            depth += 1
+        elif c in ')]}>':
+            depth -= 1
+        elif depth == 0 and c == '+' and i > 0:
+            terms.append(expr[start:i].strip())
+            start = i + 1
+        elif depth == 0 and c in '-|&*/^?%' and i > 0 and not (c == '-' and expr[i + 1:i + 2] == '>'):
+            return None
+    terms.append(expr[start:].strip())
+    return terms if all(terms) else None
+
+
+def split_and(expr):
+    """(left, right) at the last top-level & (not &&) of the expression, or None."""
+    depth = 0
+    for i in range(len(expr) - 1, 0, -1):
+        c = expr[i]
+        if c in ')]}':
+            depth += 1
+        elif c in '([{':
+            depth -= 1
+        elif depth == 0 and c == '&' and expr[i - 1] != '&' and expr[i + 1:i + 2] != '&' and expr[:i].strip() and \
+                expr[i - 1] not in '(,=':
+            return expr[:i].strip(), expr[i + 1:].strip()
+    return None
+
+
 def split_binary(expr):
     """(left, operator, right) at the last top-level + - | of the expression, or None."""
     depth = 0
@@ -559,15 +703,24 @@ def split_binary(expr):
 class Reader:
     """Reads call-target expressions as values."""
 
-    def __init__(self, index, sources):
+    def __init__(self, index, sources, game_globals=None):
         self.index = index
         self.sources = sources
+        self.globals = game_globals or {}
+        self.includers = {}  # header path -> the sources that include it, however deep
+        for src in sources.values():
+            for header in include_closure(src)[1:]:
+                self.includers.setdefault(header.path, []).append(src)
+        self.caller_cache = {}
         self.visible = {}  # path -> {name: [(kind, text, source)]}
         self.locals = {}
         self.structs = {}  # struct name -> its fields in order (a name defined twice is left out)
         self.everywhere = {}  # function name -> [(Function, Source)] of the whole tree
         self.defaults = {}  # struct name -> its default member initializers
         self.element_types = {}  # struct name -> {array member: its item type}
+        self.field_types = {}  # struct name -> {member: its type}
+        self.built = {}  # (file, name) -> a lambda-filled constant array, read once
+        self.definitions = {}  # (file, name) -> (layout, value) of a constant as the file sees it
         for src in sources.values():
             for fn in src.functions:
                 self.everywhere.setdefault(fn.name, []).append((fn, src))
@@ -579,6 +732,8 @@ class Reader:
                 self.structs[name] = None if name in self.structs and self.structs[name] != fields else fields
                 self.defaults.setdefault(name, struct_defaults(body))
                 self.element_types.setdefault(name, struct_element_types(body))
+                self.field_types.setdefault(name, struct_field_types(body))
+                src.field_types.setdefault(name, struct_field_types(body))
         self.helpers = {}  # path -> {name: [Function]} of the files visible
 
     def constants(self, src):
@@ -692,7 +847,7 @@ class Reader:
         elif kind == ':' and init.startswith('{'):
             found += [i for i in split_top(init[1:-1]) if i]  # a range-for over a list: every item
         elif kind == ':':
-            found.append(init + '[0]')  # a range-for over a constant array: every item
+            found.append(init + '[*]')  # a range-for over a constant array: every item
         for m in re.finditer(r'(?<![\w.>:])%s\s*=(?!=)' % re.escape(name), code[place:fn.end]):
             end = code.find(';', place + m.end())
             value = code[place + m.end():end]
@@ -731,6 +886,11 @@ class Reader:
         if scope.fn is not None:
             inits = self.local(scope, base)
             inits = list(dict.fromkeys(inits)) if inits else inits
+            alias = re.match(r'^([A-Za-z_]\w*)\s*(?:\.|->)\s*([A-Za-z_][\w.]*)$', inits[0].strip()) \
+                if inits and len(inits) == 1 else None
+            if alias and alias.group(1) != base:
+                # a local bound to a member (const Row& a = row.first): that member's field
+                return self.member(alias.group(1), '%s.%s' % (alias.group(2), field), scope, expr, depth + 1)
             item = re.match(r'^([A-Za-z_]\w*)\s*(?:\.|->)\s*([A-Za-z_]\w*)\s*\[[^\[\]]*\]$', inits[0].strip()) \
                 if inits and len(inits) == 1 else None
             if item and item.group(1) != base:
@@ -765,6 +925,9 @@ class Reader:
         """The atoms of field `field` of the object an argument names."""
         e = strip_wrappers(expr).lstrip('&*').strip()
         text = '%s.%s' % (normal(expr), field)
+        t = split_ternary(e)
+        if t:
+            return self.member_of(t[1], field, scope, type_name) + self.member_of(t[2], field, scope, type_name)
         if e.startswith('{') or re.match(r'^[A-Z]\w*\s*\{', e):
             return self.field_of(e, scope.src, field, text, 0, type_name, scope)  # its items read where it stands
         call = re.match(r'^(?:[A-Za-z_]\w*::)*([A-Za-z_]\w*)\s*\(', e)
@@ -854,6 +1017,13 @@ class Reader:
             raise Unread(expr)
         return [(consts[-1][1], consts[-1][2], self.object_type(name, consts[-1][2]))]
 
+    def field_type(self, name, field, src):
+        """The declared type of a struct's member, the struct as the file sees it."""
+        for s in include_closure(src):
+            if name in s.field_types:
+                return s.field_types[name].get(field)
+        return (self.field_types.get(name) or {}).get(field)
+
     def struct(self, name, src):
         """The fields of struct `name` as the file sees it: its own or a header's, nearest first."""
         for s in include_closure(src):
@@ -868,7 +1038,10 @@ class Reader:
 
     def array_type(self, name, scope):
         consts = self.constants(scope.src).get(name)
-        return self.object_type(name, consts[-1][2]) if consts else None
+        if not consts:
+            built = self.built_array(name, scope.src)
+            return built[0] if built else None
+        return self.object_type(name, consts[-1][2])
 
     def field_of(self, text, src, field, expr, depth, type_name=None, inner=None):
         text = text.strip()
@@ -889,7 +1062,8 @@ class Reader:
                 item_type = (self.element_types.get(type_name) or {}).get(head) if type_name else None
                 return [a for i in array_items(item) for a in self.field_of(i, src, rest, expr, depth + 1, item_type, inner)]
             if rest:
-                return self.member_of(item, rest, where)  # a member of this member
+                # a member of this member, of the type its declaration gives
+                return self.member_of(item, rest, where, self.field_type(type_name, head, src))
             return named_by_row(self.values(item, where, depth + 1))
 
         def named_by_row(atoms):
@@ -923,12 +1097,24 @@ class Reader:
 
     def values(self, expr, scope, depth=0):
         """The atoms an expression can be: ('value', int, section named), ('start', name),
-        ('param', index, field) or ('unread', the part that cannot be read). Each branch of a
-        `?:`, each value a local is given and each item of an array is read on its own, so a
-        part read from guest memory at run time leaves the others judged."""
+        ('param', index, field), ('argument', word, scope) (an argument word the guest routine
+        around it was given) or ('unread', the part that cannot be read, its scope). Each
+        branch of a `?:`, each value a local is given and each item of an array is read on
+        its own, so a part read from guest memory at run time leaves the others judged."""
+        try:
+            return self._values(expr, scope, depth)
+        except Unread as e:
+            if e.scope is None:
+                e.scope = scope
+            raise
+
+    def _values(self, expr, scope, depth=0):
         if depth > 12:
             raise Unread(expr)
         expr = strip_wrappers(expr)
+        word = argument_word(expr)
+        if word is not None:
+            return [('argument', word, scope)]
         t = split_ternary(expr)
         if t:
             return self.each([t[1], t[2]], scope, depth + 1)
@@ -948,6 +1134,20 @@ class Reader:
             if any(a[0] == 'unread' for a in left + right) and all(a[0] in ('value', 'unread') for a in left + right):
                 return [a for a in left + right if a[0] == 'unread']
             raise Unread(expr)
+        a = split_and(expr)
+        if a:
+            # a word with bits masked: a word read at run time stays that read; constants are computed
+            left, right = self.each([a[0]], scope, depth + 1), self.each([a[1]], scope, depth + 1)
+            if all(x[0] == 'value' for x in left + right):
+                return [('value', x[1] & y[1], x[2]) for x in left for y in right]
+            if all(x[0] in ('value', 'unread') for x in left + right):
+                return [x for x in left + right if x[0] == 'unread']
+            raise Unread(expr)
+        if expr.startswith('~'):
+            inner = self.values(expr[1:], scope, depth + 1)
+            if all(x[0] == 'value' for x in inner):
+                return [('value', ~x[1] & 0xFFFFFFFF, x[2]) for x in inner]
+            raise Unread(expr)
         m = re.match(r'^((?:[A-Za-z_][A-Za-z0-9_]*::)*([A-Za-z_][A-Za-z0-9_]*))\s*\($', expr[:expr.find('(') + 1]) \
             if '(' in expr else None
         if m:
@@ -960,8 +1160,17 @@ class Reader:
             items = self.array(m.group(2), scope)
             if items is None:
                 raise Unread(expr)
-            return self.each(items, scope, depth + 1)
-        m = re.match(r'^([A-Za-z_][A-Za-z0-9_]*)\s*(?:\.|->)\s*([A-Za-z_][A-Za-z0-9_]*)$', expr)
+            try:
+                index = self.values(m.group(3), scope, depth + 1)
+            except Unread:
+                index = []
+            if index and all(a[0] == 'value' and a[1] < len(items) for a in index):
+                # a constant index: the items it picks
+                return self.each([items[a[1]] for a in index], scope, depth + 1)
+            # any item: each is judged, but which one a call reaches is not known
+            return [a + ('any item',) if (a[0], len(a)) in (('value', 3), ('start', 2)) else a
+                    for a in self.each(items, scope, depth + 1)]
+        m = re.match(r'^([A-Za-z_][A-Za-z0-9_]*)\s*(?:\.|->)\s*([A-Za-z_][\w.]*)$', expr)
         if m:
             return self.member(m.group(1), m.group(2), scope, expr, depth)
         m = IDENT_RE.match(expr)
@@ -990,24 +1199,46 @@ class Reader:
                     return [('constructed', ctor.group(1), params.index(ctor.group(3)))]
         consts = self.constants(scope.src).get(name)
         if qualified:
-            consts = self.qualified(scope.src, expr) or consts
+            parts = expr.replace(' ', '').split('::')
+            consts = self.qualified(scope.src, expr) or self.constants(scope.src).get('::'.join(parts[-2:])) or consts
         if consts:
             kind, text, src = consts[-1]
             if kind == 'value':
                 inner = Scope(src, None, 0)
                 return self.values(text, inner, depth + 1)
+        address = self.global_address(scope.src, expr)
+        if address is not None:
+            return [('value', address, None)]  # a fixed address of the game's data (manifests/globals.tsv)
         if name in self.index.generated:
             return [('start', name)]
         raise Unread(expr)
 
+    def global_address(self, src, expr):
+        """The address of a game global named in the generated globals namespace
+        (velquora::globals, or an alias of it), or None."""
+        parts = [p.strip() for p in expr.split('::')]
+        qualifier, name = [p for p in parts[:-1] if p], parts[-1]
+        if name not in self.globals or not qualifier:
+            return None
+        closure = include_closure(src)
+        for _ in range(4):
+            target = next((s.aliases[qualifier[0]] for s in closure if qualifier[0] in s.aliases), None)
+            if target is None:
+                break
+            expanded = [p for p in target.split('::') if p] + qualifier[1:]
+            if expanded == qualifier:
+                break
+            qualifier = expanded
+        return self.globals[name] if qualifier[-1] == 'globals' else None
+
     def each(self, exprs, scope, depth):
-        """The atoms of every expression; one that cannot be read is an ('unread', part) atom."""
+        """The atoms of every expression; one that cannot be read is an ('unread', part, scope) atom."""
         out = []
         for e in exprs:
             try:
                 out += self.values(e, scope, depth)
             except Unread as u:
-                out.append(('unread', u.expr))
+                out.append(('unread', u.expr, u.scope or scope))
         return out
 
     def array(self, name, scope):
@@ -1019,11 +1250,268 @@ class Reader:
             if m:
                 consts = [('array', '{' + balanced(body, m.end() - 1)[0] + '}', scope.src)]
         if not consts or consts[-1][0] != 'array':
-            return None
+            built = self.built_array(name, scope.src)
+            return built[1] if built else None
         text = consts[-1][1].strip()
         if text.startswith('{') and text.endswith('}'):
             return [i for i in split_top(text[1:-1]) if i]
         return None
+
+    def built_array(self, name, src):
+        """A constant std::array that a lambda fills item by item (`t[i] = helper(...);`,
+        `t[i].field = value;`): (item type, the items as initializers of that type), or None."""
+        key = (src.path, name)
+        if key in self.built:
+            return self.built[key]
+        self.built[key] = None
+        head = re.compile(r'\b(?:const|constexpr)\s+(?:static\s+)?std::array\s*<\s*(?:[A-Za-z_]\w*::)*([A-Za-z_]\w*)\s*,'
+                          r'\s*(\d+)\s*>\s+%s\s*=\s*\[[^\]]*\]\s*(?:\(\s*\)\s*)?\{' % re.escape(name))
+        for home in include_closure(src):
+            m = head.search(home.code)
+            if not m:
+                continue
+            type_name, count = m.group(1), int(m.group(2))
+            body, _ = balanced(home.code, m.end() - 1)
+            local = re.search(r'std::array\s*<[^<>;]*>\s+([A-Za-z_]\w*)\s*(?:\{\s*\}|=\s*\{\s*\})?\s*;', body)
+            fields = self.struct(type_name, home)
+            if not local or not fields:
+                return None
+            items, overrides = {}, {}
+            var = re.escape(local.group(1))
+            for statement in split_top(body, ';'):
+                a = re.match(r'^%s\s*\[\s*(\d+)\s*\]\s*(?:\.\s*([A-Za-z_]\w*)\s*)?=(?!=)\s*(.*)$' % var, statement.strip(), re.S)
+                if not a:
+                    continue
+                if a.group(2):
+                    overrides.setdefault(int(a.group(1)), {})[a.group(2)] = a.group(3).strip()
+                else:
+                    items[int(a.group(1))] = self.initializer_of(a.group(3).strip(), home)
+            out = []
+            for i in range(count):
+                item = items.get(i)
+                if item is None:
+                    out.append('{}')
+                    continue
+                cells = split_top(item[1:-1]) if item.startswith('{') else None
+                if cells is None or len(cells) > len(fields) or any(c.startswith('.') for c in cells):
+                    return None
+                cells += ['0'] * (len(fields) - len(cells))
+                for field, value in overrides.get(i, {}).items():
+                    if field in fields:
+                        cells[fields.index(field)] = value
+                out.append('{%s}' % ', '.join(cells))
+            self.built[key] = (type_name, out)
+            return self.built[key]
+        return None
+
+    def initializer_of(self, expr, src):
+        """A braced initializer for an item: as written, or the one a helper returns with its
+        parameters put in (`object_type(key, ..., next)` -> `{Build::object, key, ..., next}`)."""
+        if expr.startswith('{'):
+            return expr
+        call = re.match(r'^(?:[A-Za-z_]\w*::)*([A-Za-z_]\w*)\s*\(', expr)
+        if not call or balanced(expr, call.end() - 1)[1] != len(expr) - 1:
+            return expr
+        helper = next((f for s in include_closure(src) if call.group(1) in s.names for f in s.functions
+                       if f.name == call.group(1) and f.returns is not None), None)
+        if helper is None or not re.match(r'^(?:[A-Za-z_][\w:]*\s*)?\{.*\}$', helper.returns, re.S):
+            return expr
+        args = split_top(balanced(expr, call.end() - 1)[0])
+        given = {p: args[i] if i < len(args) else helper.defaults[i] for i, p in enumerate(helper.params)}
+        text = helper.returns[helper.returns.index('{'):]
+        return re.sub(r'(?<![\w:.])([A-Za-z_]\w*)(?![\w(])',
+                      lambda m: '(%s)' % given[m.group(1)] if given.get(m.group(1)) is not None else m.group(1), text)
+
+    # ---- the words an address names ------------------------------------------------------
+
+    def callers(self, src, fn):
+        """(user, place, arguments) of every call of a helper of the tree: in its own file
+        (outside its body), in every file that includes it, and, for a routine of a .cpp
+        declared in a header, in that header's includers."""
+        key = (src.path, fn.start)
+        if key not in self.caller_cache:
+            users = [src] + self.includers.get(src.path, [])
+            if src.path.endswith('.cpp'):
+                declares = re.compile(r'\b%s\s*\([^;{}]*\)\s*;' % re.escape(fn.name))
+                for h in include_closure(src)[1:]:
+                    if declares.search(h.code):
+                        users += [u for u in [h] + self.includers.get(h.path, []) if u not in users]
+            found = []
+            for user in users:
+                if fn.name not in user.words:
+                    continue
+                if user is not src and fn.name in user.names:
+                    continue  # the includer's own function of that name
+                for at, _, call_args in helper_calls(user, fn.name, 0, (fn.required, fn.most)):
+                    if user is src and fn.start <= at <= fn.end:
+                        continue
+                    found.append((user, at, call_args))
+            self.caller_cache[key] = found
+        return self.caller_cache[key]
+
+    def bound_calls(self, scope, path):
+        """The calls of the helper around the place that a path binds it to (its first step),
+        else all of them; with the rest of the path."""
+        fn = scope.fn
+        if path and path[0][0] == (scope.src.path, fn.start):
+            step = path[0]
+            return [(step[1], step[2], step[3])], path[1:]
+        return self.callers(scope.src, fn), ()
+
+    def layout_of(self, name, text, src, offset, depth=0):
+        """The layout a constant belongs to: that of the constant it is defined as, else the
+        namespace of a header that defines it, or the file's own (a .cpp)."""
+        inner = strip_wrappers(text)
+        if depth < 6 and IDENT_RE.match(inner) and ('::' in inner or inner != name):
+            found = self.definition(inner, Scope(src, src.function_at(offset), offset), depth + 1)
+            if found is not None:
+                return found[0]
+        ns = tuple(src.namespace_at(offset))
+        if src.path.endswith('.cpp'):
+            return ('own', src.rel) + ns
+        return ('ns',) + ns if ns else ('file', src.rel)
+
+    def definition(self, expr, scope, depth=0):
+        """(layout, value) of a named integer constant, or None."""
+        key = (scope.src.path, expr)
+        if key not in self.definitions:
+            self.definitions[key] = self.find_definition(expr, scope, depth)
+        return self.definitions[key]
+
+    def find_definition(self, expr, scope, depth):
+        parts = [p.strip() for p in expr.split('::')]
+        name = parts[-1]
+        found = None
+        if len(parts) > 1:
+            hits = self.qualified(scope.src, expr)
+            if hits:
+                found = hits[-1]
+        if found is None:
+            hits = self.constants(scope.src).get(name)
+            if hits and (len(parts) == 1 or found is None):
+                found = hits[-1]
+        if found is None or found[0] != 'value':
+            return None
+        kind, text, home = found
+        offset = next((o for k, t, o in home.constants.get(name, []) if t == text), 0)
+        try:
+            atoms = self.values(text, Scope(home, None, 0), 1)
+        except Unread:
+            return None
+        if len(atoms) != 1 or atoms[0][0] != 'value':
+            return None
+        return self.layout_of(name, text, home, offset, depth), atoms[0][1]
+
+    def alternatives(self, term, scope, path, depth):
+        """The (layout, value) pairs a term of an address sum can be, or None when it is no constant."""
+        if depth > 6:
+            return None
+        term = strip_wrappers(term)
+        t = split_ternary(term)
+        if t:
+            a, b = self.alternatives(t[1], scope, path, depth + 1), self.alternatives(t[2], scope, path, depth + 1)
+            return None if a is None or b is None else a + b
+        m = HEX_RE.match(term)
+        if m:
+            return [(LITERAL, int(m.group(1), 0))]
+        item = re.match(r'^([A-Za-z_]\w*)\s*\[.*\]$', term, re.S)
+        if item:
+            items = self.array(item.group(1), scope)
+            if items is None:
+                return None
+            out = []
+            for i in items:
+                a = self.alternatives(i, scope, path, depth + 1)
+                if a is None:
+                    return None
+                out += a
+            return out
+        if not IDENT_RE.match(term):
+            return None
+        if '::' not in term:
+            if term in scope.bound:
+                atoms = scope.bound[term]
+                if isinstance(atoms, Unread) or not all(a[0] == 'value' for a in atoms):
+                    return None
+                return [(LITERAL, a[1]) for a in atoms]
+            if scope.fn is not None:
+                try:
+                    inits = self.local(scope, term)
+                except Unread:
+                    return None
+                if inits is not None:
+                    out = []
+                    for i in dict.fromkeys(inits):
+                        a = self.alternatives(i, scope, path, depth + 1)
+                        if a is None:
+                            return None
+                        out += a
+                    return out
+                if term in scope.fn.params:
+                    index = scope.fn.params.index(term)
+                    calls, rest = self.bound_calls(scope, path)
+                    out = []
+                    for user, at, call_args in calls:
+                        if index >= len(call_args):
+                            return None
+                        a = self.alternatives(call_args[index], Scope(user, user.function_at(at), at), rest, depth + 1)
+                        if a is None:
+                            return None
+                        out += a
+                    return out or None
+        address = self.global_address(scope.src, term)
+        if address is not None:
+            return [(('global',), address)]
+        d = self.definition(term, scope)
+        return [d] if d is not None else None
+
+    def words(self, expr, scope, path=(), depth=0):
+        """The words an address names: ('field', layout, offset) for a record's word at a
+        constant offset from a base read at run time, ('global', address) for a fixed one."""
+        if depth > 6:
+            return []
+        expr = strip_wrappers(expr)
+        g = re.match(r'^(?:[A-Za-z_]\w*::)*guest_word\s*\((.*)\)$', expr, re.S)
+        if g and balanced(expr, expr.find('('))[1] == len(expr) - 1:
+            expr = strip_wrappers(g.group(1))
+        t = split_ternary(expr)
+        if t:
+            return self.words(t[1], scope, path, depth + 1) + self.words(t[2], scope, path, depth + 1)
+        terms = split_top_plus(expr)
+        if terms is None:
+            return []
+        if len(terms) == 1:
+            term = terms[0]
+            if IDENT_RE.match(term) and '::' not in term and scope.fn is not None and term not in scope.bound:
+                try:
+                    inits = self.local(scope, term)
+                except Unread:
+                    inits = None
+                if inits is not None:
+                    # an address held in a local: each value it is given
+                    return [w for i in dict.fromkeys(inits) for w in self.words(i, scope, path, depth + 1)]
+                if term in scope.fn.params:
+                    index = scope.fn.params.index(term)
+                    calls, rest = self.bound_calls(scope, path)
+                    return [w for user, at, call_args in calls if index < len(call_args)
+                            for w in self.words(call_args[index], Scope(user, user.function_at(at), at), rest, depth + 1)]
+            a = self.alternatives(term, scope, path, depth)
+            return [('global', v) for _, v in a if GUEST_LOW <= v < GUEST_HIGH] if a else []
+        found = [self.alternatives(term, scope, path, depth) for term in terms]
+        bases = [i for i, a in enumerate(found) if a is None]
+        if len(bases) > 1:
+            return []
+        out = []
+        for combination in itertools.product(*[a for a in found if a is not None]):
+            total = sum(v for _, v in combination) & 0xFFFFFFFF
+            if not bases:
+                if GUEST_LOW <= total < GUEST_HIGH:
+                    out.append(('global', total))
+                continue
+            layouts = sorted({l for l, _ in combination if l != LITERAL and l[0] != 'global'})
+            layout = LITERAL if not layouts else layouts[0] if len(layouts) == 1 else tuple(layouts)
+            out.append(('field', layout, total))
+        return out
 
     def call_values(self, name, args, scope, expr, depth, lookup=None):
         if name in RELOCATORS and args:
@@ -1078,30 +1566,8 @@ class Reader:
             raise Unread(expr)
 
 
-def enclosing_call(code, at):
-    """(start of the callee name, callee name, index of the open bracket) of the call whose
-    argument list holds `at`, or None."""
-    depth = 0
-    for i in range(at - 1, max(-1, at - 2000), -1):
-        c = code[i]
-        if c in ')]}':
-            depth += 1
-        elif c in '[{':
-            if depth == 0:
-                return None
-            depth -= 1
-        elif c == '(':
-            if depth == 0:
-                m = re.search(r'([A-Za-z_][A-Za-z0-9_]*)\s*$', code[max(0, i - 80):i])
-                return (i - len(m.group(0)), m.group(1), i) if m else None
-            depth -= 1
-        elif c == ';' and depth == 0:
-            return None
-    return None
-
-
-def sinks(src):
-    """(offset, argument) of every call target the code hands on."""
+def lookup_sinks(src):
+    """(offset, argument) of every lookup of a call target: LOOKUP_FUNC, get_function, lookup_function."""
     code = src.code
     for m in SINK_RE.finditer(code):
         if src.function_at(m.start()) is None and re.search(r'#\s*define[^\n]*$', code[:m.start()]):
@@ -1110,43 +1576,23 @@ def sinks(src):
         args = split_top(inner)
         if len(args) == 1 and args[0]:
             yield m.start(), args[0]
-    for m in SERVICE_RE.finditer(code):
-        after = code[m.end():m.end() + 40].lstrip()
-        if after.startswith('('):
-            continue  # a call of a helper of that name, read as a helper
-        call = enclosing_call(code, m.start())
-        if call is None or call[1] in ('LOOKUP_FUNC', 'get_function', 'lookup_function') + tuple(RELOCATORS):
-            # the service itself looked up: its place in the call around that
-            outer = enclosing_call(code, call[0]) if call else None
-            if outer is None:
-                continue
-            call = outer
-        inner, _ = balanced(code, call[2])
-        args = split_top(inner)
-        at = next((i for i, a in enumerate(args) if SERVICE_RE.search(a)), None)
-        if at is None:
-            continue
-        place = at + 1 + HANDLER_SERVICES[m.group(1)]
-        if place < len(args):
-            yield call[0], args[place]
-        elif m.group(1) == 'create_actor_task' and place == len(args):
-            # the fifth word placed on the stack by hand before the call
-            fn = src.function_at(call[0])
-            for sm in STACK_ARGUMENT_RE.finditer(code, fn.start if fn else 0, call[0]):
-                sargs = split_top(balanced(code, sm.end() - 1)[0])
-                if len(sargs) == 3 and HEX_RE.match(sargs[1]) and int(HEX_RE.match(sargs[1]).group(1), 0) == 0x10:
-                    yield sm.start(), sargs[2]
 
 
 DECLARATION_RE = re.compile(r'^(?:const\s+)?[A-Za-z_][\w:]*(?:<[^<>]*>)?(?:\s+|\s*[*&]+\s*)(?:const\s+)?[*&]*\s*[A-Za-z_]\w*'
                             r'(?:\s*\[[^\]]*\])?(?:\s*=.*)?$', re.S)
 
 
+CALL_PATTERNS = {}  # helper name -> the pattern of a call of it
+
+
 def helper_calls(user, name, position, arity):
     """(offset, argument or None when the default is taken) at `position` of every call of `name`."""
     if name not in user.code:
         return
-    for m in re.finditer(r'(?<![\w:])(?:[A-Za-z_][A-Za-z0-9_]*::)*%s\s*\(' % re.escape(name), user.code):
+    pattern = CALL_PATTERNS.get(name)
+    if pattern is None:
+        pattern = CALL_PATTERNS[name] = re.compile(r'(?<![\w:])(?:[A-Za-z_][A-Za-z0-9_]*::)*%s\s*\(' % re.escape(name))
+    for m in pattern.finditer(user.code):
         inner, _ = balanced(user.code, m.end() - 1)
         args = split_top(inner) if inner.strip() else []
         if any(DECLARATION_RE.match(a) for a in args):
@@ -1157,79 +1603,11 @@ def helper_calls(user, name, position, arity):
 
 
 STORE_RE = re.compile(r'(?<![\w:])(?:[A-Za-z_]\w*::)*store_u32\s*\(')
-
-
-def handler_word(reader, base, offset, scope):
-    """Whether a store at base + offset goes into a task's handler word."""
-    last = re.search(r'([A-Za-z_]\w*)\s*$', strip_wrappers(base))
-    literal = HEX_RE.match(offset.strip()) is not None
-    named = 'handler' in offset or (literal and last is not None and TASK_BASE_RE.search(last.group(1)) is not None)
-    if not named:
-        return False
-    try:
-        atoms = reader.values(offset, scope)
-    except Unread:
-        atoms = []
-    if any(a[0] == 'value' and a[1] in HANDLER_WORDS for a in atoms):
-        return True
-    qualified = re.match(r'^(?:[A-Za-z_]\w*::)+([A-Za-z_]\w*)$', offset.strip())
-    if qualified and 'handler' in qualified.group(1):
-        # a field named in a namespace: any definition of that name in the tree
-        for src in reader.sources.values():
-            for kind, text, _ in src.constants.get(qualified.group(1), []):
-                if kind != 'value':
-                    continue
-                try:
-                    if any(a[0] == 'value' and a[1] in HANDLER_WORDS for a in reader.values(text, Scope(src, None, 0))):
-                        return True
-                except Unread:
-                    continue
-    return False
-
-
-def store_sinks(sources, reader, includers):
-    """(file, place, value) of every word stored into a task's handler word: stores of
-    store_u32 at base + offset, and the calls of the helpers whose stored address or
-    offset is a parameter (set_word(rdram, address, value), put_u32(rdram, record, offset, value))."""
-    for src in sources.values():
-        for m in STORE_RE.finditer(src.code):
-            args = split_top(balanced(src.code, m.end() - 1)[0])
-            if len(args) != 3:
-                continue
-            fn = src.function_at(m.start())
-            address = strip_wrappers(args[1])
-            b = split_binary(address)
-            base, offset = (b[0], b[2]) if b and b[1] == '+' else (address, None)
-            params = fn.params if fn else []
-            if fn is not None and (offset in params or (offset is None and base in params)):
-                # a store helper: judged at each call with the address its caller gives
-                users = [src] + includers.get(src.path, [])
-                for user in users:
-                    if user is not src and fn.name in user.names:
-                        continue
-                    for at, _, call_args in helper_calls(user, fn.name, 0, (fn.required, fn.most)):
-                        if user is src and fn.start <= at <= fn.end:
-                            continue
-                        def given(text):
-                            return call_args[params.index(text)] if text in params and params.index(text) < len(call_args) \
-                                else text
-                        if offset is None:
-                            cb = split_binary(strip_wrappers(given(base)))
-                            if not cb or cb[1] != '+':
-                                continue
-                            c_base, c_offset = cb[0], cb[2]
-                        else:
-                            c_base, c_offset = given(base), given(offset)
-                        if not handler_word(reader, c_base, c_offset, Scope(user, user.function_at(at), at)):
-                            continue
-                        value = args[2].strip()
-                        if value in params and params.index(value) < len(call_args):
-                            yield user, at, call_args[params.index(value)]
-                        else:
-                            yield src, m.start(), value
-                continue
-            if offset is not None and handler_word(reader, base, offset, Scope(src, fn, m.start())):
-                yield src, m.start(), args[2]
+# The calls of a guest routine: the routine, then its argument words in order.
+CALL_GUEST_RE = re.compile(r'(?<![\w:])(?:[A-Za-z_]\w*::)*call_guest(?:_f32|_f64|_word)?\s*\(')
+LOOKUP_RE = re.compile(r'^(?:[A-Za-z_]\w*::)*(?:LOOKUP_FUNC|get_function|lookup_function)\s*\(')
+LOAD_RE = re.compile(r'^(?:[A-Za-z_]\w*::)*load_[us]32\s*\(\s*rdram_?\s*,(.*)\)$', re.S)
+ROUTINE_SECTION_RE = re.compile(r'^section_(\d+)$')
 
 
 def instantiations(user, name, position):
@@ -1294,133 +1672,448 @@ def load_game_targets(path):
     return entries
 
 
-def check_sources(root, index, unread_entries, unread_path, game_targets=(), targets_path=''):
-    sources = read_sources(root)
-    reader = Reader(index, sources)
-    includers = {}
-    for s in sources.values():
-        for header in include_closure(s)[1:]:
-            includers.setdefault(header.path, []).append(s)
-    faults, used, used_targets = [], set(), set()
-    # (file, place, argument, field of it or None, the sink's place and argument for a report)
-    # (file, place, argument, field of it or None, the sink's place and argument for a report,
-    #  the section a caller named for it or None)
-    work = [(src, offset, arg, None, None, None) for src in sources.values() for offset, arg in sinks(src)]
-    work += [(src, offset, arg, None, None, None) for src, offset, arg in store_sinks(sources, reader, includers)]
-    visited = set()
+def expand_qualifier(src, qualifier):
+    """A qualifier with the namespace aliases of the file and its headers expanded."""
+    closure = include_closure(src)
+    for _ in range(4):
+        target = next((s.aliases[qualifier[0]] for s in closure if qualifier and qualifier[0] in s.aliases), None)
+        if target is None:
+            break
+        expanded = [p for p in target.split('::') if p] + qualifier[1:]
+        if expanded == qualifier:
+            break
+        qualifier = expanded
+    return qualifier
 
-    def unread(src, offset, text, inner=None):
+
+def trail_key(path):
+    return tuple((step[0], step[1].path, step[2]) for step in path)
+
+
+class Seams:
+    """The sinks of the tree, found from its code, and the targets handed to them.
+
+    A work item is (file, place, argument, field of it or None, the first sink's place and
+    argument for a report, the section a caller named for it or None, the calls that bind
+    the parameters of the function around the place (innermost first), the calls the value
+    has come out through since that first sink)."""
+
+    def __init__(self, root, index, unread_entries, unread_path, game_targets, targets_path, game_globals):
+        self.sources = read_sources(root)
+        self.index = index
+        self.reader = Reader(index, self.sources, game_globals)
+        self.unread_entries, self.unread_path = unread_entries, unread_path
+        self.game_targets, self.targets_path = game_targets, targets_path
+        self.faults, self.used, self.used_targets = [], set(), set()
+        self.work, self.visited = [], set()
+        self.lookup_refs = {}  # (file, place of a lookup) -> [(call, path)] of the calls whose routine it gives
+        self.refs, self.ref_keys = {}, set()  # routine -> [(call, path)]; a call is (file, place, arguments, routine's index)
+        self.sink_params = {}  # routine -> its argument words that reach a sink
+        self.handler_words = set()
+        self.stores, self.queued_stores = {}, set()  # word -> [(file, place, value, path)]
+        self.routine_cache = {}
+
+    # ---- the calls of the guest routines -----------------------------------------------------
+
+    def routine_named(self, src, expr):
+        """The routine a name stands for: its symbol, or its alias in its section's namespace."""
+        parts = [p.strip() for p in expr.split('::')]
+        name = parts[-1]
+        if name in self.index.symbols:
+            return self.index.symbols[name]
+        qualifier = expand_qualifier(src, [p for p in parts[:-1] if p])
+        if qualifier:
+            m = ROUTINE_SECTION_RE.match(qualifier[-1])
+            if m and (int(m.group(1)), name) in self.index.aliases:
+                return int(m.group(1)), self.index.aliases[(int(m.group(1)), name)]
+        return None
+
+    def find_calls(self):
+        """Every call of a guest routine (call_guest and its kin): the routine it names, read
+        through locals, the helpers' parameters (each call of the helper) and lookups."""
+        for src in self.sources.values():
+            if 'call_guest' not in src.code:
+                continue
+            for m in CALL_GUEST_RE.finditer(src.code):
+                fn = src.function_at(m.start())
+                if fn is not None and fn.name.startswith('call_guest'):
+                    continue  # the support layer's own forms
+                args = split_top(balanced(src.code, m.end() - 1)[0])
+                if len(args) < 3 or any(DECLARATION_RE.match(a) for a in args):
+                    continue
+                call = (src, m.start(), args, 2)
+                self.resolve_routine(src, m.start(), args[2], call, (), 0)
+
+    def resolve_routine(self, src, at, expr, call, path, depth):
+        if depth > 6:
+            return
+        fn = src.function_at(at)
+        e = strip_wrappers(expr).lstrip('&').strip()
+        t = split_ternary(e)
+        if t:
+            self.resolve_routine(src, at, t[1], call, path, depth + 1)
+            self.resolve_routine(src, at, t[2], call, path, depth + 1)
+            return
+        if LOOKUP_RE.match(e):
+            place = self.lookup_place(src, fn, at, e)
+            if place is not None:
+                self.lookup_refs.setdefault((src.path, place), []).append((call, path))
+            return
+        call_m = re.match(r'^(?:[A-Za-z_]\w*::)*([A-Za-z_]\w*)\s*\(', e)
+        if call_m and balanced(e, call_m.end() - 1)[1] == len(e) - 1:
+            self.helper_lookup(src, fn, at, call_m.group(1), e, call, path)
+            return
+        if not IDENT_RE.match(e):
+            return
+        routine = self.routine_named(src, e)
+        if routine is not None:
+            self.add_ref(routine, call, path)
+            return
+        if '::' in e or fn is None:
+            return
+        try:
+            inits = self.reader.local(Scope(src, fn, at), e)
+        except Unread:
+            inits = None
+        if inits is not None:
+            for i in dict.fromkeys(inits):
+                self.resolve_routine(src, at, i, call, path, depth + 1)
+            return
+        if e in fn.params:
+            index = fn.params.index(e)
+            for user, uat, call_args in self.reader.callers(src, fn):
+                if index < len(call_args):
+                    self.resolve_routine(user, uat, call_args[index], call,
+                                         path + (((src.path, fn.start), user, uat, call_args),), depth + 1)
+
+    def helper_lookup(self, src, fn, at, name, expr, call, path):
+        """A routine given by a helper that returns a lookup (service(Service::x)): the lookup's
+        address read with the helper's parameters bound to the call's arguments."""
+        found = [(f, s) for s in include_closure(src) if name in s.names for f in s.functions
+                 if f.name == name and f.returns is not None and LOOKUP_RE.match(f.returns)]
+        if len(found) != 1:
+            return
+        helper, home = found[0]
+        args = split_top(balanced(expr, expr.find('('))[0])
+        scope = Scope(src, fn, at)
+        bound = {}
+        for i, p in enumerate(helper.params):
+            if i < len(args):
+                try:
+                    bound[p] = self.reader.values(args[i], scope)
+                except Unread as e:
+                    bound[p] = e
+        inner = balanced(helper.returns, helper.returns.find('('))[0]
+        try:
+            atoms = self.reader.values(inner, Scope(home, None, 0, bound))
+        except Unread:
+            return
+        for a in atoms:
+            if a[0] == 'value':
+                for routine in self.routines_at(a[1], a[2], src.section):
+                    self.add_ref(routine, call, path)
+            elif a[0] == 'start':
+                for routine in self.index.generated.get(a[1], []):
+                    self.add_ref(routine, call, path)
+
+    def lookup_place(self, src, fn, at, expr):
+        """Where a lookup written as `expr` stands: the last one of that text up to the call."""
+        start = fn.start if fn is not None else max(0, at - 2000)
+        end = balanced(src.code, src.code.find('(', at))[1] if '(' in src.code[at:at + 200] else at
+        place = None
+        want = normal(expr)
+        for m in SINK_RE.finditer(src.code, start, end + 1):
+            inner, close = balanced(src.code, m.end() - 1)
+            text = src.code[m.start():close + 1]
+            head = re.search(r'(?:[A-Za-z_]\w*::)*$', src.code[max(0, m.start() - 40):m.start()])
+            if normal(head.group(0) + text) == want or normal(text) == want:
+                place = m.start()
+        return place
+
+    def add_ref(self, routine, call, path):
+        key = (routine, call[0].path, call[1], call[3], trail_key(path))
+        if key in self.ref_keys:
+            return
+        self.ref_keys.add(key)
+        self.refs.setdefault(routine, []).append((call, path))
+        for n, lenient in sorted(self.sink_params.get(routine, {}).items()):
+            self.queue_argument(call, path, n, lenient)
+
+    def add_sink_param(self, routine, n, lenient=False):
+        words = self.sink_params.setdefault(routine, {})
+        if n in words and (lenient or not words[n]):
+            return
+        words[n] = lenient
+        for call, path in list(self.refs.get(routine, ())):
+            self.queue_argument(call, path, n, lenient)
+
+    def queue_argument(self, call, path, n, lenient=False):
+        """Argument word n at a call: the argument in its place, an item of a forwarded
+        parameter pack, or the stack word placed for the call before it."""
+        src, at, args, index = call
+        k = index + 1 + n
+        fn = src.function_at(at)
+        pack = next((i for i in range(index + 1, len(args)) if args[i].endswith('...')), None)
+        if pack is not None and k >= pack:
+            name = args[pack][:-3].strip()
+            if fn is not None and name in fn.params:
+                r = fn.params.index(name) + (k - pack)
+                calls, rest = self.reader.bound_calls(Scope(src, fn, at), path)
+                for user, uat, call_args in calls:
+                    if r < len(call_args):
+                        self.push(user, uat, call_args[r], rest, lenient=lenient)
+                    elif n >= 4:
+                        self.stack_word(user, uat, n, rest, lenient)
+            return
+        if k < len(args):
+            self.push(src, at, args[k], path, lenient=lenient)
+        elif n >= 4:
+            self.stack_word(src, at, n, path, lenient)
+
+    def stack_word(self, src, at, n, path, lenient=False):
+        """The word placed at the caller's sp + 0x10 + 4(n - 4) before a call (set_stack_argument)."""
+        fn = src.function_at(at)
+        found = None
+        for sm in STACK_ARGUMENT_RE.finditer(src.code, fn.start if fn else 0, at):
+            sargs = split_top(balanced(src.code, sm.end() - 1)[0])
+            if len(sargs) == 3:
+                try:
+                    atoms = self.reader.values(sargs[1], Scope(src, fn, sm.start()))
+                except Unread:
+                    continue
+                if any(a[0] == 'value' and a[1] == first_stack_word + 4 * (n - 4) for a in atoms):
+                    found = (sm.start(), sargs[2])
+        if found is not None:
+            self.push(src, found[0], found[1], path, lenient=lenient)
+
+    def push(self, src, offset, arg, path=(), trail=(), lenient=False):
+        self.work.append((src, offset, arg, None, None, None, path, trail, lenient))
+
+    def routines_of(self, src, fn, path, depth=0):
+        """The guest routines whose argument words a function reads: itself, or the routines
+        that call it (a helper of theirs, however deep)."""
+        if fn is None or depth > 8:
+            return []
+        if fn.name in self.index.symbols:
+            return [self.index.symbols[fn.name]]
+        key = (src.path, fn.start, trail_key(path))
+        if key in self.routine_cache:
+            return self.routine_cache[key]
+        self.routine_cache[key] = []
+        calls, rest = self.reader.bound_calls(Scope(src, fn, fn.start), path)
+        out = []
+        for user, at, _ in calls:
+            out += [r for r in self.routines_of(user, user.function_at(at), rest, depth + 1) if r not in out]
+        self.routine_cache[key] = out
+        return out
+
+    def routines_at(self, address, named, section):
+        """The routines that start at an address: of the section named for it when it has one there."""
+        starts = self.index.starts.get(address, [])
+        for n in (named, section):
+            if (n, address) in starts:
+                return [(n, address)]
+        return starts
+
+    # ---- the handler words -----------------------------------------------------------------------
+
+    def find_stores(self):
+        """Every store of a word (store_u32), with the words its address names: a store whose
+        address is a helper's parameter once for each call of the helper."""
+        for src in self.sources.values():
+            if 'store_u32' not in src.code:
+                continue
+            for m in STORE_RE.finditer(src.code):
+                args = split_top(balanced(src.code, m.end() - 1)[0])
+                fn = src.function_at(m.start())
+                if len(args) != 3 or fn is None:
+                    continue
+                scope = Scope(src, fn, m.start())
+                names = set(re.findall(r'[A-Za-z_]\w*', args[1]))
+                if fn.name not in self.index.symbols and names & set(fn.params):
+                    for user, at, call_args in self.reader.callers(src, fn):
+                        step = ((src.path, fn.start), user, at, call_args)
+                        self.add_store(self.reader.words(args[1], scope, (step,)), (src, m.start(), args[2], (step,)))
+                else:
+                    self.add_store(self.reader.words(args[1], scope), (src, m.start(), args[2], ()))
+
+    def add_store(self, words, store):
+        for w in dict.fromkeys(words):
+            self.stores.setdefault(w, []).append(store)
+            if w in self.handler_words:
+                self.queue_store(store)
+            elif w[0] == 'field' and w[2] in TASK_WORDS and (w[1] == LITERAL or w[1][0] == 'own'):
+                self.queue_store(store, lenient=True)
+
+    def queue_store(self, store, lenient=False):
+        src, offset, value, path = store
+        key = (src.path, offset, trail_key(path), lenient)
+        if key not in self.queued_stores:
+            self.queued_stores.add(key)
+            self.push(src, offset, value, path, lenient=lenient)
+
+    def add_handler_word(self, word):
+        if word in self.handler_words:
+            return
+        self.handler_words.add(word)
+        for store in self.stores.get(word, ()):
+            self.queue_store(store)
+
+    def read_word(self, expr, scope, path):
+        """A word read from guest memory that reaches a sink: every store into it is one."""
+        m = LOAD_RE.match(strip_wrappers(expr))
+        if m:
+            for w in self.reader.words(m.group(1), scope, path):
+                self.add_handler_word(w)
+
+    # ---- the faults -------------------------------------------------------------------------------
+
+    def unread(self, src, offset, text, inner=None):
         fn = src.function_at(offset)
         caller = '%s:%d%s' % (src.rel, src.line_of(offset), ' (%s)' % fn.name if fn else '')
         text = normal(text)
         inner = normal(inner) if inner and normal(inner) != text else None
         site = fn.name if fn else '-'
-        hit = next(((i, j) for i, (f, alternatives, sites, _) in enumerate(unread_entries)
+        hit = next(((i, j) for i, (f, alternatives, sites, _) in enumerate(self.unread_entries)
                     if fnmatch.fnmatchcase(src.rel, f) and (sites == ['*'] or site in sites)
                     for j, a in enumerate(alternatives) if excuses(a, text) or (inner and excuses(a, inner))), None)
         if hit is None:
-            faults.append('%s hands on %s%s, which the check cannot read as an address '
-                          '(read it as one, or list it with why it is safe in %s)'
-                          % (caller, text, ' (%s)' % inner if inner else '', os.path.basename(unread_path)))
+            self.faults.append('%s hands on %s%s, which the check cannot read as an address '
+                               '(read it as one, or list it with why it is safe in %s)'
+                               % (caller, text, ' (%s)' % inner if inner else '', os.path.basename(self.unread_path)))
         else:
-            used.add(hit)
+            self.used.add(hit)
 
-    while work:
-        src, offset, arg, field, origin, named = work.pop()
-        fn = src.function_at(offset)
+    def judge(self, src, offset, fn, value, named):
         caller = '%s:%d%s' % (src.rel, src.line_of(offset), ' (%s)' % fn.name if fn else '')
+        fault = self.index.judge(value, src.section, named) if GUEST_LOW <= value < GUEST_HIGH else 'not a guest address'
+        own = next((i for i, (f, sites, address, _) in enumerate(self.game_targets)
+                    if address == value and fnmatch.fnmatchcase(src.rel, f) and fn is not None and fn.name in sites),
+                   None) if fault else None
+        if own is not None:
+            self.used_targets.add(own)  # the game's own address, listed with why
+        elif fault:
+            self.faults.append('%s calls 0x%08X: %s' % (caller, value, fault))
+
+    # ---- the walk ---------------------------------------------------------------------------------
+
+    def run(self):
+        reader = self.reader
+        for src in self.sources.values():
+            for offset, arg in lookup_sinks(src):
+                self.push(src, offset, arg)
+        self.find_calls()
+        self.find_stores()
+        while self.work:
+            self.step(*self.work.pop())
+        for i, (f, sites, address, _) in enumerate(self.game_targets):
+            if i not in self.used_targets:
+                self.faults.append('%s: the entry %s 0x%08X (%s) matches no call: take it out'
+                                   % (os.path.basename(self.targets_path), f, address, ','.join(sites)))
+        for i, (f, alternatives, sites, _) in enumerate(self.unread_entries):
+            for j, a in enumerate(alternatives):
+                if (i, j) not in self.used:
+                    self.faults.append('%s: the entry %s %s (%s) matches no argument: take it out'
+                                       % (os.path.basename(self.unread_path), f, a, ','.join(sites)))
+        return self.faults
+
+    def step(self, src, offset, arg, field, origin, named, path, trail, lenient):
+        reader = self.reader
+        fn = src.function_at(offset)
         scope = Scope(src, fn, offset)
+        text = arg if field is None else '%s.%s' % (normal(arg), field[0])
         try:
             atoms = reader.values(arg, scope) if field is None else reader.member_of(arg, field[0], scope, field[1])
         except Unread as e:
-            unread(src, offset, arg if field is None else '%s.%s' % (normal(arg), field[0]), e.expr)
-            continue
+            if not lenient:
+                self.unread(src, offset, text, e.expr)
+                self.read_word(e.expr, e.scope or scope, path if e.scope is None or e.scope.fn is fn else ())
+            return
+        site = origin or (src, offset)
         for atom in atoms:
             kind, value = atom[0], atom[1]
             if kind == 'unread':
-                unread(src, offset, arg if field is None else '%s.%s' % (normal(arg), field[0]), value)
-                continue
-            if kind == 'value':
-                if value == 0:
+                if lenient:
+                    continue  # a word that may be no handler: what is read at run time is its data
+                self.unread(src, offset, text, value)
+                inner = atom[2] if len(atom) > 2 and atom[2] is not None else scope
+                self.read_word(value, inner, path if inner.fn is fn else ())
+            elif kind == 'value':
+                if value == 0 or (lenient and not GUEST_LOW <= value < GUEST_HIGH):
                     continue  # no handler: the task walk and the lookups pass over 0
-                fault = index.judge(value, src.section, named if named is not None else atom[2]) \
-                    if GUEST_LOW <= value < GUEST_HIGH else 'not a guest address'
-                own = next((i for i, (f, sites, address, _) in enumerate(game_targets)
-                            if address == value and fnmatch.fnmatchcase(src.rel, f) and fn is not None and fn.name in sites),
-                           None) if fault else None
-                if own is not None:
-                    used_targets.add(own)  # the game's own address, listed with why
-                elif fault:
-                    faults.append('%s calls 0x%08X: %s' % (caller, value, fault))
+                self.judge(src, offset, fn, value, named if named is not None else atom[2])
+                if len(atom) > 3:
+                    continue  # an item of a table picked at run time: the call's routine is not known
+                for call, rpath in self.lookup_refs.get((site[0].path, site[1]), ()):
+                    for routine in self.routines_at(value, named if named is not None else atom[2], src.section):
+                        self.add_ref(routine, call, rpath + trail)
+            elif kind == 'start' and len(atom) == 2:
+                for call, rpath in self.lookup_refs.get((site[0].path, site[1]), ()):
+                    starts = self.index.generated.get(value, [])
+                    own = [r for r in starts if r[0] in (named, src.section)]
+                    for routine in own or starts:
+                        self.add_ref(routine, call, rpath + trail)
+            elif kind == 'argument':
+                inner = atom[2]
+                a_src, a_fn = (inner.src, inner.fn) if inner is not None and inner.fn is not None else (src, fn)
+                routines = self.routines_of(a_src, a_fn, path if a_fn is fn else ())
+                if not routines and not lenient:
+                    self.unread(src, offset, text, 'arg_u32(ctx, %d)' % value)
+                for routine in routines:
+                    self.add_sink_param(routine, value, lenient)
             elif kind == 'constructed':
-                key = ('constructed', value, atom[2])
-                if key in visited:
+                key = ('constructed', value, atom[2], lenient)
+                if key in self.visited:
                     continue
-                visited.add(key)
+                self.visited.add(key)
                 calls = 0
-                for user in sources.values():
+                for user in self.sources.values():
                     if value not in user.code:
                         continue
                     for cm in re.finditer(r'\b%s\s+[A-Za-z_]\w*\s*\(' % re.escape(value), user.code):
                         call_args = split_top(balanced(user.code, cm.end() - 1)[0])
                         if atom[2] < len(call_args) and not DECLARATION_RE.match(call_args[atom[2]]):
                             calls += 1
-                            work.append((user, cm.start(), call_args[atom[2]], None, origin, named))
-                if calls == 0:
-                    unread(src, offset, arg)
+                            self.work.append((user, cm.start(), call_args[atom[2]], None, origin, named, (), (), lenient))
+                if calls == 0 and not lenient:
+                    self.unread(src, offset, arg)
             elif kind == 'template':
-                key = (src.path, fn.start, 'template', value, atom[2])
-                if key in visited:
+                key = (src.path, fn.start, 'template', value, atom[2], lenient)
+                if key in self.visited:
                     continue
-                visited.add(key)
-                here = origin or (src, offset, arg if field is None else '%s.%s' % (normal(arg), field[0]))
+                self.visited.add(key)
+                here = origin or (src, offset, text)
                 calls = 0
-                for user in [src] + includers.get(src.path, []):
+                for user in [src] + reader.includers.get(src.path, []):
                     for at, a in instantiations(user, fn.name, value):
                         calls += 1
-                        work.append((user, at, a, None if atom[2] is None else (atom[2], None), here, named))
-                if calls == 0:
-                    unread(src, fn.start, fn.template[value] + ('.' + atom[2] if atom[2] else ''))
+                        self.work.append((user, at, a, None if atom[2] is None else (atom[2], None), here, named, (), (),
+                                          lenient))
+                if calls == 0 and not lenient:
+                    self.unread(src, fn.start, fn.template[value] + ('.' + atom[2] if atom[2] else ''))
             elif kind == 'param':
-                key = (src.path, fn.start, value, atom[2])
-                if key in visited:
+                key = (src.path, fn.start, value, atom[2], trail_key(path), lenient)
+                if key in self.visited:
                     continue
-                visited.add(key)
-                here = origin or (src, offset, arg if field is None else '%s.%s' % (normal(arg), field[0]))
-                # The helper's calls in its own file and in every file that includes it.
-                calls = 0
-                users = [src] + includers.get(src.path, [])
-                if src.path.endswith('.cpp'):
-                    # A routine defined here and declared in a header: that header's includers call it.
-                    declares = re.compile(r'\b%s\s*\([^;{}]*\)\s*;' % re.escape(fn.name))
-                    for h in include_closure(src)[1:]:
-                        if declares.search(h.code):
-                            users += [u for u in [h] + includers.get(h.path, []) if u not in users]
-                for user in users:
-                    if user is not src and fn.name in user.names:
-                        continue  # the includer's own function of that name
-                    for at, a, call_args in helper_calls(user, fn.name, value, (fn.required, fn.most)):
-                        if user is src and fn.start <= at <= fn.end:
-                            continue
-                        calls += 1
-                        work.append((user, at, a if a is not None else fn.defaults[value],
-                                     None if atom[2] is None else (atom[2], fn.types[value]), here,
-                                     section_argument(reader, fn, call_args, value, user, at, named)))
-                if calls == 0:
+                self.visited.add(key)
+                here = origin or (src, offset, text)
+                calls, rest = reader.bound_calls(scope, path)
+                for user, at, call_args in calls:
+                    step = ((src.path, fn.start), user, at, call_args)
+                    a = call_args[value] if value < len(call_args) else fn.defaults[value]
+                    if a is None:
+                        continue
+                    self.work.append((user, at, a, None if atom[2] is None else (atom[2], fn.types[value]), here,
+                                      section_argument(reader, fn, call_args, value, user, at, named), rest,
+                                      trail + (step,), lenient))
+                if not calls and not lenient:
                     # Its callers are not in the tree (generated members, a table of routines):
                     # what it hands on cannot be read here, named where the chain ends.
-                    param = fn.params[value] + ('.' + atom[2] if atom[2] else '')
-                    unread(src, fn.start, param)
-    for i, (f, sites, address, _) in enumerate(game_targets):
-        if i not in used_targets:
-            faults.append('%s: the entry %s 0x%08X (%s) matches no call: take it out'
-                          % (os.path.basename(targets_path), f, address, ','.join(sites)))
-    for i, (f, alternatives, sites, _) in enumerate(unread_entries):
-        for j, a in enumerate(alternatives):
-            if (i, j) not in used:
-                faults.append('%s: the entry %s %s (%s) matches no argument: take it out'
-                              % (os.path.basename(unread_path), f, a, ','.join(sites)))
-    return faults
+                    self.unread(src, fn.start, fn.params[value] + ('.' + atom[2] if atom[2] else ''))
+
+
+def check_sources(root, index, unread_entries, unread_path, game_targets=(), targets_path='', game_globals=None):
+    return Seams(root, index, unread_entries, unread_path, game_targets, targets_path, game_globals).run()
 
 
 # ---- the family rows' call targets ------------------------------------------------------------
@@ -1449,8 +2142,11 @@ def check(manifests, sources_root=None, family_calls=None, unread=DEFAULT_UNREAD
     sections, skipped = gen_sections.load_sections(manifests)
     natives = gen_sections.read_tsv(os.path.join(manifests, 'natives.tsv'))
     index = Index(sections, skipped, natives)
+    globals_path = os.path.join(manifests, 'globals.tsv')
+    game_globals = {row['name']: int(row['address'], 16) for row in gen_sections.read_tsv(globals_path)} \
+        if os.path.exists(globals_path) else {}
     faults = check_sources(sources_root, index, load_unread(unread), unread or '', load_game_targets(game_targets),
-                           game_targets or '') if sources_root else []
+                           game_targets or '', game_globals) if sources_root else []
     if family_calls and os.path.exists(family_calls):
         faults += check_family_calls(gen_sections.read_tsv(family_calls), index)
     return sorted(set(faults))

@@ -2,14 +2,16 @@
 // trees of its own: a literal call to a listed function's start, to a native
 // or through a forwarding helper passes; one into the middle of a function, to
 // an address no manifest lists, a task handler handed on past a start and a
-// family row's call target each fail naming the caller and the address. And
-// once on the game's own manifests and family rows with one planted wrong
-// address.
+// family row's call target each fail naming the caller and the address. The
+// services that take a handler are known from their code in each tree (a
+// small task kernel). And once on the game's own manifests and family rows
+// with one planted wrong address.
 
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -22,21 +24,56 @@ namespace {
 using registration_test::hex;
 using registration_test::Planted;
 
+// The symbol of a section 6 function at `address`: func_ADDR_ROM.
+std::string section6_symbol(uint32_t address) {
+    char symbol[32];
+    std::snprintf(symbol, sizeof symbol, "func_%08X_%06X", address,
+                  address - velquora::section_6::link_address + velquora::section_6::rom);
+    return symbol;
+}
+
 class SeamCheck : public ::testing::Test {
 protected:
     // Section 6 at its real place with two functions (the first 0x10 bytes
-    // long) and a native; the natives table lists one patch symbol address.
+    // long), a native, and the task kernel's set_task_handler and task walk;
+    // the natives table lists one patch symbol address.
     static constexpr uint32_t first = velquora::section_6::link_address + 0x5D000;
     static constexpr uint32_t second = velquora::section_6::link_address + 0x5D010;
     static constexpr uint32_t native = velquora::section_6::link_address + 0x5D020;
+    static constexpr uint32_t set_handler = velquora::section_6::link_address + 0x5D030;
+    static constexpr uint32_t task_walk = velquora::section_6::link_address + 0x5D040;
     static constexpr uint32_t patch_symbol = 0x80002000;
 
     void SetUp() override {
-        registration_test::write_section6_manifests(folder / "manifests", hex(first) + "\t0x10\tfirst_routine\t\n" + hex(second) +
-                                                                              "\t-\tfunc_second\t\n" + hex(native) +
-                                                                              "\t-\tosProbe_zephr\t\n");
+        registration_test::write_section6_manifests(
+            folder / "manifests", hex(first) + "\t0x10\tfirst_routine\t\n" + hex(second) + "\t-\tfunc_second\t\n" + hex(native) +
+                                      "\t-\tosProbe_zephr\t\n" + hex(set_handler) + "\t0x10\tset_task_handler\t\n" +
+                                      hex(task_walk) + "\t0x10\trun_task_tree\t\n");
         testbench::write_text_file(folder / "manifests" / "natives.tsv", "address\tname\n" + hex(patch_symbol) + "\tprobe\n");
         std::filesystem::create_directories(folder / "src" / "section_006");
+        write_kernel();
+    }
+
+    // The task kernel the handlers are judged by: set_task_handler stores its
+    // a1 into the task's state handler word, which the task walk calls. The
+    // check knows set_task_handler's handler from this code, not from a list.
+    void write_kernel() {
+        write_header("velquora/guest.h", "#pragma once\nnamespace s6 = velquora::section_6;\n");
+        write_header("velquora/kernel/task_records.h",
+                     "#pragma once\nnamespace velquora::kernel::game_task {\n"
+                     "inline constexpr uint32_t pre_handler = 0x18, state_handler = 0x1C, post_handler = 0x20;\n}\n");
+        write_source("task_kernel.cpp",
+                     "#include \"velquora/guest.h\"\n#include \"velquora/kernel/task_records.h\"\n"
+                     "namespace task = velquora::kernel::game_task;\nnamespace {\n"
+                     "void call_handler(uint8_t* rdram, zephr_context* ctx, uint32_t t, uint32_t offset) {\n"
+                     "    const uint32_t handler = load_u32(rdram, t + offset);\n"
+                     "    if (handler != 0) call_guest(rdram, ctx, LOOKUP_FUNC(handler), t);\n}\n}  // namespace\n"
+                     "ZEPHR_FUNC void " + section6_symbol(task_walk) + "(uint8_t* rdram, zephr_context* ctx) {\n"
+                     "    const uint32_t t = load_u32(rdram, 0x80400000);\n"
+                     "    for (uint32_t offset : {task::pre_handler, task::state_handler, task::post_handler})\n"
+                     "        call_handler(rdram, ctx, t, offset);\n}\n"
+                     "ZEPHR_FUNC void " + section6_symbol(set_handler) + "(uint8_t* rdram, zephr_context* ctx) {\n"
+                     "    store_u32(rdram, arg_u32(ctx, 0) + task::state_handler, arg_u32(ctx, 1));\n}\n");
     }
 
     // A source file of the tree, at src/section_006/<name>.
@@ -46,13 +83,17 @@ protected:
 
     // A header of the tree, at src/include/<name>.
     void write_header(const std::string& name, const std::string& text) {
-        std::filesystem::create_directories(folder / "src" / "include");
+        std::filesystem::create_directories((folder / "src" / "include" / name).parent_path());
         testbench::write_text_file(folder / "src" / "include" / name, text);
     }
 
-    // The reviewed arguments that may stay unread: none unless a test writes some.
+    // The reviewed arguments that may stay unread: the task walk's read of the
+    // handler word, and what a test writes.
     void write_unread(const std::string& rows) {
-        testbench::write_text_file(folder / "unread.tsv", "file\targument\tsites\twhy\n" + rows);
+        testbench::write_text_file(folder / "unread.tsv",
+                                   "file\targument\tsites\twhy\n"
+                                   "section_006/task_kernel.cpp\tload_u32(*)\tcall_handler\tthe task's handler word at run time\n" +
+                                       rows);
     }
     // The game's own targets that are no function start: none unless a test writes some.
     void write_game_targets(const std::string& rows) {
@@ -134,10 +175,10 @@ TEST_F(SeamCheck, APlantedWrongAddressFailsNamingTheCallerAndTheAddress) {
          "ZEPHR_FUNC void func_BAD(uint8_t* rdram, zephr_context* ctx) {\n    go(rdram, ctx, 0x80700000u);\n}\n",
          "seam check: section_006/bad.cpp:3 (func_BAD) calls 0x80700000: no manifest lists a function there"},
         {"a task handler past a start",
-         "ZEPHR_FUNC void func_BAD(uint8_t* rdram, zephr_context* ctx) {\n"
+         "#include \"velquora/guest.h\"\nZEPHR_FUNC void func_BAD(uint8_t* rdram, zephr_context* ctx) {\n"
          "    call_guest(rdram, ctx, s6::set_task_handler, 0x80400000u, " +
              hex(first + 8) + "u);\n}\n",
-         "seam check: section_006/bad.cpp:2 (func_BAD) calls " + hex(first + 8) + ": " + inside_first},
+         "seam check: section_006/bad.cpp:3 (func_BAD) calls " + hex(first + 8) + ": " + inside_first},
     };
     for (const Planted& c : cases) {
         write_source("bad.cpp", c.source);
@@ -285,10 +326,12 @@ TEST_F(SeamCheck, TheGamesOwnSourcesPass) {
 }
 
 // The forms the game code hands call targets through, on a small game of
-// four sections: section 6, sections 14 and 57 sharing a link address (57's
-// first function starts 0x20 into 14's) and section 63 beside them. The good
-// tree passes; each plant (file, old text, new text) puts a wrong target into
-// one form and fails naming the caller and the address.
+// five sections: section 6 with the task kernel (set_task_handler and the
+// task walk), section 11 with the services whose arguments reach a handler
+// word, sections 14 and 57 sharing a link address (57's first function starts
+// 0x20 into 14's) and section 63 beside them. The good tree passes; each plant
+// (file, old text, new text) puts a wrong target into one form and fails
+// naming the caller and the address.
 class SeamCheckForms : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -297,11 +340,29 @@ protected:
         testbench::write_text_file(manifests / "sections.tsv",
                                    "section\trom\tram\tsize\tsize_source\n"
                                    "6\t0x001060\t0x80000460\t0x5D770\tstated\n"
+                                   "11\t0x4E6F40\t0x80107830\t0x89CF0\tstated\n"
                                    "14\t0x570C30\t0x801BF1A0\t0x24E70\tstated\n"
                                    "57\t0x6A1BC0\t0x801BF1A0\t0x10B50\tstated\n"
                                    "63\t0x6D0BE0\t0x801E1BE0\t0x1B840\tstated\n");
         const std::string header = "address\tsize\tname\treplaced_by\n";
-        testbench::write_text_file(manifests / "section_006.tsv", header + "0x80000460\t0x20\tfunc_80000460_001060\t\n");
+        testbench::write_text_file(manifests / "section_006.tsv", header +
+                                                                      "0x80000460\t0x20\tfunc_80000460_001060\t\n"
+                                                                      "0x80000480\t0x20\tset_task_handler\t\n"
+                                                                      "0x800004A0\t0x20\trun_task_tree\t\n");
+        // The services of section 11 whose arguments reach a sink, each 0x40 bytes from 0x80107830.
+        std::string services;
+        uint32_t service = 0x80107830;
+        for (const char* name : {"create_actor_task", "create_actor_task_default", "load_task_bank", "set_task_type_and_load_bank",
+                                 "actor_start", "retire_step", "start_task_delayed", "delayed_step", "goal_step_then",
+                                 "finish_goal_move", "face_test", "return_step"}) {
+            services += hex(service) + "\t0x40\t" + name + "\t\n";
+            service += 0x40;
+        }
+        testbench::write_text_file(manifests / "section_011.tsv", header + services);
+        testbench::write_text_file(manifests / "globals.tsv", "address\tname\tnote\n"
+                                                              "0x801BBAD4\tsurface_filter\tthe predicate the face tests call\n"
+                                                              "0x801BED10\tdelayed_next_handler\tthe delayed step's next handler\n"
+                                                              "0x801BED14\tdelayed_data\ta word of data\n");
         testbench::write_text_file(manifests / "section_014.tsv", header + "0x801BF1A0\t0x40\tfunc_801BF1A0_570C30\t\n");
         testbench::write_text_file(manifests / "section_057.tsv", header + "0x801BF1C0\t0x40\tfunc_801BF1C0_6A1BE0\t\n");
         testbench::write_text_file(manifests / "section_063.tsv", header +
@@ -335,6 +396,12 @@ protected:
         {"include/velquora/section_014/field_calls.h",
          "#pragma once\ninline constexpr uint32_t field_entry = 0x801BF1A0;  // section 14's\n"},
         {"section_063/calls63.h", R"src(#pragma once
+#include "velquora/guest.h"
+#include "velquora/section_011/task_layouts.h"
+namespace task_field = velquora::section11::actor_task;
+namespace combatant = velquora::section11::combatant;
+namespace model_block = velquora::section11::model_block;
+namespace g = velquora::globals;
 template <typename... Args>
 int32_t call63(uint8_t* rdram, zephr_context* ctx, uint32_t address, Args... args) {
     return call_guest(rdram, ctx, LOOKUP_FUNC(address), args...);
@@ -398,9 +465,175 @@ void forms_b(uint8_t* rdram, zephr_context* ctx) {
     Chooser c(rdram, ctx, 0x801E1BE0u);
     c.choose();
 }
+namespace {
+constexpr uint32_t task_routine = 0x8C;  // the task's retire routine, by this file's own name
+constexpr uint32_t return_word = 0xB0;   // the task's return handler, by this file's own name
+constexpr uint32_t countdown = 0xB0;     // a count this file keeps in the same word of its own task
+struct Step {
+    uint32_t kind, next;
+};
+constexpr Step step(uint32_t next) { return {1, next}; }
+const std::array<Step, 2> steps = [] {
+    std::array<Step, 2> t{};
+    t[0] = step(0x801E1BE0u);
+    t[1] = step(0u);
+    t[1].next = 0x801E1C20u;
+    return t;
+}();
+class Keeper {
+public:
+    Keeper(uint8_t* rdram, uint32_t own);
+    void keep(uint32_t t) const { store_u32(rdram_, t + return_word, own_); }
+private:
+    uint8_t* rdram_;
+    uint32_t own_;
+};
+Keeper::Keeper(uint8_t* rdram, uint32_t own) : rdram_(rdram), own_(own) {}
+void delayed(uint8_t* rdram, zephr_context* ctx, uint32_t t, uint32_t handler) {
+    call_guest(rdram, ctx, s11::start_task_delayed, t, handler, 0u);
+}
+void become(uint8_t* rdram, zephr_context* ctx, uint32_t t, uint32_t next) {
+    GuestFrame frame(ctx, 0x20);
+    frame.set_stack_argument(rdram, 0x10, next);
+    call_guest(rdram, ctx, s11::create_actor_task_default, t, 5u, 2u, 0u);
+}
+template <typename... Args>
+int32_t call(uint8_t* rdram, zephr_context* ctx, zephr_func_t* function, Args... args) {
+    return call_guest(rdram, ctx, function, args...);
+}
+}  // namespace
+void forms_c(uint8_t* rdram, zephr_context* ctx) {
+    const uint32_t task = arg_u32(ctx, 0), record = arg_u32(ctx, 1);
+    call_guest(rdram, ctx, s11::start_task_delayed, task, 0x801E1BE0u, 0x801F0000u);
+    delayed(rdram, ctx, task, 0x801E1C20u);
+    call(rdram, ctx, s11::start_task_delayed, task, 0x801E1BE0u, 0x801F0004u);
+    call_guest(rdram, ctx, s11::goal_step_then, task, 0x801E1BE0u, 0x801E1C20u);
+    become(rdram, ctx, task, 0x801E1BE0u);
+    store_u32(rdram, g::surface_filter, 0x801E1C20u);
+    store_u32(rdram, task + task_routine, 0x801E1BE0u);
+    store_u32(rdram, record + combatant::return_handler, 0x801E1C20u);
+    const uint32_t pre = task + 0x18;
+    store_u32(rdram, pre, 0x801E1BE0u);
+    const Keeper keeper(rdram, 0x801E1C20u);
+    keeper.keep(task);
+    for (const Step& s : steps) call_guest(rdram, ctx, s6::set_task_handler, task, s.next);
+    store_u32(rdram, record + model_block::motion_id, 0x01900045u);
+    store_u32(rdram, task + countdown, 60u);
+}
 )src"},
-        {"include/velquora/kernel/task_fields.h",
-         "#pragma once\nnamespace task_field {\ninline constexpr uint32_t next_handler = 0x64;\n}\n"},
+        // The kernel: set_task_handler stores its a1 into the task's state handler
+        // word; the task walk calls the pre, state and post handler words.
+        {"include/velquora/guest.h", "#pragma once\nnamespace s6 = velquora::section_6;\nnamespace s11 = velquora::section_11;\n"},
+        {"include/velquora/kernel/task_records.h", R"src(#pragma once
+namespace velquora::kernel::game_task {
+inline constexpr uint32_t pre_handler = 0x18, state_handler = 0x1C, post_handler = 0x20;
+}
+)src"},
+        {"kernel/task_kernel.cpp", R"src(#include "velquora/guest.h"
+#include "velquora/kernel/task_records.h"
+namespace task = velquora::kernel::game_task;
+namespace {
+void call_handler(uint8_t* rdram, zephr_context* ctx, uint32_t t, uint32_t offset) {
+    const uint32_t handler = load_u32(rdram, t + offset);
+    if (handler != 0) call_guest(rdram, ctx, LOOKUP_FUNC(handler), t);
+}
+}  // namespace
+// run_task_tree()
+ZEPHR_FUNC void func_800004A0_0010A0(uint8_t* rdram, zephr_context* ctx) {
+    const uint32_t t = load_u32(rdram, 0x80400000);
+    for (uint32_t offset : {task::pre_handler, task::state_handler, task::post_handler}) call_handler(rdram, ctx, t, offset);
+}
+// set_task_handler(task, handler)
+ZEPHR_FUNC void func_80000480_001080(uint8_t* rdram, zephr_context* ctx) {
+    store_u32(rdram, arg_u32(ctx, 0) + task::state_handler, arg_u32(ctx, 1));
+}
+)src"},
+        // Section 11's records: an actor's next handler, a task's retire routine, a
+        // combatant record's return handler, and a model block's motion id (a
+        // word at a task handler's offset that no code calls through).
+        {"include/velquora/section_011/task_layouts.h", R"src(#pragma once
+namespace velquora::section11::actor_task {
+inline constexpr uint32_t next_handler = 0x64;
+}
+namespace velquora::section11::spawned_task {
+inline constexpr uint32_t retire_handler = 0x8C;
+}
+namespace velquora::section11::combatant {
+inline constexpr uint32_t return_handler = 0x324;
+}
+namespace velquora::section11::model_block {
+inline constexpr uint32_t motion_id = 0x1C;
+}
+)src"},
+        // The services, whose handler arguments are known from what their code does with them.
+        {"section_011/services.cpp", R"src(#include "velquora/guest.h"
+#include "velquora/kernel/task_records.h"
+#include "velquora/section_011/task_layouts.h"
+namespace g = velquora::globals;
+namespace task = velquora::kernel::game_task;
+namespace actor = velquora::section11::actor_task;
+namespace spawned = velquora::section11::spawned_task;
+namespace combatant = velquora::section11::combatant;
+namespace {
+void arm_retire(uint8_t* rdram, uint32_t t, uint32_t handler) { store_u32(rdram, t + spawned::retire_handler, handler); }
+}  // namespace
+// create_actor_task(owner, type, flags, side, next handler, value)
+ZEPHR_FUNC void func_80107830_4E6F40(uint8_t* rdram, zephr_context* ctx) {
+    const uint32_t t = arg_u32(ctx, 0), next = arg_word(rdram, ctx, 4);
+    store_u32(rdram, t + actor::next_handler, next);
+}
+// create_actor_task_default(owner, type, flags, side, next handler)
+ZEPHR_FUNC void func_80107870_4E6F80(uint8_t* rdram, zephr_context* ctx) {
+    const uint32_t next = arg_word(rdram, ctx, 4);
+    GuestFrame frame(ctx, 0x20);
+    frame.set_stack_argument(rdram, 0x10, next);
+    call_guest(rdram, ctx, s11::create_actor_task, arg_u32(ctx, 0), arg_u32(ctx, 1), arg_u32(ctx, 2), arg_u32(ctx, 3));
+}
+// load_task_bank(task, retire handler)
+ZEPHR_FUNC void func_801078B0_4E6FC0(uint8_t* rdram, zephr_context* ctx) { arm_retire(rdram, arg_u32(ctx, 0), arg_u32(ctx, 1)); }
+// set_task_type_and_load_bank(task, retire handler, mask, type)
+ZEPHR_FUNC void func_801078F0_4E7000(uint8_t* rdram, zephr_context* ctx) { arm_retire(rdram, arg_u32(ctx, 0), arg_u32(ctx, 1)); }
+// actor_start(task): the actor goes on with its next handler
+ZEPHR_FUNC void func_80107930_4E7040(uint8_t* rdram, zephr_context* ctx) {
+    const uint32_t t = arg_u32(ctx, 0);
+    call_guest(rdram, ctx, s6::set_task_handler, t, load_u32(rdram, t + actor::next_handler));
+}
+// retire_step(task): the retire routine becomes the state handler
+ZEPHR_FUNC void func_80107970_4E7080(uint8_t* rdram, zephr_context* ctx) {
+    const uint32_t t = arg_u32(ctx, 0);
+    const uint32_t state = t + task::state_handler;
+    store_u32(rdram, state, load_u32(rdram, t + spawned::retire_handler));
+}
+// start_task_delayed(task, next handler, data): the next handler after a wait
+ZEPHR_FUNC void func_801079B0_4E70C0(uint8_t* rdram, zephr_context* ctx) {
+    store_u32(rdram, g::delayed_next_handler, arg_u32(ctx, 1));
+    store_u32(rdram, g::delayed_data, arg_u32(ctx, 2));
+    call_guest(rdram, ctx, s6::set_task_handler, arg_u32(ctx, 0), s11::delayed_step_address);
+}
+// delayed_step(task)
+ZEPHR_FUNC void func_801079F0_4E7100(uint8_t* rdram, zephr_context* ctx) {
+    call_guest(rdram, ctx, s6::set_task_handler, arg_u32(ctx, 0), load_u32(rdram, g::delayed_next_handler));
+}
+// goal_step_then(task, handler while moving, handler at the end)
+ZEPHR_FUNC void func_80107A30_4E7140(uint8_t* rdram, zephr_context* ctx) {
+    const uint32_t t = arg_u32(ctx, 0), moving = arg_u32(ctx, 1), done = arg_u32(ctx, 2);
+    if (load_u8(rdram, 0x80400000) != 0) call_guest(rdram, ctx, s6::set_task_handler, t, moving);
+    else call_guest(rdram, ctx, s11::finish_goal_move, t, done);
+}
+// finish_goal_move(task, handler)
+ZEPHR_FUNC void func_80107A70_4E7180(uint8_t* rdram, zephr_context* ctx) {
+    call_guest(rdram, ctx, s6::set_task_handler, arg_u32(ctx, 0), arg_u32(ctx, 1));
+}
+// face_test(face): asks the predicate surface_filter holds
+ZEPHR_FUNC void func_80107AB0_4E71C0(uint8_t* rdram, zephr_context* ctx) {
+    const uint32_t predicate = load_u32(rdram, g::surface_filter);
+    return_s32(ctx, call_guest(rdram, ctx, LOOKUP_FUNC(predicate), arg_u32(ctx, 0)));
+}
+// return_step(task, record): back to the record's return handler
+ZEPHR_FUNC void func_80107AF0_4E7200(uint8_t* rdram, zephr_context* ctx) {
+    call_guest(rdram, ctx, s6::set_task_handler, arg_u32(ctx, 0), load_u32(rdram, arg_u32(ctx, 1) + combatant::return_handler));
+}
+)src"},
         // A family whose update steps are rows of an array member: the fade and cycle steps
         // call their routine cell, a bank step's words are data (a bank and a part word).
         {"include/velquora/section_063/steps.h", R"src(#pragma once
@@ -479,7 +712,7 @@ TEST_F(SeamCheckForms, AWrongTargetPlantedInAnyFormFailsNamingTheCallerAndTheAdd
          "bank_ready(rdram, ctx, task, 0x801E1C28u);", "section_063/forms.cpp:34 (forms_a) calls 0x801E1C28" + in63b},
         {"a store into a task's state handler word (+0x1C)", "section_063/forms.cpp", "task + 0x1C, 0x801E1BE0u);",
          "task + 0x1C, 0x801E1BE8u);", "section_063/forms.cpp:35 (forms_a) calls 0x801E1BE8" + in63},
-        {"a store into an actor's next-handler word (+0x64) named as a handler", "section_063/forms.cpp",
+        {"a store into an actor's next-handler word (+0x64), which the actor's start hands to set_task_handler", "section_063/forms.cpp",
          "next_handler, 0x801E1C20u);", "next_handler, 0x801E1C28u);",
          "section_063/forms.cpp:36 (forms_a) calls 0x801E1C28" + in63b},
         {"a store helper's word at +0x8C, the retire handler", "section_063/forms.cpp", "task + 0x8C, 0x801E1BE0u);",
@@ -506,6 +739,43 @@ TEST_F(SeamCheckForms, AWrongTargetPlantedInAnyFormFailsNamingTheCallerAndTheAdd
         {"the routine cell of an update step past a data step", "include/velquora/section_063/step_rows.h",
          "{Step::cycle, 0x801F000Cu, 0x801E1C20u,", "{Step::cycle, 0x801F000Cu, 0x801E1C28u,",
          "section_063/step_members.cpp:2 (func_801E1C20_6D0C20) calls 0x801E1C28" + in63b},
+        // Sinks found from the code: a routine's argument that reaches a sink is one at its calls.
+        {"a routine's argument stored into a global word that a later state hands to set_task_handler",
+         "section_063/forms.cpp", "task, 0x801E1BE0u, 0x801F0000u);", "task, 0x801E1BE8u, 0x801F0000u);",
+         "section_063/forms.cpp:94 (forms_c) calls 0x801E1BE8" + in63},
+        {"a helper's parameter that it hands to that routine", "section_063/forms.cpp",
+         "delayed(rdram, ctx, task, 0x801E1C20u);", "delayed(rdram, ctx, task, 0x801E1C28u);",
+         "section_063/forms.cpp:95 (forms_c) calls 0x801E1C28" + in63b},
+        {"a wrapper that takes the routine and forwards its arguments as a pack", "section_063/forms.cpp",
+         "task, 0x801E1BE0u, 0x801F0004u);", "task, 0x801E1BE8u, 0x801F0004u);",
+         "section_063/forms.cpp:96 (forms_c) calls 0x801E1BE8" + in63},
+        {"a routine's argument that it hands to set_task_handler", "section_063/forms.cpp",
+         "goal_step_then, task, 0x801E1BE0u, 0x801E1C20u);", "goal_step_then, task, 0x801E1BE8u, 0x801E1C20u);",
+         "section_063/forms.cpp:97 (forms_c) calls 0x801E1BE8" + in63},
+        {"a routine's argument that it hands to another routine's sink argument", "section_063/forms.cpp",
+         "goal_step_then, task, 0x801E1BE0u, 0x801E1C20u);", "goal_step_then, task, 0x801E1BE0u, 0x801E1C28u);",
+         "section_063/forms.cpp:97 (forms_c) calls 0x801E1C28" + in63b},
+        {"create_actor_task_default's running handler, placed at stack +0x10 by a helper", "section_063/forms.cpp",
+         "become(rdram, ctx, task, 0x801E1BE0u);", "become(rdram, ctx, task, 0x801E1BE8u);",
+         "section_063/forms.cpp:98 (forms_c) calls 0x801E1BE8" + in63},
+        {"a store into a global word that the code calls through", "section_063/forms.cpp",
+         "g::surface_filter, 0x801E1C20u);", "g::surface_filter, 0x801E1C28u);",
+         "section_063/forms.cpp:99 (forms_c) calls 0x801E1C28" + in63b},
+        {"a task's retire routine (+0x8C) by the file's own constant", "section_063/forms.cpp",
+         "task + task_routine, 0x801E1BE0u);", "task + task_routine, 0x801E1BE8u);",
+         "section_063/forms.cpp:100 (forms_c) calls 0x801E1BE8" + in63},
+        {"a record's return handler by a header's layout that the code calls it through", "section_063/forms.cpp",
+         "combatant::return_handler, 0x801E1C20u);", "combatant::return_handler, 0x801E1C28u);",
+         "section_063/forms.cpp:101 (forms_c) calls 0x801E1C28" + in63b},
+        {"a store through an address held in a local", "section_063/forms.cpp", "store_u32(rdram, pre, 0x801E1BE0u);",
+         "store_u32(rdram, pre, 0x801E1BE8u);", "section_063/forms.cpp:103 (forms_c) calls 0x801E1BE8" + in63},
+        {"a task's return handler (+0xB0) by the file's own constant, kept by a constructor", "section_063/forms.cpp",
+         "keeper(rdram, 0x801E1C20u);", "keeper(rdram, 0x801E1C28u);",
+         "section_063/forms.cpp:104 (forms_c) calls 0x801E1C28" + in63b},
+        {"an item of a lambda-filled table, made by a helper", "section_063/forms.cpp", "t[0] = step(0x801E1BE0u);",
+         "t[0] = step(0x801E1BE8u);", "section_063/forms.cpp:106 (forms_c) calls 0x801E1BE8" + in63},
+        {"a field of an item of a lambda-filled table, set on its own", "section_063/forms.cpp", "t[1].next = 0x801E1C20u;",
+         "t[1].next = 0x801E1C28u;", "section_063/forms.cpp:106 (forms_c) calls 0x801E1C28" + in63b},
     };
     for (const Plant& p : plants) {
         std::string text = testbench::read_text_file(folder / "src" / p.file);
@@ -515,6 +785,40 @@ TEST_F(SeamCheckForms, AWrongTargetPlantedInAnyFormFailsNamingTheCallerAndTheAdd
         write(p.file, text);
         EXPECT_EQ(check(), 1) << p.form;
         EXPECT_EQ(errors, "seam check: " + p.fault + "\n") << p.form;
+        for (const auto& [name, good] : good_tree) write(name, good);
+    }
+}
+
+// What the check judges is found from the code: an address handed where no
+// code calls it passes however wrong it is, and a service's handler argument
+// is one only while the service's code stores it into a word that is called.
+TEST_F(SeamCheckForms, AnAddressThatNoCodeCallsPassesAndTheServicesAreKnownByTheirCode) {
+    struct Edit {
+        std::string file, old_text, new_text;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Edit> edits;
+    };
+    const Case cases[] = {
+        {"an argument of a routine that hands it to no sink",
+         {{"section_063/forms.cpp", "task, 0x801E1BE0u, 0x801F0000u);", "task, 0x801E1BE0u, 0x801E1BE8u);"}}},
+        {"a word at a task handler's offset in a header's layout that no code calls through",
+         {{"section_063/forms.cpp", "model_block::motion_id, 0x01900045u);", "model_block::motion_id, 0x801E1BE8u);"}}},
+        {"a handler given to set_task_handler once its code keeps a1 in a word no walk calls",
+         {{"kernel/task_kernel.cpp", "arg_u32(ctx, 0) + task::state_handler, arg_u32(ctx, 1)", "arg_u32(ctx, 0) + 0x2C, arg_u32(ctx, 1)"},
+          {"section_063/forms.cpp", "t[1].next = 0x801E1C20u;", "t[1].next = 0x801E1C28u;"}}},
+    };
+    for (const Case& c : cases) {
+        for (const Edit& e : c.edits) {
+            std::string text = testbench::read_text_file(folder / "src" / e.file);
+            const size_t at = text.find(e.old_text);
+            ASSERT_NE(at, std::string::npos) << c.what;
+            text.replace(at, e.old_text.size(), e.new_text);
+            write(e.file, text);
+        }
+        EXPECT_EQ(check(), 0) << c.what;
+        EXPECT_EQ(errors, "") << c.what;
         for (const auto& [name, good] : good_tree) write(name, good);
     }
 }
