@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
-"""The stop check: every way the translated game code can end the program is
-one that the trap report counts with its reason, or one of the game's own
-ends that tools/game_ends.tsv lists with why.
+"""The stop check: a way the translated game code can end the program must be
+one that the trap report counts with its reason, or one of the ends that
+tools/game_ends.tsv lists with why, where it stands.
 
 The report counts three kinds of stop (gen_sections.py): the trap of a listed
 function that is not written, the trap of a function written up to where its
@@ -18,15 +18,27 @@ check fails, naming the file and line, when the code
     `run_named_stand_in_or_stop`) in any form: a call, a pointer or reference
     to it, a macro that stands for it. That stop would end the program
     without a row, so the report would not count it;
-  - ends the program by another way than those rows: `exit_with_error`, the
-    jump-table error `switch_error` and the MIPS break `do_break` (the
-    runtime's), `exit`, `_exit`, `_Exit`, `quick_exit`, `abort`, `terminate`,
-    `raise`, `longjmp`, `__builtin_trap`, `__builtin_abort` (the C and C++
-    libraries' and the compiler's, called plain, through `std::` or `::`, or
-    named as a pointer or in a macro; a function or variable of the tree's own
-    of that name is not one), or a `throw`, unless tools/game_ends.tsv lists
-    that end for that file and function with why: the game's own ends, which
-    the code carries out as the game does;
+  - ends the program by another way than those rows, unless
+    tools/game_ends.tsv lists that end for that file and function with why:
+      - the runtime's ends: `exit_with_error`, the jump-table error
+        `switch_error` and the MIPS break `do_break` (each row naming the
+        functions where the game has that jump table or break);
+      - the program's own ends that translated code calls:
+        `velquora::game::report_hardware_register_access` (the report of a
+        console-library routine whose hardware-register access would fault)
+        and the serial-access natives `__osSiGetAccess` and `__osSiRelAccess`
+        (the game's own pak driver reached); the library routines that reach
+        them are listed by function;
+      - a call of any function of the tree declared `[[noreturn]]` (the frame
+        driver's guards): it does not come back, so it is read as an end where
+        it is called; its own declaration and definition, a using-declaration
+        and a member of the same name are none;
+      - `exit`, `_exit`, `_Exit`, `quick_exit`, `abort`, `terminate`, `raise`,
+        `longjmp`, `__builtin_trap`, `__builtin_abort` (the C and C++
+        libraries' and the compiler's, called plain, through `std::` or `::`,
+        or named as a pointer or in a macro; a function or variable of the
+        tree's own of that name is not one), or a `throw`;
+    an end named but not called where it stands (a pointer to it) fails too;
   - calls a `..._trap()` that no partly row gives, or names a partly row's
     trap (a call, a pointer) anywhere but in the function of that row;
 and, naming the row, when
@@ -35,6 +47,14 @@ and, naming the row, when
     an entry of tools/game_ends.tsv matches no end in the code: the report
     or the list would count a stop that the code cannot reach.
 The generated family members call no stop.
+
+What the check does not read: an end reached through a guest lookup (a
+native bound in a section table and called through LOOKUP_FUNC); a helper of
+the tree that calls a listed end is listed where it calls it, and its own
+callers are not read as ends unless it is declared [[noreturn]]; and
+[[noreturn]] functions outside the tree other than those named above (the
+runtime's park loop vantrel::pause_self parks a guest thread and does not
+end the program).
 
   check_stops.py --manifests DIR --sources DIR [--game-ends FILE] [--stamp FILE]
 """
@@ -52,13 +72,43 @@ STOP_ENTRIES = ('unimplemented_function', 'run_stand_in_or_trap', 'run_named_sta
                 'run_named_stand_in_or_stop')
 # The runtime's ends that the game's own code carries out (listed in game_ends.tsv).
 RUNTIME_ENDS = ('exit_with_error', 'switch_error', 'do_break')
+# The program's own ends outside the tree that translated code reaches: the report of a
+# library routine that would program the console's hardware registers, and the natives of
+# the serial-interface access routines (both end the program with the unsupported-path report).
+NATIVE_ENDS = ('report_hardware_register_access', '__osSiGetAccess', '__osSiRelAccess')
 # The libraries' and the compiler's ways to end the process.
 LIBRARY_ENDS = ('exit', '_exit', '_Exit', 'quick_exit', 'abort', 'terminate', 'raise', 'longjmp',
                 '__builtin_trap', '__builtin_abort')
-NAME_RE = re.compile(r'(?<![\w$])(%s)(?![\w$])' % '|'.join(STOP_ENTRIES + RUNTIME_ENDS + LIBRARY_ENDS + ('throw',)))
+# A function of the tree declared [[noreturn]]: its name, then its parameters.
+NORETURN_RE = re.compile(r'\[\[\s*noreturn\s*\]\][^;{}()]*?(?:[A-Za-z_]\w*::)*([A-Za-z_]\w*)\s*\(')
 TRAP_RE = re.compile(r'(?<![\w$])([A-Za-z_]\w*)_trap(?![\w$])')
 TOOLS = os.path.dirname(os.path.abspath(__file__))
 DEFAULT_GAME_ENDS = os.path.join(TOOLS, 'game_ends.tsv')
+
+
+def name_pattern(names):
+    return re.compile(r'(?<![\w$])(%s)(?![\w$])' % '|'.join(re.escape(n) for n in sorted(set(names), key=len, reverse=True)))
+
+
+def noreturn_functions(sources):
+    """The functions the tree declares [[noreturn]]: {name: file that declares it}."""
+    found = {}
+    for src in sources:
+        for m in NORETURN_RE.finditer(src.code):
+            found.setdefault(m.group(1), src.rel)
+    return found
+
+
+def declares(code, m):
+    """Whether a name at `m` stands in a declaration or definition of it (a type before it,
+    or a using-declaration), not in a use."""
+    before = code[:m.start()]
+    if re.search(r'\busing\s+(?:[A-Za-z_]\w*::)*$', before):
+        return True
+    word = re.search(r'(?:(?<![\w:])([A-Za-z_]\w*)\s+|([*&>])\s*)(?:[A-Za-z_]\w*::)*$', before)
+    if word is None or (word.group(1) or word.group(2)) in ('return', 'else', 'do', 'throw', 'case', 'co_return', '&'):
+        return False
+    return code[m.end():].lstrip().startswith('(')
 
 
 def partly_traps(manifests):
@@ -120,6 +170,11 @@ def check(manifests, sources_root, game_ends_path=DEFAULT_GAME_ENDS):
     game_ends = load_game_ends(game_ends_path)
     # the sources of the tree (tools left out), comments and literals blanked, in a fixed order
     sources = sorted(check_seams.read_sources(sources_root).values(), key=lambda s: s.rel)
+    noreturn = noreturn_functions(sources)
+    # what ends the program by being called: the runtime's ends, the program's own natives
+    # and the tree's [[noreturn]] functions (each listed where the game's code calls it)
+    program_ends = tuple(dict.fromkeys(RUNTIME_ENDS + NATIVE_ENDS + tuple(sorted(noreturn))))
+    names_re = name_pattern(STOP_ENTRIES + program_ends + LIBRARY_ENDS + ('throw',))
     faults, called_traps, named_seen, used_ends = [], set(), set(), set()
     for src in sources:
         code, rel = src.code, src.rel
@@ -128,7 +183,7 @@ def check(manifests, sources_root, game_ends_path=DEFAULT_GAME_ENDS):
             fn = src.function_at(offset)
             return '%s:%d%s' % (rel, src.line_of(offset), ' (%s)' % fn.name if fn else ''), fn
         closure = check_seams.include_closure(src)
-        for m in NAME_RE.finditer(code):
+        for m in names_re.finditer(code):
             name = m.group(1)
             place, fn = where(m.start())
             if name in STOP_ENTRIES:
@@ -136,8 +191,11 @@ def check(manifests, sources_root, game_ends_path=DEFAULT_GAME_ENDS):
                     faults.append('%s names %s, a stop that no trap_reasons.tsv or named_stops.tsv row counts'
                                   % (place, name))
                 continue
-            if name in LIBRARY_ENDS and not library_end(src, closure, m):
+            if name in LIBRARY_ENDS and name not in program_ends and not library_end(src, closure, m):
                 continue
+            if name in program_ends and name not in RUNTIME_ENDS:
+                if code[:m.start()].rstrip().endswith(('.', '->')) or declares(code, m):
+                    continue  # a member of that name, or the function's own declaration or definition
             called = name == 'throw' or code[m.end():].lstrip().startswith('(')
             listed = next((i for i, (end, f, sites, _) in enumerate(game_ends)
                            if end == name and fnmatch.fnmatchcase(rel, f) and

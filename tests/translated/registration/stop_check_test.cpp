@@ -44,13 +44,22 @@ protected:
         for (size_t at = text.find("PARTLY"); at != std::string::npos; at = text.find("PARTLY")) text.replace(at, 6, partly_symbol());
         testbench::write_text_file(folder / "src" / "section_006" / name, text);
     }
+    // The ends the tree of EveryWayToEndTheProgramPlanted... carries out, each where it stands.
+    static std::string listed_ends() {
+        return "switch_error\tsection_006/ends.cpp\t" + partly_symbol() + "\tthe game's jump table\n"
+               "exit_with_error\tsection_006/ends.cpp\thalt\tthe game's halt\n"
+               "exit_with_error\tsection_006/ends.cpp\tframe_full\tthe guard's end\n"
+               "frame_full\tsection_006/ends.cpp\tdraw\tthe guard at the frame's end\n"
+               "report_hardware_register_access\tsection_006/ends.cpp\traw_dma\tits first read is a hardware register\n"
+               "__osSiGetAccess\tsection_006/ends.cpp\tpak_read\tthe game's pak driver\n";
+    }
     static std::string partly_symbol() {
         char rom[8];
         std::snprintf(rom, sizeof rom, "%06X", partly - velquora::section_6::link_address + velquora::section_6::rom);
         return "func_" + hex(partly).substr(2) + "_" + rom;
     }
 
-    // The game's own ends: a jump-table error anywhere, exit_with_error in halt() of ends.cpp.
+    // The listed ends (game_ends.tsv) of a test's tree.
     void write_game_ends(const std::string& rows) {
         testbench::write_text_file(folder / "game_ends.tsv", "end\tfile\tsites\twhy\n" + rows);
     }
@@ -146,8 +155,12 @@ TEST_F(StopCheck, TheGamesOwnSourcesPass) {
 
 // Every way the code can end the program, planted into a tree whose stops
 // are all counted or listed: each plant (file, old text, new text) fails
-// naming the file and line. The tree's own functions and variables named
-// like a library end (a raise(), an exit constant) are none.
+// naming the file and line. The listed ends stand in named functions: the
+// jump table, the halt, a [[noreturn]] guard of the tree and its one call, a
+// library routine's hardware-register report and the pak driver's serial
+// access. The tree's own functions and variables named like a library end (a
+// raise(), an exit constant), a member named like an end, the guard's own
+// declaration and definition and a using-declaration are none.
 constexpr const char* ends_tree = R"src(#include "velquora/named_stops.h"
 namespace own {
 constexpr uint32_t exit = 0x80001000;
@@ -167,11 +180,23 @@ void halt(uint8_t* rdram, zephr_context* ctx) {
 void other(uint8_t* rdram, zephr_context* ctx) {
     store_u32(rdram, 0x80001000, 1);
 }
+// A guard of the tree's own that never returns, and the one place that calls it.
+[[noreturn]] void frame_full(uint32_t at);
+void frame_full(uint32_t at) { zephr::exit_with_error(__FILE__, __LINE__, "frame_full", static_cast<int>(at)); }
+void draw(uint8_t* rdram, uint32_t at) {
+    if (at >= 0x80002000) frame_full(at);
+    store_u32(rdram, at, 0);
+}
+// A library routine that would reach a hardware register, and the game's pak driver.
+using velquora::game::report_hardware_register_access;
+ZEPHR_FUNC void raw_dma(uint8_t*, zephr_context*) { report_hardware_register_access("raw_dma"); }
+ZEPHR_FUNC void pak_read(uint8_t* rdram, zephr_context* ctx) { __osSiGetAccess(rdram, ctx); }
+// A member of the same name is none of them.
+void record(Recorder& recorder) { recorder.report_hardware_register_access("record"); }
 )src";
 
 TEST_F(StopCheck, EveryWayToEndTheProgramPlantedFailsNamingTheFileAndLine) {
-    write_game_ends("switch_error\t*\t*\tthe game's jump-table error\n"
-                    "exit_with_error\tsection_006/ends.cpp\thalt\tthe game's halt\n");
+    write_game_ends(listed_ends());
     write_source("ends.cpp", ends_tree);
     ASSERT_EQ(check(), 0) << errors;
     const std::string unlisted = ", which neither the trap report counts nor game_ends.tsv lists";
@@ -204,6 +229,21 @@ TEST_F(StopCheck, EveryWayToEndTheProgramPlantedFailsNamingTheFileAndLine) {
          "section_006/ends.cpp:18 (other) ends the program through abort (not called where it stands)" + unlisted},
         {"a MIPS break that the list does not give", other, "    do_break(0x80001000);",
          "section_006/ends.cpp:18 (other) ends the program through do_break" + unlisted},
+        {"a jump-table error in a routine the list does not name", other, "    switch_error(__func__, 0x80001000, 0x80002000);",
+         "section_006/ends.cpp:18 (other) ends the program through switch_error" + unlisted},
+        {"a new call of the hardware-register report", other, "    report_hardware_register_access(\"other\");",
+         "section_006/ends.cpp:18 (other) ends the program through report_hardware_register_access" + unlisted},
+        {"a new call of the hardware-register report by its namespace", other,
+         "    velquora::game::report_hardware_register_access(\"other\");",
+         "section_006/ends.cpp:18 (other) ends the program through report_hardware_register_access" + unlisted},
+        {"a new call of the serial-access native", other, "    __osSiGetAccess(rdram, ctx);",
+         "section_006/ends.cpp:18 (other) ends the program through __osSiGetAccess" + unlisted},
+        {"a call of the other serial-access native", other, "    __osSiRelAccess(rdram, ctx);",
+         "section_006/ends.cpp:18 (other) ends the program through __osSiRelAccess" + unlisted},
+        {"a new call of a function of the tree declared [[noreturn]]", other, "    frame_full(0x80001000);",
+         "section_006/ends.cpp:18 (other) ends the program through frame_full" + unlisted},
+        {"a pointer to a [[noreturn]] function of the tree", other, "    void (*end)(uint32_t) = &frame_full;",
+         "section_006/ends.cpp:18 (other) ends the program through frame_full (not called where it stands)" + unlisted},
         {"a partly routine's trap called from another routine", other, "    velquora::section_6::probe_partly_trap();",
          "section_006/ends.cpp:18 (other) names probe_partly_trap, the trap of section 6 address " + hex(partly) +
              ", outside that row's function " + partly_symbol()},
@@ -229,9 +269,7 @@ TEST_F(StopCheck, EveryWayToEndTheProgramPlantedFailsNamingTheFileAndLine) {
     }
     // A listed end that the code no longer has fails naming the entry.
     write_source("ends.cpp", ends_tree);
-    write_game_ends("switch_error\t*\t*\tthe game's jump-table error\n"
-                    "exit_with_error\tsection_006/ends.cpp\thalt\tthe game's halt\n"
-                    "do_break\tsection_006/ends.cpp\tother\ta break the code does not have\n");
+    write_game_ends(listed_ends() + "do_break\tsection_006/ends.cpp\tother\ta break the code does not have\n");
     EXPECT_EQ(check(), 1);
     EXPECT_EQ(errors, "stop check: game_ends.tsv: the entry do_break section_006/ends.cpp (other) matches no end in the "
                       "code: take it out\n");
