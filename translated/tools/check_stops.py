@@ -256,7 +256,7 @@ def main():
     ap.add_argument('--stamp', help='written when the check passes')
     args = ap.parse_args()
     return check_seams.finish('stop check', check(args.manifests, args.sources, args.game_ends), args.stamp,
-                              'every stop is counted')
+                              'the stops are counted or listed')
 
 
 if __name__ == '__main__':
