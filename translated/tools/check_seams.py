@@ -671,8 +671,9 @@ def split_top_plus(expr):
     return terms if all(terms) else None
 
 
-def split_and(expr):
-    """(left, right) at the last top-level & (not &&) of the expression, or None."""
+def last_top_level(expr, accepts):
+    """The index of the last character of the expression outside brackets that
+    accepts(i) takes (never the first), or None."""
     depth = 0
     for i in range(len(expr) - 1, 0, -1):
         c = expr[i]
@@ -680,24 +681,23 @@ def split_and(expr):
             depth += 1
         elif c in '([{':
             depth -= 1
-        elif depth == 0 and c == '&' and expr[i - 1] != '&' and expr[i + 1:i + 2] != '&' and expr[:i].strip() and \
-                expr[i - 1] not in '(,=':
-            return expr[:i].strip(), expr[i + 1:].strip()
+        elif depth == 0 and accepts(i):
+            return i
     return None
+
+
+def split_and(expr):
+    """(left, right) at the last top-level & (not &&) of the expression, or None."""
+    i = last_top_level(expr, lambda i: expr[i] == '&' and expr[i - 1] != '&' and expr[i + 1:i + 2] != '&' and
+                       expr[:i].strip() != '' and expr[i - 1] not in '(,=')
+    return None if i is None else (expr[:i].strip(), expr[i + 1:].strip())
 
 
 def split_binary(expr):
     """(left, operator, right) at the last top-level + - | of the expression, or None."""
-    depth = 0
-    for i in range(len(expr) - 1, 0, -1):
-        c = expr[i]
-        if c in ')]}':
-            depth += 1
-        elif c in '([{':
-            depth -= 1
-        elif depth == 0 and c in '+-|' and expr[i - 1] not in '+-|*/(<>=,' and expr[i + 1:i + 2] not in '+-|=':
-            return expr[:i].strip(), c, expr[i + 1:].strip()
-    return None
+    i = last_top_level(expr, lambda i: expr[i] in '+-|' and expr[i - 1] not in '+-|*/(<>=,' and
+                       expr[i + 1:i + 2] not in '+-|=')
+    return None if i is None else (expr[:i].strip(), expr[i], expr[i + 1:].strip())
 
 
 class Reader:
@@ -751,14 +751,7 @@ class Reader:
         parts = [p.strip() for p in expr.split('::')]
         qualifier, name = [p for p in parts[:-1] if p], parts[-1]
         closure = include_closure(src)
-        for _ in range(4):
-            target = next((s.aliases[qualifier[0]] for s in closure if qualifier and qualifier[0] in s.aliases), None)
-            if target is None:
-                break
-            expanded = [p for p in target.split('::') if p] + qualifier[1:]
-            if expanded == qualifier:
-                break
-            qualifier = expanded
+        qualifier = expand_qualifier(src, qualifier)
         found = []
         for s in reversed(closure):
             for kind, text, offset in s.constants.get(name, []):
@@ -1220,15 +1213,7 @@ class Reader:
         qualifier, name = [p for p in parts[:-1] if p], parts[-1]
         if name not in self.globals or not qualifier:
             return None
-        closure = include_closure(src)
-        for _ in range(4):
-            target = next((s.aliases[qualifier[0]] for s in closure if qualifier[0] in s.aliases), None)
-            if target is None:
-                break
-            expanded = [p for p in target.split('::') if p] + qualifier[1:]
-            if expanded == qualifier:
-                break
-            qualifier = expanded
+        qualifier = expand_qualifier(src, qualifier)
         return self.globals[name] if qualifier[-1] == 'globals' else None
 
     def each(self, exprs, scope, depth):
