@@ -32,6 +32,26 @@ std::string section6_symbol(uint32_t address) {
     return symbol;
 }
 
+// The task kernel a test tree's handlers are judged by: set_task_handler
+// (`set_handler`) stores its a1 into the task's state handler word, and the
+// task walk (`walk`) calls the pre, state and post handler words. The check
+// knows set_task_handler's handler from this code, not from a list.
+std::string task_kernel_source(const std::string& walk, const std::string& set_handler) {
+    return "#include \"velquora/guest.h\"\n#include \"velquora/kernel/task_records.h\"\n"
+           "namespace task = velquora::kernel::game_task;\nnamespace {\n"
+           "void call_handler(uint8_t* rdram, zephr_context* ctx, uint32_t t, uint32_t offset) {\n"
+           "    const uint32_t handler = load_u32(rdram, t + offset);\n"
+           "    if (handler != 0) call_guest(rdram, ctx, LOOKUP_FUNC(handler), t);\n}\n}  // namespace\n"
+           "// run_task_tree()\n"
+           "ZEPHR_FUNC void " + walk + "(uint8_t* rdram, zephr_context* ctx) {\n"
+           "    const uint32_t t = load_u32(rdram, 0x80400000);\n"
+           "    for (uint32_t offset : {task::pre_handler, task::state_handler, task::post_handler})\n"
+           "        call_handler(rdram, ctx, t, offset);\n}\n"
+           "// set_task_handler(task, handler)\n"
+           "ZEPHR_FUNC void " + set_handler + "(uint8_t* rdram, zephr_context* ctx) {\n"
+           "    store_u32(rdram, arg_u32(ctx, 0) + task::state_handler, arg_u32(ctx, 1));\n}\n";
+}
+
 class SeamCheck : public ::testing::Test {
 protected:
     // Section 6 at its real place with two functions (the first 0x10 bytes
@@ -54,26 +74,13 @@ protected:
         write_kernel();
     }
 
-    // The task kernel the handlers are judged by: set_task_handler stores its
-    // a1 into the task's state handler word, which the task walk calls. The
-    // check knows set_task_handler's handler from this code, not from a list.
+    // The task kernel (task_kernel_source) and the headers it includes.
     void write_kernel() {
         write_header("velquora/guest.h", "#pragma once\nnamespace s6 = velquora::section_6;\n");
         write_header("velquora/kernel/task_records.h",
                      "#pragma once\nnamespace velquora::kernel::game_task {\n"
                      "inline constexpr uint32_t pre_handler = 0x18, state_handler = 0x1C, post_handler = 0x20;\n}\n");
-        write_source("task_kernel.cpp",
-                     "#include \"velquora/guest.h\"\n#include \"velquora/kernel/task_records.h\"\n"
-                     "namespace task = velquora::kernel::game_task;\nnamespace {\n"
-                     "void call_handler(uint8_t* rdram, zephr_context* ctx, uint32_t t, uint32_t offset) {\n"
-                     "    const uint32_t handler = load_u32(rdram, t + offset);\n"
-                     "    if (handler != 0) call_guest(rdram, ctx, LOOKUP_FUNC(handler), t);\n}\n}  // namespace\n"
-                     "ZEPHR_FUNC void " + section6_symbol(task_walk) + "(uint8_t* rdram, zephr_context* ctx) {\n"
-                     "    const uint32_t t = load_u32(rdram, 0x80400000);\n"
-                     "    for (uint32_t offset : {task::pre_handler, task::state_handler, task::post_handler})\n"
-                     "        call_handler(rdram, ctx, t, offset);\n}\n"
-                     "ZEPHR_FUNC void " + section6_symbol(set_handler) + "(uint8_t* rdram, zephr_context* ctx) {\n"
-                     "    store_u32(rdram, arg_u32(ctx, 0) + task::state_handler, arg_u32(ctx, 1));\n}\n");
+        write_source("task_kernel.cpp", task_kernel_source(section6_symbol(task_walk), section6_symbol(set_handler)));
     }
 
     // A source file of the tree, at src/section_006/<name>.
@@ -529,25 +536,7 @@ namespace velquora::kernel::game_task {
 inline constexpr uint32_t pre_handler = 0x18, state_handler = 0x1C, post_handler = 0x20;
 }
 )src"},
-        {"kernel/task_kernel.cpp", R"src(#include "velquora/guest.h"
-#include "velquora/kernel/task_records.h"
-namespace task = velquora::kernel::game_task;
-namespace {
-void call_handler(uint8_t* rdram, zephr_context* ctx, uint32_t t, uint32_t offset) {
-    const uint32_t handler = load_u32(rdram, t + offset);
-    if (handler != 0) call_guest(rdram, ctx, LOOKUP_FUNC(handler), t);
-}
-}  // namespace
-// run_task_tree()
-ZEPHR_FUNC void func_800004A0_0010A0(uint8_t* rdram, zephr_context* ctx) {
-    const uint32_t t = load_u32(rdram, 0x80400000);
-    for (uint32_t offset : {task::pre_handler, task::state_handler, task::post_handler}) call_handler(rdram, ctx, t, offset);
-}
-// set_task_handler(task, handler)
-ZEPHR_FUNC void func_80000480_001080(uint8_t* rdram, zephr_context* ctx) {
-    store_u32(rdram, arg_u32(ctx, 0) + task::state_handler, arg_u32(ctx, 1));
-}
-)src"},
+        {"kernel/task_kernel.cpp", task_kernel_source("func_800004A0_0010A0", "func_80000480_001080")},
         // Section 11's records: an actor's next handler, a task's retire routine, a
         // combatant record's return handler, and a model block's motion id (a
         // word at a task handler's offset that no code calls through).

@@ -44,7 +44,7 @@ protected:
         for (size_t at = text.find("PARTLY"); at != std::string::npos; at = text.find("PARTLY")) text.replace(at, 6, partly_symbol());
         testbench::write_text_file(folder / "src" / "section_006" / name, text);
     }
-    // The ends the tree of EveryWayToEndTheProgramPlanted... carries out, each where it stands.
+    // The ends the tree of EachEndTheCheckReadsPlanted... carries out, each where it stands.
     static std::string listed_ends() {
         return "switch_error\tsection_006/ends.cpp\t" + partly_symbol() + "\tthe game's jump table\n"
                "exit_with_error\tsection_006/ends.cpp\thalt\tthe game's halt\n"
@@ -153,7 +153,7 @@ TEST_F(StopCheck, TheGamesOwnSourcesPass) {
     EXPECT_EQ(errors, "");
 }
 
-// Every way the code can end the program, planted into a tree whose stops
+// Each end of the program the check reads, planted into a tree whose stops
 // are all counted or listed: each plant (file, old text, new text) fails
 // naming the file and line. The listed ends stand in named functions: the
 // jump table, the halt, a [[noreturn]] guard of the tree and its one call, a
@@ -195,7 +195,7 @@ ZEPHR_FUNC void pak_read(uint8_t* rdram, zephr_context* ctx) { __osSiGetAccess(r
 void record(Recorder& recorder) { recorder.report_hardware_register_access("record"); }
 )src";
 
-TEST_F(StopCheck, EveryWayToEndTheProgramPlantedFailsNamingTheFileAndLine) {
+TEST_F(StopCheck, EachEndTheCheckReadsPlantedFailsNamingTheFileAndLine) {
     write_game_ends(listed_ends());
     write_source("ends.cpp", ends_tree);
     ASSERT_EQ(check(), 0) << errors;
