@@ -479,7 +479,6 @@ class Source:
         self.functions = functions_of(self.code, self.rel)
         self.words = set(re.findall(r'[A-Za-z_]\w*', self.code))
         self.names = {fn.name for fn in self.functions}
-        self._line_starts = None
         consts = constants_of(self.code)
         # File-scope constants only; a function's own are read as its locals.
         self.constants = {k: [v for v in vs if self.function_at(v[2]) is None] for k, vs in consts.items()}
@@ -1373,7 +1372,7 @@ class Reader:
                 found = hits[-1]
         if found is None:
             hits = self.constants(scope.src).get(name)
-            if hits and (len(parts) == 1 or found is None):
+            if hits:
                 found = hits[-1]
         if found is None or found[0] != 'value':
             return None
@@ -1983,7 +1982,6 @@ class Seams:
     # ---- the walk ---------------------------------------------------------------------------------
 
     def run(self):
-        reader = self.reader
         for src in self.sources.values():
             for offset, arg in lookup_sinks(src):
                 self.push(src, offset, arg)
