@@ -153,11 +153,13 @@ protected:
     }
 
     // The window read again until `shows` accepts it (the X server shows a
-    // present once the driver's copy reaches it); the last image read.
+    // present once the driver's copy reaches it); the last image read. The
+    // bound (30 s) only ends a test that fails: a loaded machine may take
+    // long to show a present, and a passing read ends the wait.
     template <typename Shows>
     std::optional<torvid::testing_support::WindowImage> shotWhere(Shows shows) {
         std::optional<torvid::testing_support::WindowImage> shot;
-        for (int attempt = 0; attempt < 100; attempt++) {
+        for (int attempt = 0; attempt < 1500; attempt++) {
             shot = torvid::testing_support::windowScreenshot(window->handle().window);
             if (shot && shows(*shot)) break;
             window->pump();
