@@ -225,7 +225,10 @@ TEST_F(RasterEquivalence, ADrawUsesTheUbershaderUntilItsBuildIsDoneThenTheBuiltP
         go = true;
     }
     released.notify_all();
-    for (int i = 0; i < 5000 && cache.getSpecializedShader(input.params) == nullptr; i++)
+    // The worker's build of the pipeline takes as long as the machine lets it;
+    // the bound only ends a test whose build never lands.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
+    while (cache.getSpecializedShader(input.params) == nullptr && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     const RasterShader* built = cache.getSpecializedShader(input.params);
     ASSERT_NE(built, nullptr);
