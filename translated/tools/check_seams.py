@@ -46,8 +46,8 @@ not from a list:
   - a guest routine's argument word that reaches a sink (arg_u32, arg_s32,
     arg_reg, ctx->r4..r7 for a0..a3, arg_word and the caller's stack words at
     sp + 0x10.. from the fifth on, read in the routine or in a helper it
-    calls) is a sink at every call of that routine in the tree, to any depth:
-    call_guest and its kin name the routine (its symbol, its alias in its
+    calls) is a sink at each call of that routine in the tree that the check
+    reads, to any depth: call_guest and its kin name the routine (its symbol, its alias in its
     section's namespace, a lookup, a local, or a helper's parameter given at
     the helper's calls, as section 20's call(...) does), the argument stands
     in its place after the routine (an item of a forwarded parameter pack
