@@ -20,22 +20,29 @@ the address lies inside a listed function past its start, or when no manifest
 lists a function there, unless tools/seam_game_targets.tsv lists that address
 for that caller with why (an address the game itself gives).
 
+The check judges what it can compute from the tree's own constants: a sink,
+and the address a value is stored at or the argument word it is passed in,
+from a constant offset, a constant argument index and the functions of the
+tree. A value whose sink, offset or index is computed at run time or lies
+outside the tree is not judged (the forms are listed at the end).
+
 The sinks (where an address is handed on to be called) are found from the
 code of the tree (every .cpp and .h of the folder given, the tools left out),
 not from a list:
   - the argument of a lookup: LOOKUP_FUNC, get_function, lookup_function;
   - a word the code reads from guest memory (load_u32) and hands to a sink is a
-    handler word, and every word stored into it (store_u32) is handed on: a
-    record's word by the layout its offset is named in (the namespace of the
-    header that defines the constant, following a constant defined as another
-    one, or the file's own constants), and a fixed global word (an address of
-    manifests/globals.tsv, a constant, a sum of them). So the task walk's
-    calls of the pre, state and post handlers make the words +0x18, +0x1C and
-    +0x20 of the kernel's task layout handler words, an actor's start makes
-    its next handler one, the retire step the task's retire routine, the face
-    tests the global surface_filter. A store is read at base + offset, at an
-    address held in a local, and through a helper whose stored address is a
-    parameter (once for each call, with its caller's address);
+    handler word, and what store_u32 writes into it, at an address the check
+    computes, is judged: a record's word by the layout its constant offset is
+    named in (the namespace of the header that defines the constant,
+    following a constant defined as another one, or the file's own
+    constants), and a fixed global word (an address of manifests/globals.tsv,
+    a constant, a sum of them). So the task walk's calls of the pre, state and
+    post handlers make the words +0x18, +0x1C and +0x20 of the kernel's task
+    layout handler words, an actor's start makes its next handler one, the
+    retire step the task's retire routine, the face tests the global
+    surface_filter. A store is read at base + constant offset, at an address
+    held in a local, and through a helper whose stored address is a parameter
+    (once for each call, with its caller's address);
   - an offset that names no header's layout (written as a number, or a
     constant of the file's own) is taken as a task's at the offsets of a
     task's handler words (0x18, 0x1C, 0x20 pre, state and post; 0x64 next
@@ -45,17 +52,17 @@ not from a list:
     record's data;
   - a guest routine's argument word that reaches a sink (arg_u32, arg_s32,
     arg_reg, ctx->r4..r7 for a0..a3, arg_word and the caller's stack words at
-    sp + 0x10.. from the fifth on, read in the routine or in a helper it
-    calls) is a sink at each call of that routine in the tree that the check
-    reads, to any depth: call_guest and its kin name the routine (its symbol, its alias in its
-    section's namespace, a lookup, a local, or a helper's parameter given at
-    the helper's calls, as section 20's call(...) does), the argument stands
-    in its place after the routine (an item of a forwarded parameter pack
-    included) or, past the fourth, in the stack word the caller placed with
-    set_stack_argument. So set_task_handler, the bank loaders' retire handler,
-    create_actor_task's and create_actor_task_default's next handler,
-    start_task_state5, the camera goal steps and any other service follow
-    from their own code.
+    sp + 0x10.. from the fifth on, each at a constant index, read in the
+    routine or in a helper it calls) is a sink at each call of that routine
+    in the tree that the check reads, to any depth: call_guest and its kin
+    name the routine (its symbol, its alias in its section's namespace, a
+    lookup, a local, or a helper's parameter given at the helper's calls, as
+    section 20's call(...) does), the argument stands in its place after the
+    routine (an item of a forwarded parameter pack included) or, past the
+    fourth, in the stack word the caller placed with set_stack_argument. So
+    set_task_handler, the bank loaders' retire handler, create_actor_task's
+    and create_actor_task_default's next handler, start_task_state5 and the
+    camera goal steps follow from their own code.
 An argument is read as a value: hex literals (digit separators taken out),
 the constants of the file and of every header of the tree it includes
 (however deep; a qualified name read in the namespace it names, namespace
@@ -91,20 +98,36 @@ a pattern of one, that matches nothing fails too, so the list stays short and
 true; a helper whose callers are not in the tree (the family routines run by
 generated members) is named where the chain ends.
 
-What the check does not read, so does not judge:
+What the check does not read, so does not judge: the forms where a sink, the
+offset a value is stored at or the index an argument is read at is computed
+at run time or lies outside the tree, and the forms its readers do not know:
   - a routine's arguments placed apart from its call (set_arguments, or the
-    argument registers written by hand, before a direct call), a stack word
-    placed by another way than set_stack_argument, an argument word read by
-    another way than those above (after sp has moved, or as a 64-bit pair);
-  - the routine a call reaches when it is picked from a table at run time
-    (the table's items are judged, the call's arguments are not read as any
-    one routine's), or through a pointer the tree does not give;
-  - a routine's callers outside the tree (the task walk, run-time lookups,
-    callers not written yet): what they pass is read at run time;
-  - a handler word of a header's layout that no code of the tree reads and
-    hands to a sink under that layout (a duplicate of another layout's word
-    under another name): name such a word through the layout it is read by;
-    and a word stored by another way than store_u32;
+    argument registers written by hand before a direct call), and a stack
+    word placed by another way than set_stack_argument;
+  - an argument word read at a run-time index (spawn_event_tether's
+    arg_word(rdram, ctx, k) in a loop; the a1..a3 that
+    create_task_from_descriptor copies with arg_u32 in a loop into its home
+    slots and reads back as a descriptor), or by another way than the
+    readers above (after sp has moved, or as a 64-bit pair);
+  - a store at a run-time offset (the tether's routines, stored at
+    task + 0x90 + f.offset into its words +0xA4, +0xAC and +0xB0), and a word
+    stored by another way than store_u32;
+  - a table filled in guest memory (the message cues' phase tables, which
+    set_phase_table fills and the machine reads at machine + 4 * phase);
+  - the routine a call reaches when it is picked from a constant table at
+    run time (the table's items are judged, the call's arguments are not
+    read as any one routine's);
+  - a native's parameter (the entry routine that the boot and the scheduler
+    set-up give the native osCreateThread): a native is no routine of the
+    tree;
+  - a routine's callers outside the tree (the runtime, which runs a thread's
+    entry routine), and calls that reach a routine through an address read
+    at run time (the task walk's calls of a task's handlers, other run-time
+    lookups): what they pass is not read as that routine's arguments;
+  - a word that no code of the tree reads and hands to a sink under the
+    layout that names it, a header's or a file's own (+0xAC of section 23's
+    decisions and of the AI follow-up): name such a word through the layout
+    it is read by;
   - a forwarding helper called through a function-pointer alias: the calls
     through the alias are not found (a helper called only that way fails as
     unread where the chain ends).
