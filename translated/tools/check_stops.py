@@ -29,10 +29,13 @@ check fails, naming the file and line, when the code
         and the serial-access natives `__osSiGetAccess` and `__osSiRelAccess`
         (the game's own pak driver reached); the library routines that reach
         them are listed by function;
-      - a call of any function of the tree declared `[[noreturn]]` (the frame
-        driver's guards): it does not come back, so it is read as an end where
-        it is called; its own declaration and definition, a using-declaration
-        and a member of the same name are none;
+      - a call of any function of the tree declared noreturn by a standard
+        attribute (the frame driver's guards): `[[noreturn]]` or
+        `[[gnu::noreturn]]`, alone or as an item of an attribute list
+        (`[[noreturn, gnu::cold]]`, `[[using gnu: cold, noreturn]]`). It does
+        not come back, so it is read as an end where it is called; its own
+        declaration and definition, a using-declaration and a member of the
+        same name are none;
       - `exit`, `_exit`, `_Exit`, `quick_exit`, `abort`, `terminate`, `raise`,
         `longjmp`, `__builtin_trap`, `__builtin_abort` (the C and C++
         libraries' and the compiler's, called plain, through `std::` or `::`,
@@ -51,8 +54,9 @@ The generated family members call no stop.
 What the check does not read: an end reached through a guest lookup (a
 native bound in a section table and called through LOOKUP_FUNC); a helper of
 the tree that calls a listed end is listed where it calls it, and its own
-callers are not read as ends unless it is declared [[noreturn]]; and
-[[noreturn]] functions outside the tree other than those named above (the
+callers are not read as ends unless it is declared noreturn as above; a
+function declared noreturn only by a GNU __attribute__((noreturn)); and
+noreturn functions outside the tree other than those named above (the
 runtime's park loop vantrel::pause_self parks a guest thread and does not
 end the program).
 
@@ -79,8 +83,11 @@ NATIVE_ENDS = ('report_hardware_register_access', '__osSiGetAccess', '__osSiRelA
 # The libraries' and the compiler's ways to end the process.
 LIBRARY_ENDS = ('exit', '_exit', '_Exit', 'quick_exit', 'abort', 'terminate', 'raise', 'longjmp',
                 '__builtin_trap', '__builtin_abort')
-# A function of the tree declared [[noreturn]]: its name, then its parameters.
-NORETURN_RE = re.compile(r'\[\[\s*noreturn\s*\]\][^;{}()]*?(?:[A-Za-z_]\w*::)*([A-Za-z_]\w*)\s*\(')
+# A function of the tree declared noreturn by a standard attribute: [[noreturn]] or
+# [[gnu::noreturn]], alone or as an item of an attribute list ([[noreturn, gnu::cold]],
+# [[using gnu: cold, noreturn]]); its name, then its parameters.
+NORETURN_RE = re.compile(r'\[\[\s*(?:using\s+gnu\s*:\s*|(?!using\b))(?:[^\[\]]*?,\s*)?(?:gnu\s*::\s*)?noreturn\s*(?:,[^\[\]]*)?\]\]'
+                         r'[^;{}()]*?(?:[A-Za-z_]\w*::)*([A-Za-z_]\w*)\s*\(')
 TRAP_RE = re.compile(r'(?<![\w$])([A-Za-z_]\w*)_trap(?![\w$])')
 TOOLS = os.path.dirname(os.path.abspath(__file__))
 DEFAULT_GAME_ENDS = os.path.join(TOOLS, 'game_ends.tsv')

@@ -160,7 +160,8 @@ TEST_F(StopCheck, TheGamesOwnSourcesPass) {
 // library routine's hardware-register report and the pak driver's serial
 // access. The tree's own functions and variables named like a library end (a
 // raise(), an exit constant), a member named like an end, the guard's own
-// declaration and definition and a using-declaration are none.
+// declaration and definition, a using-declaration and a function whose
+// attribute list has no noreturn are none.
 constexpr const char* ends_tree = R"src(#include "velquora/named_stops.h"
 namespace own {
 constexpr uint32_t exit = 0x80001000;
@@ -193,6 +194,9 @@ ZEPHR_FUNC void raw_dma(uint8_t*, zephr_context*) { report_hardware_register_acc
 ZEPHR_FUNC void pak_read(uint8_t* rdram, zephr_context* ctx) { __osSiGetAccess(rdram, ctx); }
 // A member of the same name is none of them.
 void record(Recorder& recorder) { recorder.report_hardware_register_access("record"); }
+// An attribute list without noreturn makes no end.
+[[gnu::cold, nodiscard]] int slow_path(uint32_t at);
+void slow(uint8_t* rdram) { store_u32(rdram, 0x80001000, static_cast<uint32_t>(slow_path(0x80001000))); }
 )src";
 
 TEST_F(StopCheck, EachEndTheCheckReadsPlantedFailsNamingTheFileAndLine) {
@@ -207,6 +211,11 @@ TEST_F(StopCheck, EachEndTheCheckReadsPlantedFailsNamingTheFileAndLine) {
         std::string fault;
     };
     const std::string other = "    store_u32(rdram, 0x80001000, 1);";
+    // A function declared noreturn in an attribute list, on the line before `other`, which calls it.
+    const std::string other_function = "void other(uint8_t* rdram, zephr_context* ctx) {\n" + other;
+    const auto declared_then_called = [&](const std::string& attributes) {
+        return attributes + " void give_up();\nvoid other(uint8_t* rdram, zephr_context* ctx) {\n    give_up();";
+    };
     const Plant plants[] = {
         {"a stop entry through a pointer", other, "    auto* stop = &zephr::unimplemented_function;",
          "section_006/ends.cpp:18 (other) names unimplemented_function" + uncounted},
@@ -244,6 +253,16 @@ TEST_F(StopCheck, EachEndTheCheckReadsPlantedFailsNamingTheFileAndLine) {
          "section_006/ends.cpp:18 (other) ends the program through frame_full" + unlisted},
         {"a pointer to a [[noreturn]] function of the tree", other, "    void (*end)(uint32_t) = &frame_full;",
          "section_006/ends.cpp:18 (other) ends the program through frame_full (not called where it stands)" + unlisted},
+        {"a call of a function declared [[noreturn, gnu::cold]]", other_function,
+         declared_then_called("[[noreturn, gnu::cold]]"), "section_006/ends.cpp:19 (other) ends the program through give_up" + unlisted},
+        {"a call of a function declared [[gnu::noreturn]]", other_function, declared_then_called("[[gnu::noreturn]]"),
+         "section_006/ends.cpp:19 (other) ends the program through give_up" + unlisted},
+        {"a call of a function declared [[using gnu: cold, noreturn]]", other_function,
+         declared_then_called("[[using gnu: cold, noreturn]]"),
+         "section_006/ends.cpp:19 (other) ends the program through give_up" + unlisted},
+        {"a call of a function declared noreturn after another attribute list", other_function,
+         declared_then_called("[[gnu::cold]] [[noreturn]]"),
+         "section_006/ends.cpp:19 (other) ends the program through give_up" + unlisted},
         {"a partly routine's trap called from another routine", other, "    velquora::section_6::probe_partly_trap();",
          "section_006/ends.cpp:18 (other) names probe_partly_trap, the trap of section 6 address " + hex(partly) +
              ", outside that row's function " + partly_symbol()},
