@@ -387,6 +387,16 @@ protected:
         testbench::write_text_file(folder / "src" / name, text);
     }
 
+    // Replaces the first `old_text` in the tree's file by `new_text`; false when the file has none.
+    bool plant(const std::string& name, const std::string& old_text, const std::string& new_text) {
+        std::string text = testbench::read_text_file(folder / "src" / name);
+        const size_t at = text.find(old_text);
+        if (at == std::string::npos) return false;
+        text.replace(at, old_text.size(), new_text);
+        write(name, text);
+        return true;
+    }
+
     int check() {
         std::filesystem::remove(folder / "seams.stamp");
         return registration_test::run_check(std::string("'") + VQ_PYTHON + "' '" + VQ_SEAM_CHECK + "' --manifests '" +
@@ -767,11 +777,7 @@ TEST_F(SeamCheckForms, AWrongTargetPlantedInAnyFormFailsNamingTheCallerAndTheAdd
          "t[1].next = 0x801E1C28u;", "section_063/forms.cpp:106 (forms_c) calls 0x801E1C28" + in63b},
     };
     for (const Plant& p : plants) {
-        std::string text = testbench::read_text_file(folder / "src" / p.file);
-        const size_t at = text.find(p.old_text);
-        ASSERT_NE(at, std::string::npos) << p.form;
-        text.replace(at, p.old_text.size(), p.new_text);
-        write(p.file, text);
+        ASSERT_TRUE(plant(p.file, p.old_text, p.new_text)) << p.form;
         EXPECT_EQ(check(), 1) << p.form;
         EXPECT_EQ(errors, "seam check: " + p.fault + "\n") << p.form;
         for (const auto& [name, good] : good_tree) write(name, good);
@@ -799,13 +805,7 @@ TEST_F(SeamCheckForms, AnAddressThatNoCodeCallsPassesAndTheServicesAreKnownByThe
           {"section_063/forms.cpp", "t[1].next = 0x801E1C20u;", "t[1].next = 0x801E1C28u;"}}},
     };
     for (const Case& c : cases) {
-        for (const Edit& e : c.edits) {
-            std::string text = testbench::read_text_file(folder / "src" / e.file);
-            const size_t at = text.find(e.old_text);
-            ASSERT_NE(at, std::string::npos) << c.what;
-            text.replace(at, e.old_text.size(), e.new_text);
-            write(e.file, text);
-        }
+        for (const Edit& e : c.edits) ASSERT_TRUE(plant(e.file, e.old_text, e.new_text)) << c.what;
         EXPECT_EQ(check(), 0) << c.what;
         EXPECT_EQ(errors, "") << c.what;
         for (const auto& [name, good] : good_tree) write(name, good);
@@ -817,9 +817,7 @@ TEST_F(SeamCheckForms, AnAddressThatNoCodeCallsPassesAndTheServicesAreKnownByThe
 // it, an entry is for the functions it names, and an entry of either list
 // that matches nothing fails.
 TEST_F(SeamCheckForms, TheListsExcuseOnlyTheSitesTheyName) {
-    std::string text = testbench::read_text_file(folder / "src" / "section_063/forms.cpp");
-    text.replace(text.find("go(0x801E1C20u);"), 16, "go(0x801E1C28u);");
-    write("section_063/forms.cpp", text);
+    ASSERT_TRUE(plant("section_063/forms.cpp", "go(0x801E1C20u);", "go(0x801E1C28u);"));
     testbench::write_text_file(folder / "game_targets.tsv",
                                "file\tsites\taddress\twhy\nsection_063/forms.cpp\tforms_b\t0x801E1C28\tthe game's own\n");
     EXPECT_EQ(check(), 0) << errors;
@@ -833,9 +831,8 @@ TEST_F(SeamCheckForms, TheListsExcuseOnlyTheSitesTheyName) {
     for (const auto& [name, good] : good_tree) write(name, good);
     testbench::write_text_file(folder / "game_targets.tsv", "file\tsites\taddress\twhy\n");
     // A call of a helper that reads its target at run time plus a literal offset: only the read is excused.
-    text = testbench::read_text_file(folder / "src" / "section_063/forms.cpp");
-    text.replace(text.find("c.choose();"), 11, "c.choose();\n    call_guest(rdram, ctx, LOOKUP_FUNC(saved + routine_offset));");
-    write("section_063/forms.cpp", text);
+    ASSERT_TRUE(plant("section_063/forms.cpp", "c.choose();",
+                      "c.choose();\n    call_guest(rdram, ctx, LOOKUP_FUNC(saved + routine_offset));"));
     EXPECT_EQ(check(), 1);
     EXPECT_EQ(errors, "seam check: section_063/forms.cpp:54 (forms_b) hands on saved + routine_offset (routine_offset), which "
                       "the check cannot read as an address (read it as one, or list it with why it is safe in unread.tsv)\n");
