@@ -55,7 +55,9 @@ What the check does not read: an end reached through a guest lookup (a
 native bound in a section table and called through LOOKUP_FUNC); a helper of
 the tree that calls a listed end is listed where it calls it, and its own
 callers are not read as ends unless it is declared noreturn as above; a
-function declared noreturn only by a GNU __attribute__((noreturn)); and
+function declared noreturn only by a GNU __attribute__((noreturn)); a
+member function declared noreturn, called through its object (obj.f(),
+p->f()), which reads as a member of that name; and
 noreturn functions outside the tree other than those named above (the
 runtime's park loop vantrel::pause_self parks a guest thread and does not
 end the program).

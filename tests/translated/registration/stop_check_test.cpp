@@ -202,6 +202,8 @@ void slow(uint8_t* rdram) { store_u32(rdram, 0x80001000, static_cast<uint32_t>(s
 TEST_F(StopCheck, EachEndTheCheckReadsPlantedFailsNamingTheFileAndLine) {
     write_game_ends(listed_ends());
     write_source("ends.cpp", ends_tree);
+    // A guard declared in another file of the tree, which nothing calls yet.
+    write_source("guards.h", "#pragma once\n[[gnu::cold, gnu::noreturn]] void give_up_elsewhere(const char* why);\n");
     ASSERT_EQ(check(), 0) << errors;
     const std::string unlisted = ", which neither the trap report counts nor game_ends.tsv lists";
     const std::string uncounted = ", a stop that no trap_reasons.tsv or named_stops.tsv row counts";
@@ -260,6 +262,8 @@ TEST_F(StopCheck, EachEndTheCheckReadsPlantedFailsNamingTheFileAndLine) {
         {"a call of a function declared [[using gnu: cold, noreturn]]", other_function,
          declared_then_called("[[using gnu: cold, noreturn]]"),
          "section_006/ends.cpp:19 (other) ends the program through give_up" + unlisted},
+        {"a call of a function declared noreturn in another file of the tree", other, "    give_up_elsewhere(\"other\");",
+         "section_006/ends.cpp:18 (other) ends the program through give_up_elsewhere" + unlisted},
         {"a call of a function declared noreturn after another attribute list", other_function,
          declared_then_called("[[gnu::cold]] [[noreturn]]"),
          "section_006/ends.cpp:19 (other) ends the program through give_up" + unlisted},
